@@ -1,0 +1,9 @@
+#include "core/player_pref_tags.h"
+
+#include "engine/registry.h"
+
+BUSLINE_STATICS(PlayerPrefTags) {
+    s.field("isNightScene", &PlayerPrefTags::isNightScene)
+        .field("isMusicOn", &PlayerPrefTags::isMusicOn)
+        .field("isSoundOn", &PlayerPrefTags::isSoundOn);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The game's persisted key/value store: player progress, options and small flags that must survive
+// a restart. Reads are map lookups (they happen many times per frame); writes only touch memory
+// and tick() persists them at most once a second, so a component may write every frame.
+//
+// Saves are durable and atomic: a process killed at any moment leaves either the previous or the
+// new contents on disk, never a mix. A file that fails to load is set aside under a
+// ".damaged-<timestamp>" name rather than overwritten. See docs/settings.md.
+//
+// Not thread-safe: the main loop owns the store.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class SettingsStore {
+  public:
+    using StoredValue = std::variant<int32_t, float, std::string>;
+
+    // Loads `file` at once. A missing file is an empty store; a damaged one is set aside and the
+    // last good copy (<file>.bak) is used if it loads.
+    explicit SettingsStore(std::filesystem::path file);
+    // Writes pending changes, so a clean shutdown never loses the last second of writes.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // $XDG_DATA_HOME/busline/prefs.json, else $HOME/.local/share/busline/prefs.json.
+    static std::filesystem::path defaultPath();
+    const std::filesystem::path& path() const { return file_; }
+
+    // A missing key, or a key holding another type, yields `def`.
+    int32_t getInt(std::string_view key, int32_t def = 0) const;
+    float getFloat(std::string_view key, float def = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view def = "") const;
+    std::optional<StoredValue> get(std::string_view key) const;
+
+    // A write replaces whatever the key held, whatever its type. Writing the value a key already
+    // holds changes nothing and does not make the store dirty.
+    void setInt(std::string_view key, int32_t v);
+    // NaN and infinities cannot be stored as JSON: they are refused with a logged error.
+    bool setFloat(std::string_view key, float v);
+    // Invalid UTF-8 is stored with each bad sequence replaced by U+FFFD (and a logged warning),
+    // so it can never make a later save fail. Keys get the same treatment.
+    void setString(std::string_view key, std::string_view v);
+
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+    std::vector<std::string> keys() const;  // sorted
+
+    // Durable save if anything changed since the last save; true when there was nothing to do.
+    // Returns false and logs on I/O failure (the changes stay pending); never throws.
+    bool save();
+    // Durable save whether or not anything changed.
+    bool saveNow();
+    // Call every frame with a monotonic real clock in seconds. Saves when dirty and at least one
+    // second has passed since the last save attempt, so a failing disk is retried once a second.
+    void tick(double realSeconds);
+
+    bool dirty() const { return dirty_; }
+    // Saves completed by this instance (each writes the file and its .bak).
+    int saveCount() const { return saveCount_; }
+
+  private:
+    using Values = std::map<std::string, StoredValue, std::less<>>;
+
+    Values::const_iterator find(std::string_view key) const;
+    void store(std::string_view key, StoredValue v);
+    void load();
+    bool writeFiles();
+
+    std::filesystem::path file_;
+    Values values_;
+    bool dirty_ = false;
+    int saveCount_ = 0;
+    // The tick clock: the last time seen, and when the last save was attempted on it. Until the
+    // first tick there is no clock, and the first tick starts the one-second wait.
+    std::optional<double> lastTick_;
+    std::optional<double> lastSaveAttempt_;
+};
+
+}  // namespace engine
