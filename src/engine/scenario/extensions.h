@@ -1,0 +1,63 @@
+#pragma once
+// How engine subsystems and the game add commands and probes to the scenario runner. Each
+// registers from a static initialiser in its own .cpp:
+//
+//   static const bool registered = engine::scenario::registerCommand("teleport",
+//       [](engine::scenario::Host& host, const nlohmann::json& cmd) { ... });
+//   static const bool probed = engine::scenario::registerProbe("kinematic",
+//       [](engine::scenario::Host& host, std::string_view ref) -> nlohmann::json { ... });
+//
+// A command or probe that finds the script wrong throws ScriptError (exit status 2); one that
+// finds the game not as expected throws ExpectationFailed (exit status 1).
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Component;
+class GameObject;
+class World;
+struct FieldInfo;
+}  // namespace engine
+
+namespace engine::scenario {
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct ExpectationFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What the runner offers to commands and probes.
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual World& world() = 0;
+    // An object by REF ("Name", "A/B/C", "@Type", "@Type.field", "@Type.field[i]", "Path:Type",
+    // "Path:Type.field"); throws ScriptError when there is none.
+    virtual GameObject& object(std::string_view ref) = 0;
+    // A component by REF ("@Type" or "Path:Type"); throws ScriptError when there is none.
+    virtual Component& component(std::string_view ref) = 0;
+    // Runs whole frames of the script's frame rate.
+    virtual void runFrames(int n) = 0;
+    virtual void runSeconds(double seconds) = 0;
+    virtual int fps() const = 0;
+};
+
+using CommandHandler = std::function<void(Host&, const nlohmann::json& command)>;
+using ProbeHandler = std::function<nlohmann::json(Host&, std::string_view argument)>;
+
+// `name` is the command object's first key ({"teleport": ...}).
+bool registerCommand(std::string name, CommandHandler handler);
+// `prefix` is the probe name before the colon ("kinematic" for "kinematic:Bus"); probes without
+// an argument ("ambient") register their whole name.
+bool registerProbe(std::string prefix, ProbeHandler handler);
+
+const CommandHandler* findCommand(std::string_view name);
+const ProbeHandler* findProbe(std::string_view prefix);
+
+}  // namespace engine::scenario
