@@ -298,6 +298,11 @@ void World::destroy(GameObject* object, float delay) {
     delayedDestroys_.emplace_back(time_.gameTicks_ + Time::fromSeconds(delay), Ref<GameObject>(object));
 }
 
+void World::teleport(GameObject& object, Vec3 position, const Quat& rotation) {
+    object.transform().setPositionAndRotation(position, rotation);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->objectTeleported(object);
+}
+
 void World::dontDestroyOnLoad(GameObject* object) {
     if (!object) return;
     if (object->parent_) {

@@ -29,6 +29,8 @@ public:
     virtual void animate(float dt) {}       // clips, state machines, sound clocks (before late steps)
     virtual void draw() {}                  // after late steps
     virtual void objectDestroyed(GameObject& o) {}
+    // Game code or a script placed `o` somewhere new and wants it there at rest.
+    virtual void objectTeleported(GameObject& o) {}
     virtual void sceneChanged() {}
 };
 
@@ -86,6 +88,8 @@ public:
     void destroy(GameObject* object);
     void destroy(Component* component);
     void destroy(GameObject* object, float delay);
+    // Moves an object and tells the systems, so a rigid body arrives at rest.
+    void teleport(GameObject& object, Vec3 position, const Quat& rotation);
     // Keeps a root object (and its subtree) alive across scene loads.
     void dontDestroyOnLoad(GameObject* object);
 
