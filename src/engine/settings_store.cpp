@@ -305,7 +305,7 @@ void removeLeftoverTemps(const fs::path& file) {
     std::string mainPrefix = file.filename().native() + ".tmp-";
     std::string bakPrefix = file.filename().native() + ".bak.tmp-";
     for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string& name = it->path().filename().native();
+        const std::string name = it->path().filename().native();
         if (name.starts_with(mainPrefix) || name.starts_with(bakPrefix)) {
             std::error_code rmEc;
             if (fs::remove(it->path(), rmEc)) {
@@ -463,8 +463,8 @@ std::optional<int32_t> toInt(const Json& v, const Parsed& parsed, std::string& w
     if (overflowToken(v, parsed)) {
         why = "does not fit in 32 bits";
     } else if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() <= static_cast<uint64_t>(hi))
-            return static_cast<int32_t>(v.get<uint64_t>());
+        uint64_t u = v.get<uint64_t>();
+        if (u <= static_cast<uint64_t>(hi)) return static_cast<int32_t>(u);
         why = "does not fit in 32 bits";
     } else if (v.is_number_integer()) {
         int64_t i = v.get<int64_t>();
@@ -490,10 +490,13 @@ std::optional<float> toFloat(const Json& v, const Parsed& parsed, std::string& w
     if (overflowToken(v, parsed)) {
         why = "is outside the range of a 32-bit float";
     } else if (v.is_number()) {
+        // Anything below FLT_MAX plus half a step rounds to FLT_MAX; the shortest spelling of
+        // FLT_MAX itself ("3.4028235e+38") is such a number.
+        constexpr float kMax = std::numeric_limits<float>::max();
+        constexpr double kLimit = 0x1p128 - 0x1p103;
         double d = v.get<double>();
-        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
-            return static_cast<float>(d);
-        }
+        if (std::fabs(d) <= kMax) return static_cast<float>(d);
+        if (std::fabs(d) < kLimit) return d < 0 ? -kMax : kMax;
         why = "is outside the range of a 32-bit float";
     } else {
         why = "is not a number";
@@ -523,6 +526,9 @@ struct Loaded {
     std::map<std::string, SettingsStore::StoredValue, std::less<>> values;
     // Something in the file was dropped, so the file differs from what the next save writes.
     bool lossy = false;
+    // The damaged file (or a copy of it) could not be put aside, so nothing should rewrite it
+    // before the player changes something.
+    bool asideFailed = false;
 };
 
 // The file's shape is wrong: the whole file is treated as damaged.
@@ -559,6 +565,7 @@ Loaded loadFile(const fs::path& file) {
     if (!problem.empty()) {
         out.kind = Loaded::Damaged;
         fs::path aside = setAside(file, read.bytes, false);
+        out.asideFailed = aside.empty();
         log::error("settings: {} is damaged ({}){}", shownPath(file), problem,
                    aside.empty() ? std::string() : "; moved it to " + shownPath(aside));
         return out;
@@ -598,8 +605,10 @@ Loaded loadFile(const fs::path& file) {
 
     if (out.lossy) {
         fs::path copy = setAside(file, read.bytes, true);
-        if (!copy.empty())
+        out.asideFailed = copy.empty();
+        if (!copy.empty()) {
             log::warn("settings: kept the original of {} as {}", shownPath(file), shownPath(copy));
+        }
     }
     return out;
 }
@@ -628,6 +637,7 @@ std::string render(const std::map<std::string, SettingsStore::StoredValue, std::
 // ---- SettingsStore -------------------------------------------------------------------------
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
+    if (file_.empty()) return;  // kept in memory only (tests, tools)
     try {
         load();
     } catch (const std::exception& e) {
@@ -647,14 +657,14 @@ void SettingsStore::load() {
     if (main.kind == Loaded::Ok) {
         values_ = std::move(main.values);
         // Rewrite a file that had entries dropped, so it is not copied aside again next launch.
-        dirty_ = main.lossy;
+        dirty_ = main.lossy && !main.asideFailed;
         return;
     }
     fs::path bak = backupPath(file_);
     Loaded backup = loadFile(bak);
     if (backup.kind == Loaded::Ok) {
         values_ = std::move(backup.values);
-        dirty_ = true;  // put the main file back
+        dirty_ = !main.asideFailed && !backup.asideFailed;  // put the main file back
         log::warn("settings: {} {}; using the last good copy {}", shownPath(file_),
                   main.kind == Loaded::Missing ? "is missing" : "could not be used",
                   shownPath(bak));
@@ -795,6 +805,10 @@ bool SettingsStore::save() {
 
 bool SettingsStore::saveNow() {
     lastSaveAttempt_ = lastTick_;
+    if (file_.empty()) {
+        dirty_ = false;
+        return true;
+    }
     bool ok = false;
     try {
         ok = writeFiles();

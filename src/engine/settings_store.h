@@ -26,6 +26,7 @@ class SettingsStore {
 
     // Loads `file` at once. A missing file is an empty store; a damaged one is set aside and the
     // last good copy (<file>.bak) is used if it loads.
+    // An empty path keeps the values in memory only.
     explicit SettingsStore(std::filesystem::path file);
     // Writes pending changes, so a clean shutdown never loses the last second of writes.
     ~SettingsStore();

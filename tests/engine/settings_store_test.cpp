@@ -11,7 +11,10 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -134,7 +137,9 @@ TEST_F(SettingsStoreTest, EveryTypeRoundTripsThroughTheFile) {
                 [&, k = key](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<T, int32_t>) a.setInt(k, v);
-                    if constexpr (std::is_same_v<T, float>) EXPECT_TRUE(a.setFloat(k, v));
+                    if constexpr (std::is_same_v<T, float>) {
+                        EXPECT_TRUE(a.setFloat(k, v));
+                    }
                     if constexpr (std::is_same_v<T, std::string>) a.setString(k, v);
                 },
                 value);
