@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # Runs one scenario file headless with a private settings file, as ctest does for tests/scenarios.
-# A scenario's first line may be a comment "# args: ..." with extra command-line arguments.
+# A scenario's first line may be a comment "# args: ..." with extra command-line arguments; a
+# relative --assets folder there is taken from the repository root, wherever ctest runs us.
 set -euo pipefail
 exe=$1; scn=$2
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-extra=$(sed -n '1s/^# args: //p' "$scn")
-# shellcheck disable=SC2086
-"$exe" --headless --scenario "$scn" --prefs "$tmp/prefs.json" $extra
+read -r -a extra <<< "$(sed -n '1s/^# args: //p' "$scn")"
+args=()
+for ((i = 0; i < ${#extra[@]}; i++)); do
+    arg=${extra[i]}
+    if [[ $arg == --assets && $((i + 1)) -lt ${#extra[@]} ]]; then
+        dir=${extra[i + 1]}
+        [[ $dir == /* ]] || dir=$root/$dir
+        args+=(--assets "$dir")
+        i=$((i + 1))
+    elif [[ $arg == --assets=* ]]; then
+        dir=${arg#--assets=}
+        [[ $dir == /* ]] || dir=$root/$dir
+        args+=("--assets=$dir")
+    else
+        args+=("$arg")
+    fi
+done
+"$exe" --headless --scenario "$scn" --prefs "$tmp/prefs.json" ${args[@]+"${args[@]}"}

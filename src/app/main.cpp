@@ -1,1 +1,93 @@
-int main() { return 0; }
+// busline: parses the command line, opens the settings store, creates the world and hands it to a
+// script, the headless loop or the windowed player. Whatever ends the run (the end of a script,
+// --frames, SIGINT or SIGTERM), the settings are saved before the process exits.
+#include "engine/app_options.h"
+#include "engine/log.h"
+#include "engine/player.h"
+#include "engine/resources.h"
+#include "engine/scenario/runner.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+
+#include <fmt/format.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+void onStopSignal(int) {
+    engine::requestStop();
+}
+
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int run(const engine::AppOptions& opts) {
+    std::filesystem::path assets = opts.has("assets") ? std::filesystem::path(*opts.get("assets"))
+                                                      : engine::defaultAssetsPath();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        fmt::print(stderr, "busline: the assets folder {} does not exist\n", assets.string());
+        return 2;
+    }
+    engine::SettingsStore store(opts.has("prefs") ? std::filesystem::path(*opts.get("prefs"))
+                                                  : engine::SettingsStore::defaultPath());
+    int status = 0;
+    {
+        engine::WorldOptions wo;
+        wo.assets = assets;
+        wo.prefs = &store;
+        wo.seed = uint64_t(opts.getInt("seed", int64_t(wo.seed)));
+        engine::World world(wo);
+        int fps = int(opts.getInt("fps", 60));
+        const engine::Player* window = engine::windowedPlayer();
+        if (!opts.has("headless") && window) {
+            status = (*window)(world);
+        } else if (opts.has("scenario")) {
+            if (!opts.has("headless")) {
+                fmt::print(stderr,
+                           "busline: this build has no window; add --headless to run the script\n");
+                return 2;
+            }
+            status = engine::scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
+        } else if (opts.has("headless")) {
+            status = engine::runHeadless(world, fps, opts.getInt("frames", 0));
+        } else {
+            fmt::print("busline: this build has no window backend; run with --headless\n");
+        }
+    }
+    if (!store.save()) {
+        fmt::print(stderr, "busline: the settings could not be saved to {}\n",
+                   store.path().string());
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::AppOptions& opts = engine::options();
+    std::string error;
+    if (!opts.parse(argc, argv, error)) {
+        fmt::print(stderr, "busline: {}\n", error);
+        return 2;
+    }
+    if (opts.has("help")) {
+        fmt::print("{}", opts.helpText());
+        return 0;
+    }
+    if (opts.has("version")) {
+        fmt::print("busline {}\n", BUSLINE_VERSION);
+        return 0;
+    }
+    installStopHandlers();
+    return run(opts);
+}

@@ -185,6 +185,27 @@ public:
         return *this;
     }
 
+    // A field that scripts and debug output read but nothing may write (speeds, sensor readings);
+    // a write is reported as an error and changes nothing. Clones leave it alone.
+    template <typename C, typename V>
+    TypeBuilder& readOnly(std::string name, V (C::*getter)() const) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Codec = FieldCodec<std::decay_t<V>>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.isArray = Codec::kIsArray;
+        f.get = [getter](const Component& c) {
+            return Codec::toJson((static_cast<const T&>(c).*getter)());
+        };
+        f.set = [](Component&, const nlohmann::json&, FieldContext& ctx) {
+            ctx.error("the field is read-only");
+            return false;
+        };
+        f.copy = [](const Component&, Component&, const RefRemap&) {};
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     template <typename C, typename R>
     TypeBuilder& op(std::string name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);

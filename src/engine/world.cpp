@@ -790,6 +790,8 @@ void World::unloadScene() {
     for (auto& r : roots_)
         if (!r->persistent_) leaving.push_back(r.get());
     for (GameObject* o : leaving) teardown(*o);
+    // The step lists still point into the leaving objects: drop those entries before they are freed.
+    compactLists();
     for (GameObject* o : leaving) detach(*o);
     flushDestroyed();
     compactLists();

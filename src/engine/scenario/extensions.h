@@ -31,6 +31,11 @@ struct ScriptError : std::runtime_error {
 struct ExpectationFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A well-formed REF that names nothing at the moment (an object not created yet, a component on an
+// inactive object). `until` keeps waiting on it; anywhere else it is a ScriptError.
+struct MissingTarget : ScriptError {
+    using ScriptError::ScriptError;
+};
 
 // What the runner offers to commands and probes.
 class Host {

@@ -1,0 +1,63 @@
+#pragma once
+// Command-line options. Each module declares its own from a static initialiser, so `busline
+// --help` lists every option of every module linked in and nothing else is accepted:
+//
+//   static const bool declared = engine::declareOption(
+//       {.name = "width", .value = "N", .help = "window width in pixels",
+//        .check = engine::intRange(320, 16384)});
+//
+// After main has parsed the command line, any module reads the values by name:
+// `engine::options().get("channel")`, `has("fullscreen")`, `getInt("fps", 60)`.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct OptionSpec {
+    std::string name;   // without the leading dashes
+    std::string value;  // placeholder of the value ("N", "FILE"); empty for a switch
+    std::string help;
+    // Returns why a value is not acceptable, or "" when it is. Runs while the command line is
+    // parsed, so a bad value stops the program before anything starts.
+    std::function<std::string(std::string_view)> check;
+};
+
+// Accepts whole numbers in [min, max].
+std::function<std::string(std::string_view)> intRange(int64_t min, int64_t max);
+
+class AppOptions {
+  public:
+    // False (and nothing changes) when an option of that name exists already.
+    bool declare(OptionSpec spec);
+    const OptionSpec* find(std::string_view name) const;
+
+    // Reads `--name`, `--name VALUE` and `--name=VALUE`; a repeated option keeps its last value.
+    // On failure returns false with a message naming the argument, and keeps no values.
+    bool parse(int argc, const char* const* argv, std::string& error);
+    bool parse(const std::vector<std::string>& args, std::string& error);
+
+    bool has(std::string_view name) const;
+    std::optional<std::string> get(std::string_view name) const;
+    std::string get(std::string_view name, std::string_view fallback) const;
+    // The value as a whole number; `fallback` when absent or (logged) not a number.
+    int64_t getInt(std::string_view name, int64_t fallback) const;
+
+    // The usage text: every declared option in name order with its help.
+    std::string helpText() const;
+
+  private:
+    std::map<std::string, OptionSpec, std::less<>> specs_;
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// The process's options: the ones declared by every linked module, parsed by main.
+AppOptions& options();
+// Declares an option of the process; for static initialisers.
+bool declareOption(OptionSpec spec);
+
+}  // namespace engine
