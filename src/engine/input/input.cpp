@@ -1,0 +1,169 @@
+#include "engine/input/input.h"
+
+#include "engine/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+std::string lowered(std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// Keys that push the driving axes: arrows, WASD and the controller's d-pad.
+struct AxisKeys {
+    const char* axis;
+    const char* positive[3];
+    const char* negative[3];
+};
+constexpr AxisKeys kAxisKeys[] = {
+    {"horizontal", {"right", "d", "padright"}, {"left", "a", "padleft"}},
+    {"vertical", {"up", "w", "padup"}, {"down", "s", "paddown"}},
+};
+
+const AxisKeys* axisKeys(std::string_view loweredName) {
+    for (const auto& a : kAxisKeys)
+        if (loweredName == a.axis) return &a;
+    return nullptr;
+}
+
+}  // namespace
+
+Input::Input(World& world) : world_(world), lastInputFrame_(world.time().frameCount()) {
+    for (const auto& a : kAxisKeys) axes_[a.axis] = {};
+}
+
+void Input::keyEvent(std::string_view name, bool down) {
+    if (name.empty()) {
+        log::warn("input: a key event without a key name was ignored");
+        return;
+    }
+    KeyState& k = keys_[lowered(name)];
+    if (k.held == down) return;  // auto-repeat, or a release we never saw pressed
+    k.held = down;
+    (down ? k.downFrame : k.upFrame) = eventFrame();
+}
+
+void Input::stickEvent(std::string_view axis, float value) {
+    if (!std::isfinite(value)) {
+        log::warn("input: stick value for '{}' is not a number; read as 0", axis);
+        value = 0;
+    }
+    axes_[lowered(axis)].stick = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::pointerEvent(int id, PointerPhase phase, Vec2 screenPosition) {
+    if (!std::isfinite(screenPosition.x) || !std::isfinite(screenPosition.y)) {
+        log::warn("input: pointer {} event at a non-finite position was ignored", id);
+        return;
+    }
+    pointers_.push_back({id, phase, screenPosition, eventFrame()});
+}
+
+void Input::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log::warn("input: screen size {}x{} ignored; it stays {}x{}", width, height, screenWidth_,
+                  screenHeight_);
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+bool Input::key(std::string_view name) const {
+    auto it = keys_.find(lowered(name));
+    return it != keys_.end() && it->second.held;
+}
+
+bool Input::keyDown(std::string_view name) const {
+    auto it = keys_.find(lowered(name));
+    return it != keys_.end() && it->second.downFrame == world_.time().frameCount();
+}
+
+bool Input::keyUp(std::string_view name) const {
+    auto it = keys_.find(lowered(name));
+    return it != keys_.end() && it->second.upFrame == world_.time().frameCount();
+}
+
+float Input::keyAxis(std::string_view loweredName) const {
+    const AxisKeys* a = axisKeys(loweredName);
+    if (!a) return 0;
+    float v = 0;
+    for (const char* k : a->positive)
+        if (key(k)) {
+            v += 1;
+            break;
+        }
+    for (const char* k : a->negative)
+        if (key(k)) {
+            v -= 1;
+            break;
+        }
+    return v;
+}
+
+const Input::AxisState* Input::axisState(std::string_view loweredName) const {
+    auto it = axes_.find(loweredName);
+    return it == axes_.end() ? nullptr : &it->second;
+}
+
+float Input::deadZoned(float v) const {
+    float mag = std::abs(v);
+    if (mag <= deadZone || deadZone >= 1) return 0;
+    return std::copysign(std::min(1.0f, (mag - deadZone) / (1 - deadZone)), v);
+}
+
+float Input::axisRaw(std::string_view name) const {
+    std::string n = lowered(name);
+    const AxisState* s = axisState(n);
+    if (!s) return 0;
+    if (!axisKeys(n)) return s->stick;
+    float stick = deadZoned(s->stick), keys = keyAxis(n);
+    return std::abs(stick) > std::abs(keys) ? stick : keys;
+}
+
+float Input::axis(std::string_view name) const {
+    std::string n = lowered(name);
+    const AxisState* s = axisState(n);
+    if (!s) return 0;
+    if (!axisKeys(n)) return s->stick;
+    float stick = deadZoned(s->stick);
+    return std::abs(stick) > std::abs(s->keys) ? stick : s->keys;
+}
+
+void Input::input() {
+    int64_t frame = world_.time().frameCount();
+    lastInputFrame_ = frame;
+    std::erase_if(pointers_, [frame](const PointerEvent& e) { return e.frame < frame; });
+
+    float dt = world_.time().unscaledDeltaTime();
+    for (const auto& a : kAxisKeys) {
+        AxisState& s = axes_[a.axis];
+        float target = keyAxis(a.axis);
+        if (target != 0) {
+            if (s.keys * target < 0) s.keys = 0;  // reversing snaps through the middle
+            s.keys = math::moveTowards(s.keys, target, sensitivity * dt);
+        } else {
+            s.keys = math::moveTowards(s.keys, 0, gravity * dt);
+        }
+    }
+}
+
+std::vector<PointerEvent> Input::takePointerEvents() {
+    int64_t frame = world_.time().frameCount();
+    std::vector<PointerEvent> out;
+    std::erase_if(pointers_, [&](const PointerEvent& e) {
+        if (e.frame > frame) return false;
+        out.push_back(e);
+        return true;
+    });
+    return out;
+}
+
+}  // namespace engine

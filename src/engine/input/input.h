@@ -1,0 +1,112 @@
+#pragma once
+// Device input as data. Whatever the device (keyboard, mouse, touch screen, game controller, or a
+// scenario script), it is fed here through one small API between frames, and game code reads the
+// same answers everywhere: keys by name, the two driving axes, the accelerometer, the back key and
+// the screen size. Pointer events are only queued here; the UI's event system takes them at the
+// frame's input point and turns them into presses, drags and clicks.
+//
+// Feeding (the desktop backend, the scenario runner, tests), between frames:
+//   - keyEvent(name, down): a key by its SDL scancode name ("Up", "W", "Space", "Escape",
+//     "Return", ...); names match without regard to case. Repeats of a held key are ignored.
+//     Game controller buttons are keys too: "PadA", "PadB", "PadX", "PadY", "PadStart",
+//     "PadBack", "PadLeftShoulder", "PadRightShoulder", and the d-pad "PadUp", "PadDown",
+//     "PadLeft", "PadRight".
+//   - stickEvent(axis, value): a raw analogue value in -1..1. "Horizontal" (left stick x, right
+//     positive) and "Vertical" (left stick y, UP positive: flip SDL's y) feed the driving axes
+//     through the dead zone; any other name ("RightX", "TriggerLeft", ...) is kept as given and
+//     read back with axisRaw().
+//   - pointerEvent(id, phase, position): the mouse's left button is pointer -1, touches use their
+//     finger index (0, 1, ...). Positions are screen pixels with the origin at the BOTTOM-LEFT
+//     corner (flip SDL's y: y = height - sdlY). Moves without a pressed button may be fed; nothing
+//     listens to them.
+//   - setAccelerometer(v): gravity in units of g, device frame; lying flat is (0, 0, -1).
+//   - setScreenSize(w, h): the drawable's size in pixels; canvases scale to it. 1280x720 until
+//     set.
+//
+// Events fed between frames belong to the next frame: keyDown() and keyUp() answer true for the
+// whole of that frame (from its physics steps to its drawing), and a key pressed and released
+// between the same two frames reads as down and up in that frame (a tap is never lost).
+#include "engine/math.h"
+#include "engine/world.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class PointerPhase { Down, Move, Up };
+
+struct PointerEvent {
+    int id = 0;
+    PointerPhase phase = PointerPhase::Down;
+    Vec2 position{0};
+    int64_t frame = 0;  // the frame the event belongs to
+};
+
+class Input : public WorldSystem {
+public:
+    explicit Input(World& world);
+
+    // --- feeding
+    void keyEvent(std::string_view name, bool down);
+    void stickEvent(std::string_view axis, float value);
+    void pointerEvent(int id, PointerPhase phase, Vec2 screenPosition);
+    void setAccelerometer(Vec3 v) { acceleration_ = v; }
+    void setScreenSize(int width, int height);
+
+    // --- reading
+    bool key(std::string_view name) const;      // held now
+    bool keyDown(std::string_view name) const;  // went down in this frame
+    bool keyUp(std::string_view name) const;    // went up in this frame
+    // "Horizontal" and "Vertical" in -1..1: keys ramp towards their value at `sensitivity` per
+    // second and fall back at `gravity` (reversing snaps through 0); a stick outside the dead zone
+    // wins when it is pushed further than the keys.
+    float axis(std::string_view name) const;
+    // The same without the ramp: -1, 0 or 1 from keys, or the stick past its dead zone.
+    float axisRaw(std::string_view name) const;
+    Vec3 acceleration() const { return acceleration_; }
+    // The device's back key: Escape on a keyboard, Back on a game controller.
+    bool backPressed() const { return keyDown("Escape") || keyDown("PadBack"); }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    Vec2 screenSize() const { return Vec2(float(screenWidth_), float(screenHeight_)); }
+
+    // Pointer events queued for frames up to the current one, oldest first; the event system
+    // takes them. Events nobody took by the following frame are dropped.
+    std::vector<PointerEvent> takePointerEvents();
+
+    // Tuning of the driving axes (the usual desktop defaults).
+    float deadZone = 0.19f;
+    float sensitivity = 3.0f;
+    float gravity = 3.0f;
+
+    void input() override;
+
+private:
+    struct KeyState {
+        bool held = false;
+        int64_t downFrame = -1;
+        int64_t upFrame = -1;
+    };
+    struct AxisState {
+        float keys = 0;   // ramped keyboard value
+        float stick = 0;  // raw stick value
+    };
+    int64_t eventFrame() const { return lastInputFrame_ + 1; }
+    float keyAxis(std::string_view name) const;
+    float deadZoned(float v) const;
+    const AxisState* axisState(std::string_view name) const;
+
+    World& world_;
+    std::map<std::string, KeyState, std::less<>> keys_;  // by lower-case name
+    std::map<std::string, AxisState, std::less<>> axes_;
+    std::vector<PointerEvent> pointers_;
+    Vec3 acceleration_{0, 0, -1};
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+    int64_t lastInputFrame_ = 0;  // the last frame whose input point has passed
+};
+
+}  // namespace engine

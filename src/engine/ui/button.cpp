@@ -1,0 +1,33 @@
+#include "engine/ui/button.h"
+
+#include "engine/log.h"
+#include "engine/object.h"
+
+namespace engine {
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .op("SetInteractable", &Button::SetInteractable);
+}
+BUSLINE_COMPONENT(Button);
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    log::debug("button '{}' clicked", gameObject().path());
+    // Copies: a handler may add listeners or rebind the button while the click runs.
+    auto bindings = onClick;
+    auto listeners = listeners_;
+    for (const OpBinding& b : bindings) b.invoke();
+    for (auto& l : listeners) l();
+}
+
+Color Button::tint() const {
+    if (!interactable) return disabledColor;
+    return isPressed() ? pressedColor : normalColor;
+}
+
+}  // namespace engine
