@@ -1,0 +1,101 @@
+#include "engine/anim/animation.h"
+
+#include "engine/anim/animation_system.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Animation::describe(TypeBuilder<Animation>& t) {
+    t.field("clip", &Animation::clip)
+        .field("clips", &Animation::clips)
+        .field("playAutomatically", &Animation::playAutomatically)
+        .field("speed", &Animation::speed)
+        .readOnly("playing", &Animation::playingValue)
+        .readOnly("time", &Animation::time)
+        .op("Play", &Animation::Play)
+        .op("PlayClip", &Animation::PlayClip)
+        .op("Stop", &Animation::Stop);
+}
+BUSLINE_COMPONENT(Animation);
+
+bool Animation::knows(const std::string& name) const {
+    return name == clip || std::find(clips.begin(), clips.end(), name) != clips.end();
+}
+
+bool Animation::play() {
+    if (clip.empty()) {
+        log::warn("Animation on '{}' has no default clip to play", gameObject().path());
+        return false;
+    }
+    return play(clip);
+}
+
+bool Animation::play(const std::string& name) {
+    if (name.empty() || !knows(name)) {
+        log::warn("Animation on '{}' has no clip '{}'", gameObject().path(), name);
+        return false;
+    }
+    // Bound on every play: the tree may have changed since the last one.
+    bound_ = BoundClip(AnimationClip::find(world(), name), gameObject());
+    current_ = name;
+    playing_ = true;
+    timeTicks_ = 0;
+    clockTicks_ = world().time().gameTicks();
+    pose();
+    return true;
+}
+
+void Animation::stop() {
+    playing_ = false;
+    timeTicks_ = 0;
+}
+
+bool Animation::isPlaying(const std::string& name) const {
+    return playing_ && current_ == name;
+}
+
+void Animation::setTime(float seconds) {
+    timeTicks_ = std::max<int64_t>(0, Time::fromSeconds(std::isfinite(seconds) ? seconds : 0));
+    if (playing_) pose();
+}
+
+float Animation::length() const {
+    if (bound_.clip() && bound_.clip()->name() == currentClip()) return bound_.clip()->length();
+    if (currentClip().empty()) return 0;
+    return AnimationClip::find(world(), currentClip())->length();
+}
+
+void Animation::pose() const {
+    const auto& c = bound_.clip();
+    if (!c) return;
+    bound_.apply(float(Time::toSeconds(c->wrapTicks(timeTicks_, c->wrapMode()))));
+}
+
+void Animation::advance(int64_t now) {
+    int64_t elapsed = now - clockTicks_;
+    clockTicks_ = now;
+    if (!playing_ || !bound_.clip()) return;
+    float s = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
+    timeTicks_ += s == 1.0f ? elapsed : int64_t(std::llround(double(elapsed) * s));
+    pose();
+    const auto& c = bound_.clip();
+    if (c->wrapMode() == WrapMode::Once && timeTicks_ >= c->lengthTicks()) stop();
+}
+
+void Animation::onEnable() {
+    auto& sys = world().system<AnimationSystem>();
+    sys.add(sys.animations_, *this);
+    clockTicks_ = world().time().gameTicks();
+    if (playAutomatically && !clip.empty()) play();
+}
+
+void Animation::onDisable() {
+    if (auto* sys = world().findSystem<AnimationSystem>()) sys->remove(sys->animations_, *this);
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the clocks of every audio source in the frame's animate phase and tells the sound backend
+// (an AudioOutput, when the player has one) what changed. The backend finds the sources that are
+// playing through `sources()`.
+#include "engine/audio/audio_output.h"
+#include "engine/ref.h"
+#include "engine/world.h"
+
+#include <vector>
+
+namespace engine {
+
+class AudioSource;
+
+class AudioSystem : public WorldSystem {
+public:
+    explicit AudioSystem(World& world) : world_(world) {}
+
+    // Not owned; null to unplug. The backend is told about sources already playing.
+    void setOutput(AudioOutput* output);
+    AudioOutput* output() const { return output_; }
+
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float v);
+
+    // Sources that are enabled and active, in the order they became so.
+    std::vector<AudioSource*> sources() const;
+
+    void animate(float dt) override;
+
+private:
+    friend class AudioSource;
+    void add(AudioSource& s);
+    void remove(AudioSource& s);
+    World& world_;
+    AudioOutput* output_ = nullptr;
+    float listenerVolume_ = 1.0f;
+    std::vector<Ref<AudioSource>> sources_;
+};
+
+}  // namespace engine

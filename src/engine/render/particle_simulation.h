@@ -1,0 +1,16 @@
+#pragma once
+// Steps every enabled particle system (as listed by RenderScene) in the frame's animate phase.
+#include "engine/world.h"
+
+namespace engine {
+
+class ParticleSimulation : public WorldSystem {
+public:
+    explicit ParticleSimulation(World& world) : world_(world) {}
+    void animate(float dt) override;
+
+private:
+    World& world_;
+};
+
+}  // namespace engine

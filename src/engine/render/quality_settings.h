@@ -1,0 +1,49 @@
+#pragma once
+// Quality levels from assets/quality.json, lowest first:
+//
+//   {"default": "High",
+//    "levels": [{"name": "Low", "shadows": false, "antiAliasing": 0, ...},
+//               {"name": "High", "shadows": true, "shadowDistance": 60, "antiAliasing": 4, ...}]}
+//
+// The current level applies to every camera and light: the renderer reads current() each frame.
+// A missing or malformed file is logged and leaves one level, "Default", with the values below.
+// The level lasts as long as the world; saving the player's choice is the game's business.
+#include "engine/world.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct QualityLevel {
+    std::string name = "Default";
+    bool shadows = true;
+    float shadowDistance = 50.0f;
+    int shadowResolution = 1024;  // pixels per side of the shadow map
+    int antiAliasing = 0;         // MSAA samples: 0, 2, 4 or 8
+    int pixelLightCount = 2;      // lights shaded per pixel; the rest per vertex
+    // Kept off on software renderers, where it stalls for seconds at a time.
+    bool anisotropicFiltering = false;
+    bool vSync = true;
+    float renderScale = 1.0f;  // of the window's pixels, 0.25..1
+};
+
+class QualitySettings : public WorldSystem {
+public:
+    explicit QualitySettings(World& world);
+
+    const std::vector<QualityLevel>& levels() const { return levels_; }
+    std::vector<std::string> names() const;
+    int level() const { return current_; }
+    const QualityLevel& current() const { return levels_[size_t(current_)]; }
+    // Out-of-range levels and unknown names are logged and change nothing.
+    void setLevel(int index);
+    bool setLevel(const std::string& name);
+
+private:
+    void load(const std::filesystem::path& file);
+    std::vector<QualityLevel> levels_;
+    int current_ = 0;
+};
+
+}  // namespace engine
