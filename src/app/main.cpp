@@ -3,6 +3,7 @@
 // --frames, SIGINT or SIGTERM), the settings are saved before the process exits.
 #include "engine/app_options.h"
 #include "engine/log.h"
+#include "engine/native/desktop_native.h"
 #include "engine/player.h"
 #include "engine/resources.h"
 #include "engine/scenario/runner.h"
@@ -46,6 +47,9 @@ int run(const engine::AppOptions& opts) {
         wo.prefs = &store;
         wo.seed = uint64_t(opts.getInt("seed", int64_t(wo.seed)));
         engine::World world(wo);
+        // The desktop has no phone layer: the stand-in answers the publisher bridge from the start,
+        // for scripts that load a scene directly as much as for a boot.
+        engine::DesktopNative::install(world);
         int fps = int(opts.getInt("fps", 60));
         const engine::Player* window = engine::windowedPlayer();
         if (!opts.has("headless") && window) {

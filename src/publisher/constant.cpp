@@ -1,0 +1,324 @@
+#include "publisher/constant.h"
+
+#include "engine/log.h"
+#include "engine/native/desktop_native.h"
+#include "engine/native/native_layer.h"
+#include "engine/object.h"
+#include "engine/player.h"
+#include "engine/scenario/extensions.h"
+#include "engine/world.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The bridge in use. A Ref, so an instance destroyed with its scene reads as absent.
+engine::Ref<Constant> gLive;
+
+// What a script's `native` command set for the bridge.
+struct BridgeValues {
+    std::optional<bool> test;
+    std::optional<std::string> channel;
+    std::optional<int> age;
+    std::optional<bool> reward;
+
+    void applyTo(Constant& c) const {
+        if (test) c.isTest = *test;
+        if (channel) c.sChannel = *channel;
+        if (age) c.nAge = *age;
+        if (reward) c.bReward = *reward;
+    }
+    void merge(const BridgeValues& later) {
+        if (later.test) test = later.test;
+        if (later.channel) channel = later.channel;
+        if (later.age) age = later.age;
+        if (later.reward) reward = later.reward;
+    }
+};
+
+// Per world: the script's values (applied to the bridge in use and to every bridge that comes
+// into use after it), and the stand-by bridge that answers while no scene has one.
+struct BridgeSetup : engine::WorldSystem {
+    explicit BridgeSetup(engine::World&) {}
+    BridgeValues values;
+    std::unique_ptr<Constant> standby;
+};
+
+// Test mode and a missing native layer both mean: do not call out.
+engine::NativeLayer* nativeFor(const Constant& c) {
+    return c.isTest ? nullptr : engine::NativeLayer::attached();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reward callbacks
+
+bool RewardCallback::invoke() const {
+    if (owned && !owner) return false;
+    if (run)
+        run();
+    else if (!binding.op.empty())
+        binding.invoke();
+    return true;
+}
+
+namespace engine {
+
+nlohmann::json FieldCodec<RewardCallback>::toJson(const RewardCallback& c) {
+    if (c.run)
+        return {{"callback", c.owned ? describeComponent(c.owner.get()) : nlohmann::json(true)}};
+    return FieldCodec<OpBinding>::toJson(c.binding);
+}
+
+bool FieldCodec<RewardCallback>::fromJson(const nlohmann::json& j, RewardCallback& out,
+                                          FieldContext& ctx) {
+    out = RewardCallback{};
+    return FieldCodec<OpBinding>::fromJson(j, out.binding, ctx);
+}
+
+void FieldCodec<RewardCallback>::copy(const RewardCallback& src, RewardCallback& dst,
+                                      const RefRemap& m) {
+    FieldCodec<OpBinding>::copy(src.binding, dst.binding, m);
+    dst.run = src.run;
+    dst.owned = src.owned;
+    dst.owner = Ref<Component>(m.map(src.owner.get()));
+}
+
+}  // namespace engine
+
+// ---------------------------------------------------------------- the bridge
+
+Constant& Constant::instance() {
+    if (Constant* live = gLive.get()) return *live;
+    engine::World* world = engine::World::current();
+    if (!world) {
+        // Outside any world (tools, static set-up) there is nothing to keep per world.
+        static Constant* orphan = new Constant();
+        return *orphan;
+    }
+    BridgeSetup& setup = world->system<BridgeSetup>();
+    if (!setup.standby) {
+        setup.standby = std::make_unique<Constant>();
+        setup.values.applyTo(*setup.standby);
+        engine::log::warn(
+            "publisher bridge: no Constant in the scene; a stand-by bridge answers "
+            "(test mode unless a script set otherwise)");
+    }
+    return *setup.standby;
+}
+
+bool Constant::hasInstance() {
+    return gLive.get() != nullptr;
+}
+
+void Constant::awake() {
+    if (gLive) return;  // another bridge is in use; this one stays idle
+    gLive = engine::Ref<Constant>(this);
+    if (auto* setup = world().findSystem<BridgeSetup>()) setup->values.applyTo(*this);
+}
+
+std::string Constant::getChannel() {
+    if (isTest) return "none";
+    engine::NativeLayer* native = nativeFor(*this);
+    if (!native) return sChannel;
+    std::string channel = native->getChannel();
+    if (channel.empty()) {
+        engine::log::warn(
+            "publisher bridge: the native layer reported no store channel; keeping '{}'", sChannel);
+        return sChannel;
+    }
+    sChannel = std::move(channel);
+    return sChannel;
+}
+
+int Constant::getAge() {
+    if (isTest) return 18;
+    engine::NativeLayer* native = nativeFor(*this);
+    if (!native) return nAge;
+    int age = native->getAge();
+    if (age < 0) {
+        engine::log::warn("publisher bridge: the native layer reported age {}; keeping {}", age,
+                          nAge);
+        return nAge;
+    }
+    nAge = age;
+    return nAge;
+}
+
+bool Constant::getReward() {
+    if (isTest) return false;
+    engine::NativeLayer* native = nativeFor(*this);
+    if (!native) return bReward;
+    bReward = native->getReward();
+    return bReward;
+}
+
+void Constant::openVideo(std::function<void()> callback, engine::Component* owner) {
+    RewardCallback entry;
+    entry.run = std::move(callback);
+    entry.owned = owner != nullptr;
+    entry.owner = engine::Ref<engine::Component>(owner);
+    rewardEvent.clear();
+    engine::NativeLayer* native = nativeFor(*this);
+    if (!native) {
+        // Counts as watched at once. Nothing is left pending, so a stray "RewardSuccess" later
+        // cannot pay for it a second time.
+        if (!entry.invoke())
+            engine::log::warn(
+                "publisher bridge: the advert's callback belongs to a destroyed "
+                "component; dropped");
+        return;
+    }
+    rewardEvent.push_back(std::move(entry));
+    native->openVideo();
+}
+
+void Constant::rewardSucceeded() {
+    if (rewardEvent.empty()) {
+        engine::log::warn(
+            "publisher bridge: \"RewardSuccess\" with no rewarded advert waiting; "
+            "nothing is granted");
+        return;
+    }
+    // Taken out before running: a callback runs once per completed advert, and one that asks for
+    // the next advert must not see itself still pending.
+    std::vector<RewardCallback> due = std::move(rewardEvent);
+    rewardEvent.clear();
+    for (const RewardCallback& c : due)
+        if (!c.invoke())
+            engine::log::warn(
+                "publisher bridge: the rewarded advert's callback belongs to a "
+                "destroyed component; dropped");
+}
+
+void Constant::showTip(const std::string& text) {
+    if (engine::NativeLayer* native = nativeFor(*this))
+        native->showTip(text);
+    else
+        engine::log::debug("publisher bridge: tip not passed on (test mode or no native layer): {}",
+                           text);
+}
+
+void Constant::changeState(int code) {
+    if (code < 1 || code > 10)
+        engine::log::warn("publisher bridge: state code {} is outside 1..10", code);
+    if (engine::NativeLayer* native = nativeFor(*this)) native->changeState(code);
+}
+
+void Constant::clickAge() {
+    if (engine::NativeLayer* native = nativeFor(*this)) native->clickAge();
+}
+
+void Constant::clickYS() {
+    if (engine::NativeLayer* native = nativeFor(*this)) native->clickYS();
+}
+
+void Constant::moreGame() {
+    if (engine::NativeLayer* native = nativeFor(*this)) native->moreGame();
+}
+
+void Constant::exit() {
+    if (isTest) {
+        engine::log::info("publisher bridge: exit in test mode; the game ends");
+        engine::requestStop();
+        return;
+    }
+    if (engine::NativeLayer* native = nativeFor(*this)) native->exit();
+}
+
+void Constant::describe(engine::TypeBuilder<Constant>& t) {
+    t.field("isTest", &Constant::isTest)
+        .field("bReward", &Constant::bReward)
+        .field("sChannel", &Constant::sChannel)
+        .field("nAge", &Constant::nAge)
+        .field("rewardEvent", &Constant::rewardEvent)
+        .op("getChannel", &Constant::getChannel)
+        .op("getAge", &Constant::getAge)
+        .op("getReward", &Constant::getReward)
+        .op("showTip", &Constant::showTip)
+        .op("changeState", &Constant::changeState)
+        .op("clickAge", &Constant::clickAge)
+        .op("clickYS", &Constant::clickYS)
+        .op("moreGame", &Constant::moreGame)
+        .op("exit", &Constant::exit);
+}
+BUSLINE_COMPONENT(Constant);
+
+namespace {
+
+// `static:Constant.instance`: the scene bridge in use, as "Path:Constant", or null.
+const bool kStatics = [] {
+    engine::Registry::instance().addStatic({"Constant", "instance",
+                                            [] { return engine::describeComponent(gLive.get()); },
+                                            [](const nlohmann::json&) { return false; }});
+    return true;
+}();
+
+// {"native": {"test": bool, "channel": "...", "age": n, "reward": bool,
+//             "adverts": "complete" | "close" | "none"}}
+// configures the bridge (now and whenever another comes into use) and the desktop stand-in. The
+// whole line is checked before anything changes.
+const bool kNativeCommand = engine::scenario::registerCommand(
+    "native", [](engine::scenario::Host& host, const nlohmann::json& cmd) {
+        using engine::scenario::ScriptError;
+        if (cmd.size() != 1) throw ScriptError("native takes one object: {\"native\": {...}}");
+        const nlohmann::json& args = cmd.begin().value();
+        if (!args.is_object())
+            throw ScriptError(
+                "native takes {\"test\": bool, \"channel\": \"...\", \"age\": n, "
+                "\"reward\": bool, \"adverts\": \"complete|close|none\"}, found " +
+                args.dump());
+        auto boolean = [](const nlohmann::json& v, const char* key) {
+            if (!v.is_boolean())
+                throw ScriptError(
+                    fmt::format("native {}: expected true or false, found {}", key, v.dump()));
+            return v.get<bool>();
+        };
+        BridgeValues wanted;
+        std::optional<engine::AdvertOutcome> adverts;
+        for (auto it = args.begin(); it != args.end(); ++it) {
+            const std::string& key = it.key();
+            const nlohmann::json& v = it.value();
+            if (key == "test") {
+                wanted.test = boolean(v, "test");
+            } else if (key == "reward") {
+                wanted.reward = boolean(v, "reward");
+            } else if (key == "channel") {
+                if (!v.is_string() || v.get<std::string>().empty())
+                    throw ScriptError("native channel: expected a channel name, found " + v.dump());
+                wanted.channel = v.get<std::string>();
+            } else if (key == "age") {
+                if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 150)
+                    throw ScriptError("native age: expected a whole number from 0 to 150, found " +
+                                      v.dump());
+                wanted.age = v.get<int>();
+            } else if (key == "adverts") {
+                adverts =
+                    v.is_string() ? engine::parseAdvertOutcome(v.get<std::string>()) : std::nullopt;
+                if (!adverts)
+                    throw ScriptError(
+                        "native adverts: expected \"complete\", \"close\" or \"none\", "
+                        "found " +
+                        v.dump());
+            } else {
+                throw ScriptError("native has no '" + key +
+                                  "' (it takes test, channel, age, reward, adverts)");
+            }
+        }
+
+        BridgeSetup& setup = host.world().system<BridgeSetup>();
+        setup.values.merge(wanted);
+        if (Constant* live = gLive.get()) setup.values.applyTo(*live);
+        if (setup.standby) setup.values.applyTo(*setup.standby);
+
+        engine::DesktopNative& standIn = engine::DesktopNative::install(host.world());
+        engine::DesktopNativeSettings s = standIn.settings();
+        if (wanted.channel) s.channel = *wanted.channel;
+        if (wanted.age) s.age = *wanted.age;
+        if (wanted.reward) s.reward = *wanted.reward;
+        if (adverts) s.adverts = *adverts;
+        standIn.configure(std::move(s));
+    });
+
+}  // namespace
