@@ -223,6 +223,14 @@ TEST(BuslineExecutable, KilledRunsNeverDamageAFinishedSave) {
     EXPECT_GT(sawCounter, 0) << "no run saved before its kill";
 }
 
+// Polls until `ready` holds (the child has installed its handlers and is running), up to 20 s,
+// so a loaded machine doesn't turn a signal into a kill before the game is up.
+template <typename F>
+void waitUntilReady(F ready) {
+    for (int i = 0; i < 400 && !ready(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 TEST(BuslineExecutable, SignalsEndTheRunAtTheEndOfAFrame) {
     ScratchDir dir;
     // Headless without a script runs in real time until asked to stop.
@@ -230,7 +238,7 @@ TEST(BuslineExecutable, SignalsEndTheRunAtTheEndOfAFrame) {
         ChildProcess child({BUSLINE_EXE, "--headless", "--assets", testAssets(), "--prefs",
                             (dir / "prefs.json").string()},
                            dir / "stdout.txt", dir / "stderr.txt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waitUntilReady([&] { return contains(readText(dir / "stderr.txt"), "loaded"); });
         child.signal(SIGINT);
         EXPECT_EQ(child.waitFor(10), 0) << readText(dir / "stderr.txt");
     }
@@ -241,8 +249,10 @@ TEST(BuslineExecutable, SignalsEndTheRunAtTheEndOfAFrame) {
                                   "\n");
     std::vector<std::string> args = scenarioArgs(dir, dir / "long.jsonl");
     args.insert(args.begin(), BUSLINE_EXE);
+    std::filesystem::remove(dir / "prefs.json");
     ChildProcess child(args, dir / "stdout.txt", dir / "stderr.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first save (about a second in) shows the script is running its frames.
+    waitUntilReady([&] { return std::filesystem::exists(dir / "prefs.json"); });
     child.signal(SIGTERM);
     EXPECT_EQ(child.waitFor(10), 1);
     EXPECT_TRUE(contains(readText(dir / "stderr.txt"), "long.jsonl:2: interrupted"))

@@ -1,0 +1,35 @@
+#include "frontend/health.h"
+
+#include "core/pref_keys.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+#include "publisher/constant.h"
+
+void Health::start() {
+    const std::string channel = Constant::instance().getChannel();
+    const bool noNotice = channel == "none" || channel == "overseas" || channel == "hwedu";
+    if (noNotice) {
+        if (health) health->setActive(false);
+        world().loadScene("MainMenu");
+    } else {
+        if (health)
+            health->setActive(true);
+        else
+            engine::log::warn("Health on '{}': field 'health' names no object; no notice shown",
+                              gameObject().name());
+        invoke("DownHealth", noticeSeconds);
+    }
+    world().prefs().setString(PrefKeys::Lang, channel == "overseas" ? "en" : "zh");
+}
+
+void Health::DownHealth() { world().loadScene("MainMenu"); }
+
+void Health::describe(engine::TypeBuilder<Health>& t) {
+    t.field("health", &Health::health)
+        .field("noticeSeconds", &Health::noticeSeconds)
+        .op("DownHealth", &Health::DownHealth);
+}
+
+BUSLINE_COMPONENT(Health);

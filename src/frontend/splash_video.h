@@ -1,0 +1,10 @@
+#pragma once
+// The first scene's component: as soon as the splash starts it hands on to build index 1.
+#include "engine/component.h"
+#include "engine/registry.h"
+
+class SplashVideo : public engine::Component {
+  public:
+    void start() override;
+    static void describe(engine::TypeBuilder<SplashVideo>& t);
+};

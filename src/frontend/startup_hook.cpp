@@ -1,0 +1,23 @@
+#include "frontend/startup_hook.h"
+
+#include "engine/object.h"
+#include "engine/world.h"
+
+void StartupHealth::start() { world().loadScene(kHealthScene); }
+
+void StartupHealth::describe(engine::TypeBuilder<StartupHealth>&) {}
+
+BUSLINE_COMPONENT(StartupHealth);
+
+void runStartupHook(engine::World& world) {
+    // A build without the notice (tools, test builds) starts where it starts.
+    if (world.activeSceneName() == kHealthScene || world.buildIndexOf(kHealthScene) < 0) return;
+    world.createObject("StartupHealth")->addComponent<StartupHealth>();
+}
+
+namespace {
+const bool kRegistered = [] {
+    engine::World::addBootHook([](engine::World& w) { runStartupHook(w); });
+    return true;
+}();
+}  // namespace
