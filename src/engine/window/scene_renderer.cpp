@@ -1,0 +1,742 @@
+#include "engine/window/scene_renderer.h"
+
+#include "engine/log.h"
+#include "engine/window/gpu_mesh.h"
+#include "engine/window/texture.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace engine::gl {
+
+namespace {
+
+constexpr int kMaxLocalLights = 4;
+// How deep the sun's shadow box reaches along the light; its width follows the shadow distance.
+constexpr float kShadowDepth = 300.0f;
+// Meshes much larger than the shadow box (the ground, a terrain) cast no sun shadow: they would
+// fill the whole map, and what they could shade lies on them, not under them.
+constexpr float kMaxCasterToBox = 3.0f;
+constexpr float kDomeBottom = -12.0f;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uNormalMatrix) * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vShadow = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Compiled once per combination of features a mesh needs (the defines below), because the
+// software renderer runs both sides of every branch on every pixel.
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadow;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform sampler2DShadow uShadowMap;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];    // xyz, range
+uniform vec4 uLightColor[4];  // rgb, cos of the outer cone (or -2 for a point light)
+uniform vec4 uLightDir[4];    // xyz, cos of the inner cone
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uHorizon;
+uniform float uFar;
+
+#if SHADOWS
+float sunShadow() {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // One tap: the comparison sampler's bilinear filter already blends four texels. Shadows
+    // fade out towards the map's border instead of ending on a line.
+    float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0008));
+    float edge = max(abs(p.x - 0.5), abs(p.y - 0.5)) * 2.0;
+    return mix(s, 1.0, smoothstep(0.8, 1.0, edge));
+}
+#endif
+
+void main() {
+    vec4 base = uColor;
+#if TEXTURE
+    base *= texture(uTex, vUv);
+#endif
+#if UNLIT
+    vec3 c = base.rgb;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    // Sky above, ground bounce below: flat faces at different angles stay apart in the shade.
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+    float ndl = max(dot(n, -uSunDir), 0.0);
+#if SHADOWS
+    ndl *= sunShadow();
+#endif
+    light += uSunColor * ndl;
+#if LIGHTS
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float r = uLightPos[i].w;
+        float att = clamp(1.0 - dist * dist / (r * r), 0.0, 1.0);
+        att *= att;
+        if (uLightColor[i].w > -1.5)
+            att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+        light += uLightColor[i].rgb * att * max(dot(n, l), 0.0);
+    }
+#endif
+    vec3 c = base.rgb * light;
+#endif
+    float dist = length(vWorld - uEye);
+#if FOG
+    float fd = uFogDensity * dist;
+    c = mix(uFogColor, c, exp2(-fd * fd));
+#endif
+    // The last stretch before the far plane fades into the sky's horizon, so the world has no
+    // hard edge.
+    float edge = clamp((dist - uFar * 0.7) / (uFar * 0.3), 0.0, 1.0);
+    fragColor = vec4(mix(c, uHorizon, edge * edge), base.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky is a dome of directions whose colours are worked out per vertex; the pixels only
+// interpolate them, so the sky costs almost nothing however much of the screen it covers.
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;  // of the view's rotation only
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uGlow;
+out vec3 vColor;
+void main() {
+    float y = aDir.y;
+    float e = 1.0 / max(uExponent, 0.05);
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, e)) : mix(uHorizon, uBottom, pow(-y, e));
+    c += uSunColor * uGlow * pow(max(dot(aDir, -uSunDir), 0.0), 12.0);
+    vColor = c;
+    gl_Position = (uViewProj * vec4(aDir, 1.0)).xyww;  // on the far plane
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// Sun and moon discs and the stars: small sprites on the far plane, round in the fragment
+// shader; only their few pixels pay for it.
+const char* kSkySpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aDir;
+layout(location = 1) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform float uSize;
+out vec2 vCorner;
+void main() {
+    vCorner = aCorner;
+    vec3 d = aDir + (uRight * aCorner.x + uUp * aCorner.y) * uSize;
+    gl_Position = (uViewProj * vec4(d, 1.0)).xyww;
+}
+)";
+
+const char* kSkySpriteFragment = R"(#version 330 core
+in vec2 vCorner;
+out vec4 fragColor;
+uniform vec4 uColor;
+void main() {
+    float r = length(vCorner) * 2.0;
+    float a = uColor.a * (1.0 - smoothstep(0.7, 1.0, r));
+    if (a <= 0.01) discard;
+    fragColor = vec4(uColor.rgb, a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aCentre;
+layout(location = 1) in vec3 aCornerSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 w = aCentre + (uRight * aCornerSize.x + uUp * aCornerSize.y) * aCornerSize.z;
+    vCorner = aCornerSize.xy;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner) * 2.0;
+    float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, r));
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+struct Plane {
+    glm::vec3 n;
+    float d;
+};
+
+std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
+    std::array<Plane, 6> p;
+    glm::vec4 rows[4] = {glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]),
+                         glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
+                         glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]),
+                         glm::vec4(m[0][3], m[1][3], m[2][3], m[3][3])};
+    glm::vec4 eq[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                       rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (int i = 0; i < 6; ++i) {
+        float len = glm::length(glm::vec3(eq[i]));
+        p[size_t(i)] = {glm::vec3(eq[i]) / len, eq[i].w / len};
+    }
+    return p;
+}
+
+bool visible(const std::array<Plane, 6>& planes, const MeshDraw& m) {
+    if (m.boundsRadius <= 0) return true;
+    for (const Plane& p : planes)
+        if (glm::dot(p.n, m.boundsCentre) + p.d < -m.boundsRadius) return false;
+    return true;
+}
+
+const LightDraw* findSun(const DrawList& list) {
+    const LightDraw* sun = nullptr;
+    for (const LightDraw& l : list.lights)
+        if (l.kind == LightDraw::Kind::Directional &&
+            (!sun || glm::length(l.color) > glm::length(sun->color)))
+            sun = &l;
+    return sun;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    for (unsigned vao : {domeVao_, starVao_, sunVao_})
+        if (vao) glDeleteVertexArrays(1, &vao);
+    for (unsigned vbo : {domeVbo_, starVbo_, sunVbo_})
+        if (vbo) glDeleteBuffers(1, &vbo);
+    if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+}
+
+namespace {
+
+// A ring of `segments` directions at `elevation` degrees.
+std::vector<glm::vec3> ring(float elevation, int segments) {
+    std::vector<glm::vec3> r;
+    float e = glm::radians(elevation);
+    for (int i = 0; i <= segments; ++i) {
+        float a = 2 * glm::pi<float>() * float(i) / float(segments);
+        r.push_back({std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)});
+    }
+    return r;
+}
+
+void spriteQuad(std::vector<float>& out, glm::vec3 dir) {
+    static const float corners[6][2] = {{-.5f, -.5f}, {.5f, .5f}, {.5f, -.5f},
+                                        {-.5f, -.5f}, {-.5f, .5f}, {.5f, .5f}};
+    for (const auto& c : corners) out.insert(out.end(), {dir.x, dir.y, dir.z, c[0], c[1]});
+}
+
+void setupSpriteBuffer(unsigned vao, unsigned vbo) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+}
+
+}  // namespace
+
+bool SceneRenderer::init() {
+    bool ok = lit(0) != nullptr && depth_.build("shadow", kDepthVertex, kDepthFragment) &&
+              sky_.build("sky", kSkyVertex, kSkyFragment) &&
+              skySprite_.build("sky sprite", kSkySpriteVertex, kSkySpriteFragment) &&
+              particles_.build("particles", kParticleVertex, kParticleFragment);
+    if (!ok) return false;
+    // Materials tile their pictures; the same textures stay clamped where the UI draws them.
+    glGenSamplers(1, &repeatSampler_);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    // The dome: rings close together near the horizon, where the gradient changes fastest. It
+    // stops a little below the horizon: lower down the ground nearly always covers it, and each
+    // pixel it is tested on costs the software renderer; the view is cleared to the lowest
+    // ring's colour instead.
+    const float elevations[] = {kDomeBottom, -5, -2, 0, 2, 5, 10, 18, 30, 45, 65, 90};
+    const int segments = 32;
+    std::vector<glm::vec3> dome;
+    for (size_t i = 0; i + 1 < std::size(elevations); ++i) {
+        auto lo = ring(elevations[i], segments), hi = ring(elevations[i + 1], segments);
+        for (int k = 0; k < segments; ++k) {
+            dome.insert(dome.end(), {lo[size_t(k)], lo[size_t(k) + 1], hi[size_t(k) + 1]});
+            dome.insert(dome.end(), {lo[size_t(k)], hi[size_t(k) + 1], hi[size_t(k)]});
+        }
+    }
+    domeVertices_ = int(dome.size());
+    glGenVertexArrays(1, &domeVao_);
+    glGenBuffers(1, &domeVbo_);
+    glBindVertexArray(domeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dome.size() * sizeof(glm::vec3)), dome.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+
+    // The same stars every night: a fixed generator, not the game's.
+    std::vector<float> stars;
+    uint32_t seed = 20241223u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    while (stars.size() < 500 * 30) {
+        glm::vec3 d(next() * 2 - 1, next(), next() * 2 - 1);
+        float len = glm::length(d);
+        if (len < 0.1f || len > 1 || d.y / len < 0.08f) continue;
+        spriteQuad(stars, d / len);
+    }
+    starVertices_ = int(stars.size() / 5);
+    glGenVertexArrays(1, &starVao_);
+    glGenBuffers(1, &starVbo_);
+    setupSpriteBuffer(starVao_, starVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stars.size() * sizeof(float)), stars.data(), GL_STATIC_DRAW);
+    glGenVertexArrays(1, &sunVao_);
+    glGenBuffers(1, &sunVbo_);
+    setupSpriteBuffer(sunVao_, sunVbo_);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+ShaderProgram* SceneRenderer::lit(unsigned features) {
+    auto it = litVariants_.find(features);
+    if (it != litVariants_.end()) return it->second.get();
+    std::string source = fmt::format(
+        "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
+        "#define TEXTURE {}\n#define UNLIT {}\n",
+        features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
+        features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0);
+    source += kLitFragment;
+    auto program = std::make_unique<ShaderProgram>();
+    if (!program->build(fmt::format("lit {:#x}", features), kLitVertex, source)) program.reset();
+    return (litVariants_[features] = std::move(program)).get();
+}
+
+void SceneRenderer::setShadowMapSize(int size) {
+    size = std::clamp(size, 256, 4096);
+    if (size == shadowSize_) return;
+    shadowSize_ = size;
+    shadowMapReady_ = false;
+}
+
+void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    // Whatever no camera covers stays black, as on a phone.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Below full scale the window's cameras draw into a smaller picture that is stretched over
+    // the window afterwards: the software renderer's cost follows the pixels.
+    const float scale = std::clamp(list.renderScale, 0.25f, 1.0f);
+    const bool scaled = scale < 0.999f;
+    glm::ivec2 sceneSize = windowSize;
+    if (scaled) {
+        sceneSize = glm::max(glm::ivec2(glm::vec2(windowSize) * scale), glm::ivec2(1));
+        scaledScene_.resize(sceneSize);
+        scaledScene_.bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const ViewDraw& v : list.views) {
+        glm::ivec2 size = v.target ? v.target->size() : sceneSize;
+        if (v.target) v.target->bind();
+        else if (scaled) scaledScene_.bind();
+        else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glm::ivec4 vp(int(v.viewport.x * float(size.x)), int(v.viewport.y * float(size.y)),
+                      std::max(1, int(v.viewport.z * float(size.x))),
+                      std::max(1, int(v.viewport.w * float(size.y))));
+        glViewport(vp.x, vp.y, vp.z, vp.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vp.x, vp.y, vp.z, vp.w);
+        glDepthMask(GL_TRUE);
+        switch (v.clear) {
+        case Clear::Sky: {
+            // What shows below the dome's lowest ring: its colour.
+            float t = std::pow(std::sin(glm::radians(-kDomeBottom)), 1.0f / std::max(v.sky.exponent, 0.05f));
+            glm::vec3 c = glm::mix(v.sky.horizon, v.sky.bottom, t);
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case Clear::Color:
+            glClearColor(v.background.r, v.background.g, v.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Clear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case Clear::Nothing: break;
+        }
+        drawView(list, v);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledScene_.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, windowSize.x, windowSize.y,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+}
+
+void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
+    glm::mat4 viewProj = view.proj * view.view;
+    const LightDraw* sun = findSun(list);
+
+    GLint targetFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFbo);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    bool shadows = list.shadows && sun && sun->shadows && !view.orthographic;
+    if (shadows) {
+        drawShadowMap(list, view, *sun);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo));
+        glViewport(vp[0], vp[1], vp[2], vp[3]);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes are wound clockwise seen from the front in the game's left-handed frame; the view
+    // matrix keeps them clockwise on screen.
+    glFrontFace(GL_CW);
+
+    // Every variant gets the view's uniforms the first time this view uses it.
+    ++viewSerial_;
+    const glm::vec3 sunDir = sun ? glm::normalize(sun->direction) : glm::vec3(0, -1, 0);
+    auto prepare = [&](unsigned features) -> ShaderProgram* {
+        ShaderProgram* p = lit(features);
+        if (!p) p = lit(features & kUnlit);
+        if (!p) return nullptr;
+        p->use();
+        if (preparedFor_[p] == viewSerial_) return p;
+        preparedFor_[p] = viewSerial_;
+        p->set("uViewProj", viewProj);
+        p->set("uLightViewProj", lightViewProj_);
+        p->set("uAmbient", list.ambient);
+        p->set("uEye", view.eye);
+        p->set("uFogColor", list.fogColor);
+        p->set("uFogDensity", list.fogDensity);
+        p->set("uHorizon", view.clear == Clear::Sky ? view.sky.horizon : view.background);
+        p->set("uFar", view.farPlane);
+        p->set("uSunDir", sunDir);
+        p->set("uSunColor", sun ? sun->color : glm::vec3(0));
+        p->set("uTex", 0);
+        p->set("uShadowMap", 1);
+        return p;
+    };
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, repeatSampler_);
+
+    auto planes = frustumPlanes(viewProj);
+    std::vector<const LightDraw*> locals;
+    for (const LightDraw& l : list.lights)
+        if (l.kind != LightDraw::Kind::Directional && l.range > 0) locals.push_back(&l);
+
+    std::vector<const MeshDraw*> transparent;
+    auto drawMesh = [&](const MeshDraw& m) {
+        // The local lights whose reach touches this mesh, nearest first.
+        std::array<std::pair<float, const LightDraw*>, 16> near{};
+        int n = 0;
+        for (const LightDraw* l : locals) {
+            float d = glm::distance(l->position, m.boundsCentre);
+            if (m.boundsRadius > 0 && d > l->range + m.boundsRadius) continue;
+            if (n < int(near.size())) near[size_t(n++)] = {d, l};
+        }
+        std::sort(near.begin(), near.begin() + n,
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        n = std::min(n, std::clamp(list.maxLocalLights, 0, kMaxLocalLights));
+        glm::vec4 pos[kMaxLocalLights], col[kMaxLocalLights], dir[kMaxLocalLights];
+        for (int i = 0; i < n; ++i) {
+            const LightDraw& l = *near[size_t(i)].second;
+            pos[i] = glm::vec4(l.position, l.range);
+            bool spot = l.kind == LightDraw::Kind::Spot;
+            float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+            col[i] = glm::vec4(l.color, spot ? std::cos(half) : -2.0f);
+            dir[i] = glm::vec4(glm::normalize(l.direction), spot ? std::cos(half * 0.7f) : 1.0f);
+        }
+        unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u);
+        if (m.unlit) features |= kUnlit;
+        else features |= (shadows && m.receiveShadows ? kShadows : 0u) | (n > 0 ? kLights : 0u);
+        ShaderProgram* p = prepare(features);
+        if (!p) return;
+        p->set("uModel", m.model);
+        p->set("uNormalMatrix", glm::transpose(glm::inverse(m.model)));
+        p->set("uColor", m.color);
+        p->set("uUvTransform", m.uvTransform);
+        if (m.texture) glBindTexture(GL_TEXTURE_2D, m.texture->id());
+        if (n) {
+            p->set("uLightCount", n);
+            p->setArray("uLightPos", pos, n);
+            p->setArray("uLightColor", col, n);
+            p->setArray("uLightDir", dir, n);
+        }
+        m.mesh->draw();
+        ++stats_.drawCalls;
+        stats_.triangles += m.mesh->triangles();
+    };
+    for (const MeshDraw& m : list.meshes) {
+        if (!m.mesh || m.mesh->empty()) continue;
+        if (!visible(planes, m)) {
+            ++stats_.culled;
+            continue;
+        }
+        if (m.transparent) transparent.push_back(&m);
+        else drawMesh(m);
+    }
+    // The sky after the opaque meshes, so it only costs the pixels they left uncovered.
+    if (view.clear == Clear::Sky) drawSky(view, sun);
+    if (!transparent.empty()) {
+        std::sort(transparent.begin(), transparent.end(), [&](const MeshDraw* a, const MeshDraw* b) {
+            return glm::distance(a->boundsCentre, view.eye) > glm::distance(b->boundsCentre, view.eye);
+        });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const MeshDraw* m : transparent) drawMesh(*m);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    drawParticles(list, view);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindSampler(0, 0);
+}
+
+void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun) {
+    if (!shadowMapReady_) {
+        if (!shadowFbo_) {
+            glGenFramebuffers(1, &shadowFbo_);
+            glGenTextures(1, &shadowTex_);
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            log::error("shadow map {}: the framebuffer is incomplete", shadowSize_);
+        shadowMapReady_ = true;
+    }
+    glm::vec3 dir = glm::normalize(sun.direction);
+    glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const float half = std::clamp(list.shadowDistance * 0.5f, 10.0f, 200.0f);
+    glm::vec3 focus = view.eye + glm::normalize(view.forward) * (half * 0.8f);
+    glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), dir, up);
+    // Snap the focus to whole shadow texels in light space, so the shadows' edges do not crawl as
+    // the camera moves.
+    float texel = 2 * half / float(shadowSize_);
+    glm::vec3 f = glm::vec3(lightView * glm::vec4(focus, 1));
+    f.x = std::floor(f.x / texel) * texel;
+    f.y = std::floor(f.y / texel) * texel;
+    glm::mat4 proj = glm::orthoLH_NO(f.x - half, f.x + half, f.y - half, f.y + half,
+                                     f.z - kShadowDepth * 0.5f, f.z + kShadowDepth * 0.5f);
+    lightViewProj_ = proj * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_.use();
+    depth_.set("uLightViewProj", lightViewProj_);
+    auto planes = frustumPlanes(lightViewProj_);
+    for (const MeshDraw& m : list.meshes) {
+        if (!m.mesh || !m.castShadows || m.transparent || !visible(planes, m)) continue;
+        if (m.boundsRadius > kMaxCasterToBox * half) continue;
+        depth_.set("uModel", m.model);
+        m.mesh->draw();
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::drawSky(const ViewDraw& view, const LightDraw* sun) {
+    glm::mat4 viewProj = view.proj * glm::mat4(glm::mat3(view.view));
+    glm::vec3 sunDir = sun ? glm::normalize(sun->direction) : glm::normalize(glm::vec3(0.3f, -0.6f, 0.7f));
+    glm::vec3 sunColor = sun ? glm::min(sun->color, glm::vec3(1.5f)) : glm::vec3(1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    sky_.set("uViewProj", viewProj);
+    sky_.set("uTop", view.sky.top);
+    sky_.set("uHorizon", view.sky.horizon);
+    sky_.set("uBottom", view.sky.bottom);
+    sky_.set("uExponent", view.sky.exponent);
+    sky_.set("uSunDir", sunDir);
+    sky_.set("uSunColor", sunColor);
+    sky_.set("uGlow", view.sky.stars ? 0.06f : 0.22f);
+    glBindVertexArray(domeVao_);
+    glDrawArrays(GL_TRIANGLES, 0, domeVertices_);
+    ++stats_.drawCalls;
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    skySprite_.use();
+    skySprite_.set("uViewProj", viewProj);
+    skySprite_.set("uRight", glm::vec3(view.view[0][0], view.view[1][0], view.view[2][0]));
+    skySprite_.set("uUp", glm::vec3(view.view[0][1], view.view[1][1], view.view[2][1]));
+    if (view.sky.stars) {
+        skySprite_.set("uSize", 0.0045f);
+        skySprite_.set("uColor", glm::vec4(0.9f, 0.92f, 1.0f, 0.85f));
+        glBindVertexArray(starVao_);
+        glDrawArrays(GL_TRIANGLES, 0, starVertices_);
+        ++stats_.drawCalls;
+    }
+    std::vector<float> disc;
+    spriteQuad(disc, -sunDir);
+    glBindVertexArray(sunVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(disc.size() * sizeof(float)), disc.data(), GL_STREAM_DRAW);
+    // A moon at night where the light comes from, a sun by day.
+    skySprite_.set("uSize", view.sky.stars ? 0.04f : 0.06f);
+    skySprite_.set("uColor", view.sky.stars ? glm::vec4(0.86f, 0.88f, 0.95f, 1)
+                                            : glm::vec4(glm::min(sunColor * 1.2f + 0.2f, glm::vec3(1)), 1));
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+    glDisable(GL_BLEND);
+
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawParticles(const DrawList& list, const ViewDraw& view) {
+    if (list.particles.empty()) return;
+    glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+    glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+    particleData_.clear();
+    particleData_.reserve(list.particles.size() * 60);
+    static const float corners[6][2] = {{-.5f, -.5f}, {.5f, .5f}, {.5f, -.5f},
+                                        {-.5f, -.5f}, {-.5f, .5f}, {.5f, .5f}};
+    for (const ParticleDraw& p : list.particles) {
+        if (p.color.a <= 0 || p.size <= 0) continue;
+        for (const auto& c : corners)
+            particleData_.insert(particleData_.end(),
+                                 {p.position.x, p.position.y, p.position.z, c[0], c[1], p.size,
+                                  p.color.r, p.color.g, p.color.b, p.color.a});
+    }
+    if (particleData_.empty()) return;
+    glm::mat4 viewProj = view.proj * view.view;
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+    particles_.use();
+    particles_.set("uViewProj", viewProj);
+    particles_.set("uRight", right);
+    particles_.set("uUp", up);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleData_.size() / 10));
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,62 @@
+#pragma once
+// Draws the 3D part of a DrawList: for each view, the lit meshes (one directional light with a
+// shadow map, and the few point and spot lights nearest each mesh), the sky where they left
+// room, then the transparent meshes and the particles.
+#include "engine/window/draw_list.h"
+#include "engine/window/shader.h"
+#include "engine/window/texture.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine::gl {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int culled = 0;
+};
+
+class SceneRenderer {
+public:
+    // False (logged) when a shader does not build on this driver.
+    bool init();
+    ~SceneRenderer();
+
+    // Draws every view of the list into its target; `windowSize` is the default framebuffer's.
+    void draw(const DrawList& list, glm::ivec2 windowSize);
+    const RenderStats& stats() const { return stats_; }
+    void setShadowMapSize(int size);
+
+private:
+    void drawView(const DrawList& list, const ViewDraw& view);
+    void drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun);
+    void drawSky(const ViewDraw& view, const LightDraw* sun);
+    void drawParticles(const DrawList& list, const ViewDraw& view);
+
+    enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16 };
+    // The lit program for a set of features, built on first use; null when it does not build.
+    ShaderProgram* lit(unsigned features);
+
+    std::map<unsigned, std::unique_ptr<ShaderProgram>> litVariants_;
+    std::map<const ShaderProgram*, uint64_t> preparedFor_;  // the view each was last set up for
+    uint64_t viewSerial_ = 0;
+    ShaderProgram depth_, sky_, skySprite_, particles_;
+    unsigned repeatSampler_ = 0;
+    unsigned domeVao_ = 0, domeVbo_ = 0, starVao_ = 0, starVbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
+    int domeVertices_ = 0, starVertices_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 2048;
+    bool shadowMapReady_ = false;
+    glm::mat4 lightViewProj_{1};
+    unsigned particleVao_ = 0, particleVbo_ = 0;
+    std::vector<float> particleData_;
+    RenderTarget scaledScene_;
+    RenderStats stats_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,52 @@
+#pragma once
+// GL textures: pictures loaded from files, pixels made at run time (texts), and render targets a
+// camera draws into (a mini-map) that the UI then shows like any picture.
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace engine::gl {
+
+class Texture {
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // RGBA8 pixels; the first row lands at texture coordinate v = 0. Replaces what it held.
+    void setPixels(int width, int height, const uint8_t* rgba, bool smooth = true);
+    // Null (logged) when the file is missing or not a picture stb_image reads.
+    static std::unique_ptr<Texture> load(const std::filesystem::path& file);
+
+    unsigned id() const { return id_; }
+    glm::ivec2 size() const { return size_; }
+
+private:
+    friend class RenderTarget;
+    unsigned id_ = 0;
+    glm::ivec2 size_{0};
+};
+
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // (Re)creates the colour texture and depth buffer when the size changes.
+    void resize(glm::ivec2 size);
+    void bind() const;
+    const Texture& color() const { return color_; }
+    glm::ivec2 size() const { return color_.size_; }
+    unsigned framebuffer() const { return fbo_; }
+
+private:
+    unsigned fbo_ = 0, depth_ = 0;
+    Texture color_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,116 @@
+// The windowed player: opens the window, plugs the renderer, the sound output and the desktop's
+// input into the world, then either plays the game in real time or runs a script
+// (`--scenario`) with every frame shown. Registers itself with main through registerPlayer.
+#include "engine/app_options.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
+#include "engine/log.h"
+#include "engine/player.h"
+#include "engine/render/quality_settings.h"
+#include "engine/scenario/extensions.h"
+#include "engine/scenario/runner.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/overlay.h"
+#include "engine/window/presenter.h"
+#include "engine/window/sound_output.h"
+#include "engine/window/window.h"
+#include "engine/world.h"
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <iostream>
+
+namespace engine::gl {
+
+namespace {
+
+int playInWindow(World& world) {
+    const AppOptions& opts = options();
+    WindowConfig config;
+    config.width = int(opts.getInt("width", config.width));
+    config.height = int(opts.getInt("height", config.height));
+    config.fullscreen = opts.has("fullscreen");
+    const bool scripted = opts.has("scenario");
+    config.vsync = !scripted;
+
+    std::string error;
+    std::unique_ptr<Window> window = Window::open(config, error);
+    if (!window) {
+        fmt::print(stderr, "busline: {}\n", error);
+        return 1;
+    }
+
+    // The systems the presenter reads are made first, so they step before it in every frame.
+    world.system<Input>();
+    world.system<EventSystem>();
+    world.system<Overlay>();
+    world.system<QualitySettings>();
+    Presenter& presenter = world.system<Presenter>();
+    if (!presenter.attach(*window, !scripted)) {
+        fmt::print(stderr, "busline: the renderer does not start on this system ({})\n",
+                   window->renderer());
+        return 1;
+    }
+    SoundOutput sound;
+    AudioSystem& audio = world.system<AudioSystem>();
+    if (sound.open()) audio.setOutput(&sound);
+
+    int status = 0;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    if (scripted) {
+        int fps = int(opts.getInt("fps", 60));
+        status = scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
+    } else {
+        const int64_t maxFrames = opts.getInt("frames", 0);
+        world.boot();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        for (int64_t n = 0; (maxFrames == 0 || n < maxFrames) && !stopRequested(); ++n) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            // The first frame has no predecessor; give it a 60th of a second rather than zero.
+            int64_t ticks = n == 0 ? Time::kTicksPerSecond / 60
+                                   : Time::fromSeconds(double(now - last) / freq);
+            last = now;
+            world.frame(ticks);
+            if (presenter.quitRequested()) break;
+        }
+    }
+    double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    if (presenter.framesDrawn() > 0 && seconds > 0)
+        log::info("window: {} frames in {:.2f} s ({:.1f} frames per second); the last drew {} "
+                  "triangles in {} draw calls",
+                  presenter.framesDrawn(), seconds, presenter.framesDrawn() / seconds,
+                  presenter.lastTriangles(), presenter.lastDrawCalls());
+
+    audio.setOutput(nullptr);
+    presenter.detach();
+    return status;
+}
+
+const bool registered = registerPlayer(playInWindow);
+
+const bool declared =
+    declareOption({"width", "N", "window width in pixels (default 1280)", intRange(320, 16384)}) &&
+    declareOption({"height", "N", "window height in pixels (default 720)", intRange(240, 16384)}) &&
+    declareOption({"fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter switch)", {}});
+
+const bool screenshotCommand = scenario::registerCommand(
+    "screenshot", [](scenario::Host& host, const nlohmann::json& cmd) {
+        const nlohmann::json& file = cmd["screenshot"];
+        if (!file.is_string() || file.get<std::string>().empty())
+            throw scenario::ScriptError("screenshot: give the PNG file to write, as a string");
+        auto* presenter = host.world().findSystem<Presenter>();
+        if (!presenter || !presenter->attached()) {
+            log::warn("screenshot {}: drawing is unavailable in a headless run; nothing is written",
+                      file.get<std::string>());
+            return;
+        }
+        if (!presenter->screenshot(file.get<std::string>()))
+            throw scenario::ExpectationFailed(
+                fmt::format("screenshot: cannot write {}", file.get<std::string>()));
+    });
+
+}  // namespace
+
+}  // namespace engine::gl

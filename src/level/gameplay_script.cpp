@@ -1,0 +1,587 @@
+#include "level/gameplay_script.h"
+
+#include "core/player_pref_tags.h"
+#include "core/pref_keys.h"
+#include "engine/audio/audio_source.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidbody_pause.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/skybox.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+#include "publisher/constant.h"
+#include "vehicle/all_engine_sounds.h"
+#include "vehicle/bus_engine_sound_handler.h"
+#include "vehicle/bus_standard_input.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 94, 109, 167 out of 255: the dim blue of night and rain.
+constexpr engine::Color kWeatherAmbient{0.36862746f, 0.42745098f, 0.654902f, 1.0f};
+constexpr float kFuelPerSecond = -0.002f;
+constexpr float kFreeDriveSeconds = 200000;
+constexpr float kAdvertSeconds = 60;
+
+void setActive(const engine::Ref<engine::GameObject>& o, bool active) {
+    if (o) o->setActive(active);
+}
+
+engine::AudioSource* audioOf(const engine::Ref<engine::GameObject>& o) {
+    return o ? o->getComponent<engine::AudioSource>() : nullptr;
+}
+
+bool inList(int level, std::initializer_list<int> list) {
+    return std::find(list.begin(), list.end(), level) != list.end();
+}
+
+// The analytics hook reports nowhere; the line keeps the event visible when debugging.
+void report(std::string_view event, std::string_view value = {}) {
+    engine::log::debug("analytics: {} {}", event, value);
+}
+
+}  // namespace
+
+GameplayScript::GameplayScript() {
+    gsh = this;
+}
+
+void GameplayScript::onDestroy() {
+    if (gsh == this) gsh = nullptr;
+}
+
+void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
+    t.field("DashBoard", &GameplayScript::DashBoard)
+        .field("remainingControls", &GameplayScript::remainingControls)
+        .field("ObjectiveDialog", &GameplayScript::ObjectiveDialog)
+        .field("pauseDialog", &GameplayScript::pauseDialog)
+        .field("LevelFailDialog", &GameplayScript::LevelFailDialog)
+        .field("FreeModeBusDrop", &GameplayScript::FreeModeBusDrop)
+        .field("LevelFailFuelDialog", &GameplayScript::LevelFailFuelDialog)
+        .field("LevelCompleteDialog", &GameplayScript::LevelCompleteDialog)
+        .field("loading", &GameplayScript::loading)
+        .field("controls", &GameplayScript::controls)
+        .field("objectiveText", &GameplayScript::objectiveText)
+        .field("Arrow", &GameplayScript::Arrow)
+        .field("SpawnPointsFreeMode", &GameplayScript::SpawnPointsFreeMode)
+        .field("isGameComplete", &GameplayScript::isGameComplete)
+        .field("selectedControls", &GameplayScript::selectedControls)
+        .field("controlsArr", &GameplayScript::controlsArr)
+        .field("ControlsButton", &GameplayScript::ControlsButton)
+        .field("control1", &GameplayScript::control1)
+        .field("control2", &GameplayScript::control2)
+        .field("nightSkyBox", &GameplayScript::nightSkyBox)
+        .field("DaySkyBox", &GameplayScript::DaySkyBox)
+        .field("Rain", &GameplayScript::Rain)
+        .field("SnowFall", &GameplayScript::SnowFall)
+        .field("main_cam", &GameplayScript::main_cam)
+        .field("animatedCam", &GameplayScript::animatedCam)
+        .field("directionalLight", &GameplayScript::directionalLight)
+        .field("TimeBar", &GameplayScript::TimeBar)
+        .field("WatchVideoDialogue", &GameplayScript::WatchVideoDialogue)
+        .field("TimeText", &GameplayScript::TimeText)
+        .field("GasBar", &GameplayScript::GasBar)
+        .field("GasFiller", &GameplayScript::GasFiller)
+        .field("GameOverText", &GameplayScript::GameOverText)
+        .field("totalTime", &GameplayScript::totalTime)
+        .field("levelTime", &GameplayScript::levelTime)
+        .field("levels", &GameplayScript::levels)
+        .field("SpownPoint", &GameplayScript::SpownPoint)
+        .field("BUS", &GameplayScript::BUS)
+        .field("IsGameStarted", &GameplayScript::IsGameStarted)
+        .field("PauseButton", &GameplayScript::PauseButton)
+        .field("isTrailerAttached", &GameplayScript::isTrailerAttached)
+        .field("GearButton", &GameplayScript::GearButton)
+        .field("gearF", &GameplayScript::gearF)
+        .field("gearR", &GameplayScript::gearR)
+        .field("ReverseSound", &GameplayScript::ReverseSound)
+        .field("buttonClickSound", &GameplayScript::buttonClickSound)
+        .field("brakeSound", &GameplayScript::brakeSound)
+        .field("Sound", &GameplayScript::Sound)
+        .field("LevelCompelete", &GameplayScript::LevelCompelete)
+        .field("LevelFail", &GameplayScript::LevelFail)
+        .field("ThunderStorm", &GameplayScript::ThunderStorm)
+        .field("isRaining", &GameplayScript::isRaining)
+        .field("levelNumber", &GameplayScript::levelNumber)
+        .field("isForward", &GameplayScript::isForward)
+        .field("xpEachLevel", &GameplayScript::xpEachLevel)
+        .field("levelCopmText", &GameplayScript::levelCopmText);
+    t.op("SetControls", &GameplayScript::SetControls)
+        .op("FreeMode", &GameplayScript::FreeMode)
+        .op("ShowObjectiveDialog", &GameplayScript::ShowObjectiveDialog)
+        .op("HideObjectiveDialog", &GameplayScript::HideObjectiveDialog)
+        .op("okButtonClicked", &GameplayScript::okButtonClicked)
+        .op("ShowControls", &GameplayScript::ShowControls)
+        .op("HideControls", &GameplayScript::HideControls)
+        .op("ControlSelectedButtonClicked", &GameplayScript::ControlSelectedButtonClicked)
+        .op("GearButtonClicked", &GameplayScript::GearButtonClicked)
+        .op("pauseButtonClicked", &GameplayScript::pauseButtonClicked)
+        .op("ShowPauseDialog", &GameplayScript::ShowPauseDialog)
+        .op("resumeButtonClicked", &GameplayScript::resumeButtonClicked)
+        .op("HidePauseDialog", &GameplayScript::HidePauseDialog)
+        .op("restartButtonClicked", &GameplayScript::restartButtonClicked)
+        .op("homeButtonClicked", &GameplayScript::homeButtonClicked)
+        .op("ShowEvadeUI", &GameplayScript::ShowEvadeUI)
+        .op("StartEvading", &GameplayScript::StartEvading)
+        .op("HideTimeBar", &GameplayScript::HideTimeBar)
+        .op("HideEvadeUI", &GameplayScript::HideEvadeUI)
+        .op("StartFromCheckPoint", &GameplayScript::StartFromCheckPoint)
+        .op("GameComplete", &GameplayScript::GameComplete)
+        .op("ShowLevelCompleteDialog", &GameplayScript::ShowLevelCompleteDialog)
+        .op("GameOver", &GameplayScript::GameOver)
+        .op("ShowGameOverDialog", &GameplayScript::ShowGameOverDialog)
+        .op("ShowRanOutFuelDialog", &GameplayScript::ShowRanOutFuelDialog)
+        .op("TimeOver", &GameplayScript::TimeOver)
+        .op("WatchvideoOnTimeOver", &GameplayScript::WatchvideoOnTimeOver)
+        .op("watchvideoClicked", &GameplayScript::watchvideoClicked)
+        .op("HasWatchedVideo", &GameplayScript::HasWatchedVideo)
+        .op("NoWatchVideoClicked", &GameplayScript::NoWatchVideoClicked)
+        .op("setVolume", &GameplayScript::setVolume)
+        .op("NextButtonClicked", &GameplayScript::NextButtonClicked);
+}
+BUSLINE_COMPONENT(GameplayScript);
+
+template <typename V>
+const V* GameplayScript::levelEntry(const std::vector<V>& arr, const char* name, int level) const {
+    if (level >= 1 && size_t(level) <= arr.size()) return &arr[size_t(level - 1)];
+    engine::log::error("GameplayScript on '{}': {} has no entry for level {} ({} entries)",
+                       gameObject().path(), name, level, arr.size());
+    return nullptr;
+}
+
+void GameplayScript::start() {
+    auto& prefs = world().prefs();
+    setActive(Sound, prefs.getInt(PrefKeys::Sound, 1) != 0);
+    isForward = true;
+    if (!PlayerPrefTags::isMusicOn && BUS)
+        if (auto* engineSound = BUS->getComponent<BusEngineSoundHandler>())
+            engineSound->setEnabled(false);
+    if (!PlayerPrefTags::isSoundOn)
+        if (auto* brake = audioOf(brakeSound)) brake->setVolume(0);
+    isTrailerAttached = false;
+    setActive(ThunderStorm, false);
+    IsGameStarted = false;
+    selectedControls = prefs.getInt(PrefKeys::SelectedControls, 1);
+    SetControls();
+    isGameComplete = false;
+
+    const int mode = prefs.getInt(PrefKeys::FreeMode, 0);
+    if (mode == 1) {
+        applyFreeDriveWeather();
+        FreeMode();
+        return;
+    }
+    if (mode != 0) {
+        engine::log::warn(
+            "GameplayScript: stored FreeMode {} is neither career nor free drive; "
+            "no level is set up",
+            mode);
+        return;
+    }
+
+    levelNumber = prefs.getInt(PrefKeys::CurrentLevel, 1);
+    report("Level Number", std::to_string(levelNumber));
+    if (auto* group = levelEntry(levels, "levels", levelNumber)) setActive(*group, true);
+    if (auto* seconds = levelEntry(levelTime, "levelTime", levelNumber)) totalTime = *seconds;
+    if (auto* spawn = levelEntry(SpownPoint, "SpownPoint", levelNumber)) placeBus(spawn->get());
+    applyCareerWeather();
+    ShowObjectiveDialog();
+}
+
+void GameplayScript::update() {
+    if (!isGameComplete && IsGameStarted) {
+        if (totalTime >= 0) {
+            const float dt = world().time().deltaTime();
+            totalTime -= dt;
+            if (TimeText) TimeText->text = ToMinuteSeconds(totalTime);
+            if (GasFiller) GasFiller->setFillAmount(GasFiller->fillAmount() + dt * kFuelPerSecond);
+        } else {
+            WatchvideoOnTimeOver();
+        }
+    }
+    // Runs again every frame while the gauge stays empty: the fail jingle restarts each time.
+    if (GasFiller && GasFiller->fillAmount() == 0.0f) ShowRanOutFuelDialog();
+}
+
+void GameplayScript::placeBus(engine::GameObject* spawn) {
+    if (!spawn || !BUS) {
+        engine::log::error("GameplayScript on '{}': no {} to place the bus", gameObject().path(),
+                           BUS ? "spawn point" : "BUS");
+        return;
+    }
+    BUS->transform().setPosition(spawn->transform().position());
+    BUS->transform().setEulerAngles(spawn->transform().eulerAngles());
+}
+
+void GameplayScript::setSkies(const engine::MaterialPtr& sky) {
+    for (engine::Camera* cam : {main_cam.get(), animatedCam.get()}) {
+        if (!cam) continue;
+        if (auto* box = cam->gameObject().getComponent<engine::Skybox>()) box->material = sky;
+    }
+}
+
+void GameplayScript::applyWeather(Weather w) {
+    auto ambient = [this] {
+        world().system<engine::RenderSettings>().ambientLight = kWeatherAmbient;
+    };
+    switch (w) {
+        case Weather::Sunny:
+            PlayerPrefTags::isNightScene = false;
+            setActive(Rain, false);
+            setSkies(DaySkyBox);
+            break;
+        case Weather::Snowy:
+            PlayerPrefTags::isNightScene = false;
+            setActive(Rain, false);
+            setActive(SnowFall, true);
+            setSkies(DaySkyBox);
+            break;
+        case Weather::Night:
+            PlayerPrefTags::isNightScene = true;
+            setActive(Rain, false);
+            setActive(directionalLight, false);
+            setSkies(nightSkyBox);
+            ambient();
+            break;
+        case Weather::RainyDay:
+            setActive(Rain, true);
+            setSkies(DaySkyBox);
+            ambient();
+            break;
+        case Weather::RainyNight:
+            PlayerPrefTags::isNightScene = true;
+            setActive(Rain, true);
+            setActive(directionalLight, false);
+            setActive(ThunderStorm, true);
+            setSkies(nightSkyBox);
+            ambient();
+            break;
+    }
+}
+
+void GameplayScript::applyCareerWeather() {
+    // The lists overlap on purpose (level 7 is snowy and then rainy); later tests win.
+    const int l = levelNumber;
+    if (inList(l, {1, 2, 11, 17, 21})) applyWeather(Weather::Sunny);
+    if (inList(l, {4, 7, 12, 19})) applyWeather(Weather::Snowy);
+    if (inList(l, {3, 6, 8, 14, 22})) applyWeather(Weather::Night);
+    if (inList(l, {7, 9, 13, 16})) applyWeather(Weather::RainyDay);
+    if (inList(l, {10, 15, 18, 20})) applyWeather(Weather::RainyNight);
+}
+
+void GameplayScript::applyFreeDriveWeather() {
+    switch (world().prefs().getInt(PrefKeys::Weather, 0)) {
+        case 0:
+            applyWeather(Weather::Sunny);
+            break;
+        case 1:
+            applyWeather(Weather::RainyDay);
+            break;
+        case 2:
+            applyWeather(Weather::Night);
+            break;
+        case 3:
+            applyWeather(Weather::RainyNight);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameplayScript::FreeMode() {
+    totalTime = kFreeDriveSeconds;
+    IsGameStarted = true;
+    if (SpawnPointsFreeMode.empty()) {
+        engine::log::error(
+            "GameplayScript on '{}': SpawnPointsFreeMode is empty; the bus stays "
+            "where the scene put it",
+            gameObject().path());
+    } else {
+        const int i = world().random().range(0, int(SpawnPointsFreeMode.size()));
+        placeBus(SpawnPointsFreeMode[size_t(i)].get());
+    }
+    ShowControls();
+    setActive(Arrow, false);
+}
+
+void GameplayScript::ShowControls() {
+    auto& prefs = world().prefs();
+    const int mode = prefs.getInt(PrefKeys::FreeMode, 0);
+    if (mode == 0 || mode == 1) {
+        setActive(TimeBar, mode == 0);
+        setActive(GasBar, mode == 0);
+    }
+    const int scheme = prefs.getInt(PrefKeys::SelectedControls, 1);
+    if (auto* group = levelEntry(controls, "controls", scheme)) setActive(*group, true);
+    for (auto& o : remainingControls) setActive(o, true);
+}
+
+void GameplayScript::HideControls() {
+    if (GearButton) GearButton->gameObject().setActive(false);
+    setActive(TimeBar, false);
+    setActive(GasBar, false);
+    for (auto& o : controls) setActive(o, false);
+    for (auto& o : remainingControls) setActive(o, false);
+}
+
+void GameplayScript::ShowObjectiveDialog() {
+    HideControls();
+    setActive(ObjectiveDialog, true);
+}
+
+void GameplayScript::HideObjectiveDialog() {
+    ShowControls();
+    setActive(ObjectiveDialog, false);
+}
+
+void GameplayScript::okButtonClicked() {
+    playClick();
+    HideObjectiveDialog();
+    IsGameStarted = true;
+}
+
+void GameplayScript::SetControls() {
+    world().prefs().setInt(PrefKeys::SelectedControls, selectedControls);
+    if (auto* widget = levelEntry(controlsArr, "controlsArr", selectedControls))
+        setActive(*widget, true);
+    auto* input = BUS ? BUS->getComponent<BusStandardInput>() : nullptr;
+    auto* picture = ControlsButton ? ControlsButton->getComponent<engine::Image>() : nullptr;
+    if (selectedControls == 1) {
+        if (picture) picture->sprite = control2;
+        if (input) input->wheelMode = false;
+    } else if (selectedControls == 2) {
+        if (picture) picture->sprite = control1;
+        if (input) input->wheelMode = true;
+    }
+}
+
+void GameplayScript::ControlSelectedButtonClicked() {
+    playClick();
+    if (auto* widget = levelEntry(controlsArr, "controlsArr", selectedControls))
+        setActive(*widget, false);
+    selectedControls = selectedControls == 2 ? 1 : selectedControls + 1;
+    SetControls();
+}
+
+void GameplayScript::GearButtonClicked() {
+    auto* input = BUS ? BUS->getComponent<BusStandardInput>() : nullptr;
+    auto* reverse = audioOf(ReverseSound);
+    if (isForward) {
+        if (PlayerPrefTags::isSoundOn && reverse) reverse->play();
+        if (input) input->gearFactor = -1;
+        isForward = false;
+        if (GearButton) GearButton->sprite = gearR;
+    } else {
+        if (input) input->gearFactor = 1;
+        if (reverse) reverse->stop();
+        isForward = true;
+        if (GearButton) GearButton->sprite = gearF;
+    }
+}
+
+void GameplayScript::pauseButtonClicked() {
+    report("Pause Button Clicked");
+    Constant::instance().changeState(4);
+    if (auto* hold = BUS ? BUS->getComponent<engine::RigidbodyPause>() : nullptr)
+        hold->setPause(true);
+    playClick();
+    ShowPauseDialog();
+}
+
+void GameplayScript::ShowPauseDialog() {
+    ShowControls();
+    setActive(pauseDialog, true);
+}
+
+void GameplayScript::resumeButtonClicked() {
+    Constant::instance().changeState(5);
+    if (auto* hold = BUS ? BUS->getComponent<engine::RigidbodyPause>() : nullptr)
+        hold->setPause(false);
+    playClick();
+    world().time().setTimeScale(1);
+    HidePauseDialog();
+}
+
+void GameplayScript::HidePauseDialog() {
+    ShowControls();
+    setActive(pauseDialog, false);
+    // The second of the shared widgets stays hidden after a resume.
+    if (remainingControls.size() > 1) setActive(remainingControls[1], false);
+}
+
+void GameplayScript::restartButtonClicked() {
+    report("Restart Button clicked");
+    isGameComplete = false;
+    world().time().setTimeScale(1);
+    playClick();
+    world().prefs().setString(PrefKeys::NextScene, world().activeSceneName());
+    setActive(loading, true);
+}
+
+void GameplayScript::homeButtonClicked() {
+    report("Back to main  menu");
+    world().prefs().setInt(PrefKeys::CheckPointStatus, 0);
+    isGameComplete = false;
+    world().time().setTimeScale(1);
+    playClick();
+    world().prefs().setString(PrefKeys::NextScene, "MainMenu");
+    setActive(loading, true);
+}
+
+void GameplayScript::ShowEvadeUI() {
+    setActive(TimeBar, false);
+    setActive(GasBar, false);
+    IsGameStarted = false;
+    setActive(PauseButton, false);
+}
+
+void GameplayScript::StartEvading() {
+    isGameComplete = true;
+    HideControls();
+}
+
+void GameplayScript::HideTimeBar() {
+    setActive(TimeBar, false);
+    setActive(GasBar, false);
+}
+
+std::string GameplayScript::ToMinuteSeconds(float seconds) {
+    if (!std::isfinite(seconds)) return "0 : 00";
+    const int minutes = int(std::trunc(seconds / 60));
+    const int secs = int(std::trunc(std::fmod(seconds, 60.0f)));
+    // Just below zero both parts truncate to 0; a further negative value shows its sign once.
+    const std::string sign = (seconds < 0 && (minutes != 0 || secs != 0)) ? "-" : "";
+    const int m = std::abs(minutes), s = std::abs(secs);
+    return fmt::format("{}{}{}{}", sign, m, s < 10 ? " : 0" : " : ", s);
+}
+
+void GameplayScript::playClick() {
+    if (!PlayerPrefTags::isSoundOn) return;
+    if (auto* click = audioOf(buttonClickSound)) click->play();
+}
+
+// ---- Results ----
+
+void GameplayScript::GameComplete() {
+    isGameComplete = true;
+    auto& prefs = world().prefs();
+    const int level = prefs.getInt(PrefKeys::CurrentLevel, 1);
+    const int* entry = levelEntry(xpEachLevel, "xpEachLevel", level);
+    const int reward = entry ? *entry : 0;
+    if (levelCopmText) {
+        levelCopmText->text =
+            prefs.getString(PrefKeys::Lang) == "zh"
+                ? fmt::format("恭喜你!你获得 $  {} 奖励", reward)
+                : fmt::format("Congratulations! You have got $  {} Reward", reward);
+    }
+    prefs.setInt(PrefKeys::XP, prefs.getInt(PrefKeys::XP, 0) + reward);
+    if (level == prefs.getInt(PrefKeys::TotalLevelsUnlocked, 1))
+        prefs.setInt(PrefKeys::TotalLevelsUnlocked, level + 1);
+    report("Level Number", std::to_string(level));
+    if (auto* body = BUS ? BUS->getComponent<engine::Rigidbody>() : nullptr)
+        body->setIsKinematic(true);
+    if (PlayerPrefTags::isMusicOn)
+        if (auto* jingle = audioOf(LevelCompelete)) jingle->play();
+    ShowLevelCompleteDialog();
+}
+
+void GameplayScript::ShowLevelCompleteDialog() {
+    Constant::instance().changeState(3);
+    HideControls();
+    setActive(LevelCompleteDialog, true);
+}
+
+void GameplayScript::GameOver() {
+    isGameComplete = true;
+    ShowGameOverDialog();
+}
+
+void GameplayScript::silenceVehicles() {
+    if (auto* sounds = world().findObjectOfType<AllEngineSounds>()) sounds->DisableAllSounds();
+}
+
+void GameplayScript::playFailJingleAndFade() {
+    if (!PlayerPrefTags::isMusicOn) return;
+    if (auto* jingle = audioOf(LevelFail)) jingle->play();
+    invoke("setVolume", 1.0f);
+}
+
+void GameplayScript::ShowGameOverDialog() {
+    Constant::instance().changeState(3);
+    isGameComplete = true;
+    silenceVehicles();
+    playFailJingleAndFade();
+    HideControls();
+    report("Level Number", std::to_string(levelNumber));
+    const int mode = world().prefs().getInt(PrefKeys::FreeMode, 0);
+    if (mode == 0) {
+        setActive(LevelFailDialog, true);
+        setActive(DashBoard, false);
+    } else if (mode == 1) {
+        setActive(FreeModeBusDrop, true);
+    }
+}
+
+void GameplayScript::ShowRanOutFuelDialog() {
+    isGameComplete = true;
+    silenceVehicles();
+    playFailJingleAndFade();
+    HideControls();
+    report("ran out of fuel");
+    report("Level Number", std::to_string(levelNumber));
+    const int mode = world().prefs().getInt(PrefKeys::FreeMode, 0);
+    if (mode == 0 || mode == 1) setActive(LevelFailFuelDialog, true);
+    if (mode == 0) setActive(DashBoard, false);
+}
+
+void GameplayScript::setVolume() {
+    if (auto* jingle = audioOf(LevelFail)) jingle->setVolume(0);
+}
+
+void GameplayScript::WatchvideoOnTimeOver() {
+    setActive(WatchVideoDialogue, true);
+}
+
+void GameplayScript::watchvideoClicked() {
+    setActive(WatchVideoDialogue, false);
+    Constant::instance().openVideo(
+        [this] {
+            engine::log::debug("watchvideoClicked");
+            HasWatchedVideo();
+        },
+        this);
+}
+
+void GameplayScript::HasWatchedVideo() {
+    totalTime = kAdvertSeconds;
+    world().time().setTimeScale(1);
+    setActive(WatchVideoDialogue, false);
+}
+
+void GameplayScript::NoWatchVideoClicked() {
+    world().time().setTimeScale(1);
+    setActive(WatchVideoDialogue, false);
+    TimeOver();
+}
+
+void GameplayScript::TimeOver() {
+    if (PlayerPrefTags::isMusicOn)
+        if (auto* jingle = audioOf(LevelFail)) jingle->play();
+    isGameComplete = true;
+    report("level Failed Because of Time Over");
+    GameOver();
+    if (GameOverText) GameOverText->text = "Time Over!!!";
+}
+
+void GameplayScript::NextButtonClicked() {
+    isGameComplete = false;
+    world().time().setTimeScale(1);
+    world().prefs().setInt(PrefKeys::LevelSelection, 1);
+    world().loadScene("MainMenu");
+}

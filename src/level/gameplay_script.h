@@ -1,0 +1,141 @@
+#pragma once
+// The one controller of the gameplay scene. The same scene serves every career level and free
+// drive: at start it reads the stored mode, level, weather and steering scheme, wakes the chosen
+// level's object group, puts the bus on its spawn point, applies the weather and shows the
+// objective; once the player confirms, it runs the countdown and the fuel gauge every frame. The
+// level's endings (completion, failure, time over with its advert offer, out of fuel) are
+// operations here too, called by the objective and hazard triggers.
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+
+#include <string>
+#include <vector>
+
+class GameplayScript : public engine::Component {
+  public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    // The newest instance; never cleared when its scene ends.
+    static inline GameplayScript* gsh = nullptr;
+
+    GameplayScript();
+
+    ObjectRef DashBoard;
+    std::vector<ObjectRef> remainingControls;
+    ObjectRef ObjectiveDialog;
+    ObjectRef pauseDialog;
+    ObjectRef LevelFailDialog;
+    ObjectRef FreeModeBusDrop;
+    ObjectRef LevelFailFuelDialog;
+    ObjectRef LevelCompleteDialog;
+    ObjectRef loading;
+    std::vector<ObjectRef> controls;
+    engine::Ref<engine::Text> objectiveText;
+    ObjectRef Arrow;
+    std::vector<ObjectRef> SpawnPointsFreeMode;
+    bool isGameComplete = false;
+    int selectedControls = 1;
+    std::vector<ObjectRef> controlsArr;
+    ObjectRef ControlsButton;
+    engine::Sprite control1;
+    engine::Sprite control2;
+    engine::MaterialPtr nightSkyBox;
+    engine::MaterialPtr DaySkyBox;
+    ObjectRef Rain;
+    ObjectRef SnowFall;
+    engine::Ref<engine::Camera> main_cam;
+    engine::Ref<engine::Camera> animatedCam;
+    ObjectRef directionalLight;
+    ObjectRef TimeBar;
+    ObjectRef WatchVideoDialogue;
+    engine::Ref<engine::Text> TimeText;
+    ObjectRef GasBar;
+    engine::Ref<engine::Image> GasFiller;
+    engine::Ref<engine::Text> GameOverText;
+    float totalTime = 0;
+    std::vector<float> levelTime;
+    std::vector<ObjectRef> levels;
+    std::vector<ObjectRef> SpownPoint;
+    ObjectRef BUS;
+    bool IsGameStarted = false;
+    ObjectRef PauseButton;
+    bool isTrailerAttached = false;
+    engine::Ref<engine::Image> GearButton;
+    engine::Sprite gearF;
+    engine::Sprite gearR;
+    ObjectRef ReverseSound;
+    ObjectRef buttonClickSound;
+    ObjectRef brakeSound;
+    ObjectRef Sound;
+    ObjectRef LevelCompelete;
+    ObjectRef LevelFail;
+    ObjectRef ThunderStorm;
+    bool isRaining = false;
+    int levelNumber = 1;
+    bool isForward = true;
+    std::vector<int> xpEachLevel;
+    engine::Ref<engine::Text> levelCopmText;
+
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    // Level play.
+    void SetControls();
+    void FreeMode();
+    void ShowObjectiveDialog();
+    void HideObjectiveDialog();
+    void okButtonClicked();
+    void ShowControls();
+    void HideControls();
+    void ControlSelectedButtonClicked();
+    void GearButtonClicked();
+    void pauseButtonClicked();
+    void ShowPauseDialog();
+    void resumeButtonClicked();
+    void HidePauseDialog();
+    void restartButtonClicked();
+    void homeButtonClicked();
+    void ShowEvadeUI();
+    void StartEvading();
+    void HideTimeBar();
+    void HideEvadeUI() {}
+    void StartFromCheckPoint() {}
+    static std::string ToMinuteSeconds(float seconds);
+
+    // Results.
+    void GameComplete();
+    void ShowLevelCompleteDialog();
+    void GameOver();
+    void ShowGameOverDialog();
+    void ShowRanOutFuelDialog();
+    void TimeOver();
+    void WatchvideoOnTimeOver();
+    void watchvideoClicked();
+    void HasWatchedVideo();
+    void NoWatchVideoClicked();
+    void setVolume();
+    void NextButtonClicked();
+
+    static void describe(engine::TypeBuilder<GameplayScript>& t);
+
+  private:
+    enum class Weather { Sunny, Snowy, Night, RainyDay, RainyNight };
+    void applyWeather(Weather w);
+    void applyCareerWeather();
+    void applyFreeDriveWeather();
+    void setSkies(const engine::MaterialPtr& sky);
+    void placeBus(engine::GameObject* spawn);
+    void playClick();
+    void silenceVehicles();
+    void playFailJingleAndFade();
+    // Entry `index` of a per-level array, or null with a logged error naming the array.
+    template <typename V>
+    const V* levelEntry(const std::vector<V>& arr, const char* name, int level) const;
+};

@@ -1,0 +1,36 @@
+#include "objectives/object_drop_script.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/world.h"
+#include "level/gameplay_script.h"
+
+void ObjectDropScript::describe(engine::TypeBuilder<ObjectDropScript>& t) {
+    t.field("objectDrop", &ObjectDropScript::objectDrop)
+        .op("LevelComplete", &ObjectDropScript::LevelComplete);
+}
+BUSLINE_COMPONENT(ObjectDropScript);
+
+void ObjectDropScript::onTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().compareTag("hurdle")) return;
+    engine::log::debug("in the tag of hurdle ");
+    auto* controller = world().findObjectOfType<GameplayScript>();
+    if (controller && controller->isGameComplete) return;
+    LevelComplete();
+    if (auto* sound = objectDrop ? objectDrop->getComponent<engine::AudioSource>() : nullptr)
+        sound->play();
+}
+
+void ObjectDropScript::LevelComplete() {
+    if (auto* controller = world().findObjectOfType<GameplayScript>()) {
+        controller->isGameComplete = true;
+        controller->GameOver();
+    } else {
+        engine::log::error("ObjectDropScript on '{}': no GameplayScript in the scene to fail",
+                           gameObject().path());
+    }
+    engine::log::debug("game over is here ");
+    world().destroy(&gameObject());
+}

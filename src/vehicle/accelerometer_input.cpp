@@ -1,0 +1,14 @@
+#include "vehicle/accelerometer_input.h"
+
+#include "engine/input/input.h"
+#include "engine/object.h"
+#include "engine/world.h"
+
+BUSLINE_COMPONENT(AccelerometerInput);
+
+void AccelerometerInput::update() {
+    engine::GameObject* main = world().find("MAIN");
+    if (!main) return;
+    float sideways = world().system<engine::Input>().acceleration().x;
+    main->sendMessage("SetSteeringVal", engine::Value(sideways));
+}

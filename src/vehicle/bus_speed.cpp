@@ -1,0 +1,22 @@
+#include "vehicle/bus_speed.h"
+
+#include "core/pref_keys.h"
+#include "engine/object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+
+#include <cmath>
+
+BUSLINE_COMPONENT(busSpeed);
+
+void busSpeed::update() {
+    float metresPerSecond = 0;
+    if (auto* vc = getComponent<engine::VehicleController>())
+        metresPerSecond = vc->speed();
+    else if (auto* rb = getComponent<engine::Rigidbody>())
+        metresPerSecond = glm::length(rb->velocity());
+    // km/h of the speed along the bus, either way: standing is below 1 km/h, moving above 5 km/h.
+    world().prefs().setFloat(PrefKeys::CarSpeed, std::abs(metresPerSecond) * 3.6f);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Publishes how fast the bus goes under "CarSpeed", every frame, for the stops, bays and effects
+// that tell a standing bus from a moving one.
+#include "engine/component.h"
+#include "engine/registry.h"
+
+class busSpeed : public engine::Component {
+  public:
+    void update() override;
+};

@@ -1,0 +1,111 @@
+// What the bus's speed drives: the published "CarSpeed", the speedometer, the engine sound's
+// fade, the dust, and silencing every engine sound.
+#include "core/pref_keys.h"
+#include "engine/audio/audio_source.h"
+#include "engine/settings_store.h"
+#include "engine/ui/text.h"
+#include "vehicle/all_engine_sounds.h"
+#include "vehicle/bus_engine_sound_handler.h"
+#include "vehicle/bus_speed.h"
+#include "vehicle/car_dust_particle.h"
+#include "vehicle/speedometer.h"
+#include "vehicle_rig.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace vehicle_test;
+
+TEST(BusSpeed, PublishesKilometresPerHourWhicheverWayTheBusRolls) {
+    World w;
+    FloatingBus bus(w);
+    bus.object->addComponent<busSpeed>();
+    for (float v : {0.0f, 5.0f, -3.0f}) {
+        bus.moveAt(v);
+        w.frame(kFrame);
+        EXPECT_NEAR(w.prefs().getFloat(PrefKeys::CarSpeed, -1), std::abs(v) * 3.6f, 1e-4) << v;
+    }
+}
+
+TEST(Speedometer, ShowsTwiceTheForwardSpeedAndZeroWhileStandingOrReversing) {
+    World w;
+    FloatingBus bus(w);
+    auto* text = w.createObject("Number")->addComponent<Text>();
+    GameObject* needle = w.createObject("Needle");
+    auto* speedo = bus.object->addComponent<Speedometer>();
+    speedo->vehicleController = Ref<VehicleController>(bus.controller);
+    speedo->speedText = Ref<Text>(text);
+    speedo->needle = Ref<GameObject>(needle);
+    struct Case {
+        float speed;
+        const char* shown;
+        float needle;  // local z, read back in 0..360
+    };
+    const Case cases[] = {
+        {0, "0", 260},        // -100 at rest
+        {-3, "0", 272},       // reversing: -88
+        {1.25f, "3", 255},    // 2.5 rounds away from zero
+        {0.2f, "0", 259.2f},  // 0.4 rounds to 0
+        {22, "44", 172},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        bus.moveAt(c.speed);
+        text->text = "?";
+        runFrames(w, 2);  // at least one physics step
+        EXPECT_EQ(text->text, c.shown);
+        EXPECT_NEAR(needle->transform().localEulerAngles().z, c.needle, 1e-3);
+    }
+}
+
+TEST(EngineSound, FadesTowardsAFifthAboveFiveAndToSilenceAtFiveOrBelow) {
+    World w;
+    GameObject* bus = w.createObject("Bus");
+    auto* sound = w.createObject("EngineSound", bus)->addComponent<AudioSource>();
+    sound->setVolume(0);
+    auto* handler = bus->addComponent<BusEngineSoundHandler>();
+    handler->busEngineSound = Ref<AudioSource>(sound);
+
+    w.prefs().setFloat(PrefKeys::CarSpeed, 20);
+    runFrames(w, 6);
+    EXPECT_NEAR(sound->volume(), 0.1f, 1e-4);
+    EXPECT_EQ(handler->speed, 20);
+    runSeconds(w, 1);
+    EXPECT_GE(sound->volume(), 0.2f - 1e-4);
+    EXPECT_LT(sound->volume(), 0.2f + 1.0f / 60 + 1e-4);  // one frame up, one down
+
+    w.prefs().setFloat(PrefKeys::CarSpeed, 5);
+    float before = sound->volume();
+    runFrames(w, 6);
+    EXPECT_NEAR(sound->volume(), before - 0.1f, 1e-4);
+    runSeconds(w, 0.5);
+    EXPECT_EQ(sound->volume(), 0);
+}
+
+TEST(Dust, ShowsOnlyWhileTheSpeedIsAboveFive) {
+    World w;
+    GameObject* bus = w.createObject("Bus");
+    GameObject* p1 = w.createObject("p1", bus);
+    GameObject* p2 = w.createObject("p2", bus);
+    auto* dust = bus->addComponent<CarDustParticle>();
+    dust->p1 = Ref<GameObject>(p1);
+    dust->p2 = Ref<GameObject>(p2);
+    for (float speed : {5.01f, 5.0f, 30.0f, 0.0f}) {
+        w.prefs().setFloat(PrefKeys::CarSpeed, speed);
+        w.frame(kFrame);
+        EXPECT_EQ(p1->activeSelf(), speed > 5) << speed;
+        EXPECT_EQ(p2->activeSelf(), speed > 5) << speed;
+    }
+}
+
+TEST(AllEngineSounds, DisablingSilencesEveryListedSoundForGood) {
+    World w;
+    GameObject* a = w.createObject("BusEngine");
+    GameObject* b = w.createObject("TruckEngine");
+    auto* all = w.createObject("Sounds")->addComponent<AllEngineSounds>();
+    all->engineSounds = {Ref<GameObject>(a), Ref<GameObject>(nullptr), Ref<GameObject>(b)};
+    w.frame(kFrame);
+    ASSERT_TRUE(w.find("Sounds")->sendMessage("DisableAllSounds"));
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_FALSE(b->activeSelf());
+}

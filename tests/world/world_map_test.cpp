@@ -1,0 +1,219 @@
+// The generated world, driven with the preview scene's bus: every level's spawn point puts the bus
+// on a road it can drive away on, and every destination bay holds a bus standing in it. These
+// catch a spawn or bay moved off the paving, a bay trigger that misses the bus, and a level table
+// that no longer matches the groups it names.
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Counts the bus entering the trigger it is placed on.
+struct BayWatch : Component {
+    int busEntries = 0;
+    void onTriggerEnter(Collider& other) override {
+        if (other.gameObject().name() == "Bus") ++busEntries;
+    }
+};
+
+struct WorldMap : ::testing::Test {
+    World world;
+    GameObject* bus = nullptr;
+    VehicleController* drive = nullptr;
+    nlohmann::json levels;
+
+    void SetUp() override {
+        log::clearCaptured();
+        ASSERT_TRUE(world.loadSceneNow("WorldPreview"));
+        bus = world.find("Bus");
+        ASSERT_NE(bus, nullptr);
+        drive = bus->getComponent<VehicleController>();
+        ASSERT_NE(drive, nullptr);
+    }
+    const nlohmann::json& table() {
+        if (levels.is_null()) {
+            auto text = readFile(world.assets() / "data" / "levels.json");
+            if (!text) throw std::runtime_error("no assets/data/levels.json");
+            levels = nlohmann::json::parse(*text);
+        }
+        return levels;
+    }
+    void run(double seconds) {
+        for (int i = 0, n = int(std::lround(seconds * 50)); i < n; ++i) world.frameSeconds(0.02);
+    }
+    GameObject& object(const std::string& path) {
+        GameObject* o = world.findIncludingInactive(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    // The paved surface a vertical ray meets at (x, z), seen from above everything but the bus;
+    // null over anything that is not tagged as road.
+    std::optional<RaycastHit> paving(float x, float z) {
+        bool busThere = bus->activeSelf();
+        bus->setActive(false);
+        auto hit = world.system<PhysicsWorld>().raycast({x, 100, z}, {0, -1, 0}, 200);
+        bus->setActive(busThere);
+        if (hit && hit->collider->gameObject().compareTag("Road")) return hit;
+        return std::nullopt;
+    }
+    // Puts the bus at rest on `place`, facing as it does, with the pedals released.
+    void park(GameObject& place) {
+        drive->setThrottleInput(0);
+        drive->setBrakeInput(1);
+        world.teleport(*bus, place.transform().position(), place.transform().rotation());
+        run(1.5);
+        drive->setBrakeInput(0);
+    }
+};
+
+}  // namespace
+
+TEST_F(WorldMap, LoadsWithoutComplaint) {
+    // A missing material or a bad field is logged, not fatal; in generated data it is a fault.
+    for (const std::string& line : log::captured()) {
+        EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("[warning]", 0), std::string::npos) << line;
+    }
+}
+
+TEST_F(WorldMap, EverySpawnPointIsARoadTheBusDrivesAwayOn) {
+    std::vector<std::string> spawns;
+    for (int n = 1; n <= 25; ++n) spawns.push_back(fmt::format("Levels/Level{}/SpawnPoint", n));
+    GameObject& free = object("FreeSpawnPoints");
+    for (int i = 0; i < free.transform().childCount(); ++i)
+        spawns.push_back("FreeSpawnPoints/" + free.transform().child(i)->name());
+    ASSERT_GE(spawns.size(), 25u + 6u);
+
+    for (const std::string& path : spawns) {
+        SCOPED_TRACE(path);
+        GameObject& spawn = object(path);
+        Vec3 at = spawn.transform().position();
+        auto under = paving(at.x, at.z);
+        ASSERT_TRUE(under) << "the spawn point is off the road";
+        EXPECT_NEAR(under->point.y, at.y - 0.2f, 0.01f);
+        park(spawn);
+        Vec3 start = bus->transform().position();
+        // Settled onto its wheels just below the spawn point: not sunk, not thrown.
+        EXPECT_NEAR(start.y, at.y - 0.2f, 0.1f);
+        EXPECT_LT(glm::length(Vec3(start.x - at.x, 0, start.z - at.z)), 0.5f);
+
+        drive->setThrottleInput(1);
+        run(3.0);
+        drive->setThrottleInput(0);
+        Vec3 d = bus->transform().position() - start;
+        float ahead = glm::dot(d, spawn.transform().forward());
+        float aside = glm::dot(d, spawn.transform().right());
+        EXPECT_GT(ahead, 6.0f);
+        EXPECT_LT(std::abs(aside), 1.0f);
+        EXPECT_NEAR(d.y, 0.0f, 0.15f);
+    }
+}
+
+TEST_F(WorldMap, EveryDestinationBayHoldsABusStandingInIt) {
+    for (int n = 1; n <= 25; ++n) {
+        SCOPED_TRACE(fmt::format("Level{}", n));
+        GameObject& group = object(fmt::format("Levels/Level{}", n));
+        GameObject& bay = object(fmt::format("Levels/Level{}/DestinationBay", n));
+        EXPECT_FALSE(group.activeSelf());
+        EXPECT_EQ(bay.tag(), "Destination");
+        // The whole 4 m x 14 m is paved and level with the bay's marking.
+        for (float u : {-1.8f, 1.8f})
+            for (float v : {-6.8f, 6.8f}) {
+                Vec3 corner = bay.transform().transformPoint({u, 0, v});
+                auto under = paving(corner.x, corner.z);
+                ASSERT_TRUE(under) << "a bay corner is off the paving";
+                EXPECT_NEAR(under->point.y, bay.transform().position().y, 0.02f);
+            }
+        auto* watch = bay.addComponent<BayWatch>();
+        group.setActive(true);
+        park(bay);
+        EXPECT_GE(watch->busEntries, 1);
+        // Standing on the bay's paving, level with it.
+        EXPECT_NEAR(bus->transform().position().y, bay.transform().position().y, 0.1f);
+        group.setActive(false);
+    }
+}
+
+TEST_F(WorldMap, LevelTableNamesTheGroupsWithRisingRewards) {
+    const auto& levels = table().at("levels");
+    ASSERT_EQ(levels.size(), 25u);
+    int lastReward = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& lv = levels[i];
+        SCOPED_TRACE(lv.at("title").get<std::string>());
+        EXPECT_EQ(lv.at("level").get<int>(), int(i) + 1);
+        int time = lv.at("time").get<int>();
+        EXPECT_GE(time, 60);
+        EXPECT_LE(time, 240);
+        EXPECT_GT(lv.at("reward").get<int>(), lastReward);
+        lastReward = lv.at("reward").get<int>();
+        EXPECT_NE(world.findIncludingInactive(lv.at("group").get<std::string>()), nullptr);
+        GameObject* spawn = world.findIncludingInactive(lv.at("spawn").get<std::string>());
+        ASSERT_NE(spawn, nullptr);
+        const auto& first = lv.at("route").at(0);
+        EXPECT_NEAR(spawn->transform().position().x, first.at(0).get<float>(), 0.5f);
+        EXPECT_NEAR(spawn->transform().position().z, first.at(1).get<float>(), 0.5f);
+    }
+    EXPECT_EQ(levels[0].at("reward").get<int>(), 200);
+    EXPECT_EQ(lastReward, 2000);
+}
+
+// Casts down through the built physics world every metre of every level's route, and a bus's
+// half width to either side: the road is there, gentle, without steps, and nothing stands on it.
+TEST_F(WorldMap, EveryRouteRunsOnSolidGentleGround) {
+    bus->setActive(false);
+    auto& physics = world.system<PhysicsWorld>();
+    auto groundAt = [&](float x, float z) {
+        return physics.raycast({x, 100, z}, {0, -1, 0}, 200);
+    };
+    const float maxGrade = 0.08f;
+    for (const auto& lv : table().at("levels")) {
+        SCOPED_TRACE(lv.at("title").get<std::string>());
+        const auto& route = lv.at("route");
+        std::optional<float> last;
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            Vec2 a(route[i][0].get<float>(), route[i][1].get<float>());
+            Vec2 b(route[i + 1][0].get<float>(), route[i + 1][1].get<float>());
+            Vec2 along = glm::normalize(b - a);
+            Vec2 side(along.y, -along.x);
+            int n = int(std::ceil(glm::length(b - a)));
+            for (int k = 0; k < n; ++k) {
+                Vec2 p = a + (b - a) * (float(k) / float(n));
+                auto hit = paving(p.x, p.y);
+                ASSERT_TRUE(hit) << "off the road at " << p.x << ", " << p.y;
+                float h = hit->point.y;
+                EXPECT_GE(hit->normal.y, 1.0f / std::sqrt(1.0f + maxGrade * maxGrade) - 1e-4f)
+                    << "steep at " << p.x << ", " << p.y;
+                if (last) {
+                    EXPECT_NEAR(h, *last, 0.08f) << "a step at " << p.x << ", " << p.y;
+                }
+                last = h;
+                for (float s : {-1.4f, 1.4f}) {
+                    Vec2 q = p + side * s;
+                    auto beside = groundAt(q.x, q.y);
+                    ASSERT_TRUE(beside) << "a drop beside " << p.x << ", " << p.y;
+                    EXPECT_NEAR(beside->point.y, h, 0.25f)
+                        << "in the way beside " << p.x << ", " << p.y << ": "
+                        << beside->collider->gameObject().path();
+                }
+                if (::testing::Test::HasFailure()) return;
+            }
+        }
+    }
+}
