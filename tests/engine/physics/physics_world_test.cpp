@@ -145,6 +145,7 @@ TEST_F(Physics, LeavingTheSimulationInsideATriggerIsOneExit) {
         GameObject* zone = trigger("Zone", {0, 0, 0}, {2, 2, 2});
         listen(zone);
         GameObject* mover = box("Mover", {0, 0, 0}, {1, 1, 1});
+        Ref<GameObject> moverRef(mover);
         body(mover, 1, true);
         steps(3);
         EXPECT_EQ(count("Zone enter Mover"), 1u);
@@ -155,7 +156,8 @@ TEST_F(Physics, LeavingTheSimulationInsideATriggerIsOneExit) {
         EXPECT_EQ(count("Zone exit Mover"), 1u);
         EXPECT_EQ(events.back(), "Zone exit Mover");
         world.destroy(zone);
-        world.destroy(mover);
+        // The destroyed case has freed the mover already; the handle tells.
+        if (moverRef) world.destroy(moverRef.get());
         steps(1);
     }
 }
