@@ -21,7 +21,8 @@ def write_png(path, width, height, rgba_rows):
 
     def chunk(kind, data):
         body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        crc = struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        return struct.pack(">I", len(data)) + body + crc
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
@@ -102,8 +103,7 @@ def render(name, width, height, shapes):
             n = SAMPLES * SAMPLES
             alpha = acc[3] / n
             if alpha > 0:
-                row += [round(acc[0] / n / alpha), round(acc[1] / n / alpha), round(acc[2] / n / alpha),
-                        round(alpha * 255)]
+                row += [round(acc[i] / n / alpha) for i in range(3)] + [round(alpha * 255)]
             else:
                 row += [0, 0, 0, 0]
         rows.append(row)

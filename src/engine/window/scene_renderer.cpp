@@ -25,7 +25,11 @@ constexpr float kShadowDepth = 300.0f;
 constexpr float kMaxCasterToBox = 3.0f;
 constexpr float kDomeBottom = -12.0f;
 
-const char* kLitVertex = R"(#version 330 core
+// Faces are flat, so the ambient and the sun's light are the same over a whole face: they are
+// worked out per vertex. Per pixel remain the sun's shadow, the local lights, fog and the fade
+// at the far plane. Compiled once per combination of features a mesh needs (the defines),
+// because the software renderer runs both sides of every branch on every pixel.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -34,33 +38,38 @@ uniform mat4 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvTransform;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 out vec3 vWorld;
-out vec3 vNormal;
+flat out vec3 vNormal;
+flat out vec3 vAmbient;  // sky above, ground bounce below: faces at different angles differ
+flat out vec3 vSun;
 out vec2 vUv;
 out vec4 vShadow;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(uNormalMatrix) * aNormal;
+    vec3 n = normalize(mat3(uNormalMatrix) * aNormal);
+    vNormal = n;
+    vAmbient = uAmbient * (0.8 + 0.2 * n.y);
+    vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vShadow = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled once per combination of features a mesh needs (the defines below), because the
-// software renderer runs both sides of every branch on every pixel.
 const char* kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
+flat in vec3 vNormal;
+flat in vec3 vAmbient;
+flat in vec3 vSun;
 in vec2 vUv;
 in vec4 vShadow;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec3 uAmbient;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform sampler2DShadow uShadowMap;
 uniform int uLightCount;
 uniform vec4 uLightPos[4];    // xyz, range
@@ -92,15 +101,11 @@ void main() {
 #if UNLIT
     vec3 c = base.rgb;
 #else
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    // Sky above, ground bounce below: flat faces at different angles stay apart in the shade.
-    vec3 light = uAmbient * (0.8 + 0.2 * n.y);
-    float ndl = max(dot(n, -uSunDir), 0.0);
 #if SHADOWS
-    ndl *= sunShadow();
+    vec3 light = vAmbient + vSun * sunShadow();
+#else
+    vec3 light = vAmbient + vSun;
 #endif
-    light += uSunColor * ndl;
 #if LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - vWorld;
@@ -111,7 +116,7 @@ void main() {
         att *= att;
         if (uLightColor[i].w > -1.5)
             att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
-        light += uLightColor[i].rgb * att * max(dot(n, l), 0.0);
+        light += uLightColor[i].rgb * att * max(dot(vNormal, l), 0.0);
     }
 #endif
     vec3 c = base.rgb * light;
@@ -389,9 +394,10 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
         "#define TEXTURE {}\n#define UNLIT {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0);
-    source += kLitFragment;
     auto program = std::make_unique<ShaderProgram>();
-    if (!program->build(fmt::format("lit {:#x}", features), kLitVertex, source)) program.reset();
+    if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
+                        source + kLitFragment))
+        program.reset();
     return (litVariants_[features] = std::move(program)).get();
 }
 
@@ -563,6 +569,8 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         ++stats_.drawCalls;
         stats_.triangles += m.mesh->triangles();
     };
+    // Opaque meshes nearest first, so the depth test rejects hidden pixels before they are shaded.
+    std::vector<std::pair<float, const MeshDraw*>> opaque;
     for (const MeshDraw& m : list.meshes) {
         if (!m.mesh || m.mesh->empty()) continue;
         if (!visible(planes, m)) {
@@ -570,8 +578,11 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
             continue;
         }
         if (m.transparent) transparent.push_back(&m);
-        else drawMesh(m);
+        else opaque.push_back({std::max(0.0f, glm::distance(m.boundsCentre, view.eye) - m.boundsRadius), &m});
     }
+    std::sort(opaque.begin(), opaque.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, m] : opaque) drawMesh(*m);
     // The sky after the opaque meshes, so it only costs the pixels they left uncovered.
     if (view.clear == Clear::Sky) drawSky(view, sun);
     if (!transparent.empty()) {
