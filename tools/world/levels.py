@@ -233,8 +233,9 @@ def build_group(level, sites, surface):
 
     dest = sites[level.destination]
     bay = g.add(Node("DestinationBay", pos=dest.pos, rot=(0, dest.yaw, 0), tag="Destination",
-                     comment="ParkingScript goes here"))
+                     comment="The gameplay scene gives the bay its fill bar"))
     trigger(bay, (4, 3, 14), (0, 1.5, 0))
+    bay.components.append({"type": "ParkingScript"})
     bay_marking(bay, -1 if dest.info.get("side") == "left" else 1)
     return g
 

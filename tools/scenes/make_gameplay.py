@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/GamePlay.json, the one scene every career level and free drive is played
+in: the world map with the 25 level groups and the free-drive spawn points, the bus and its
+driving controls, the level HUD (time and fuel bars, pause and steering-scheme buttons, the
+parking bar), the objective, pause, result and time-over dialogs, the weather effects, the
+cameras, the sounds and the loading overlay, all wired to the level controller.
+
+Level times and rewards come from assets/data/levels.json, which the world generator writes, so
+the two never disagree. The output is committed; run this again after changing either:
+
+    python3 tools/scenes/make_gameplay.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "scenes", "GamePlay.json")
+LEVELS = os.path.join(ROOT, "assets", "data", "levels.json")
+
+CONTROLLER = "GameController"
+HUD_CANVAS = "GameHUD"
+PANEL = "#141c26e6"
+SHADE = "#00000080"
+TITLE = "#ffd45a"
+
+
+def ref(i):
+    return {"ref": i}
+
+
+def path(p, component=None):
+    r = {"path": p}
+    if component:
+        r["component"] = component
+    return r
+
+
+def call(op, arg=None):
+    b = {"target": ref("controller"), "component": "GameplayScript", "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "pivot": list(pivot if pivot is not None else anchor), "anchoredPosition": list(pos),
+            "sizeDelta": list(size)}
+
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def label(name, en, zh, pos, size, font=28, color="#ffffff", align="middleCenter", anchor=(0.5, 0.5),
+          oid=None):
+    o = {"name": name, "components": [
+        rect(pos, size, anchor),
+        {"type": "Text", "text": en, "fontSize": font, "alignment": align, "color": color,
+         "raycastTarget": False},
+        {"type": "MenuText", "en": en, "zh": zh}]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def button(name, en, zh, op, pos, keys=(), size=(220, 64), oid=None):
+    comps = [rect(pos, size), {"type": "Image", "sprite": "ui/button"},
+             {"type": "Button", "onClick": [call(op)]}]
+    if keys:
+        comps.append({"type": "KeyControl", "keys": list(keys), "mode": "click"})
+    o = {"name": name, "components": comps,
+         "children": [label("Label", en, zh, (0, 0), size, font=26)]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def dialog(oid, name, title_en, title_zh, body, buttons, size=(640, 380)):
+    """A centred panel over a shade that takes every click meant for what lies beneath."""
+    w, h = size
+    children = [label("Title", title_en, title_zh, (0, h / 2 - 50), (w - 40, 56), font=40, color=TITLE)]
+    children += body
+    n = len(buttons)
+    for i, b in enumerate(buttons):
+        x = (i - (n - 1) / 2) * 240
+        children.append(button(b[0], b[1], b[2], b[3], (x, -h / 2 + 62), keys=b[4] if len(b) > 4 else ()))
+    return {"id": oid, "name": name, "active": False,
+            "components": [stretch(), {"type": "Image", "color": SHADE}],
+            "children": [{"name": "Panel", "components": [rect((0, 0), size), {"type": "Image", "color": PANEL}],
+                          "children": children}]}
+
+
+RESTART = ("Restart", "Restart", "重新开始", "restartButtonClicked", ["R"])
+HOME = ("Home", "Home", "主菜单", "homeButtonClicked", ["H"])
+
+
+def body_text(en, zh, oid=None, name="Message", y=10, h=150):
+    return label(name, en, zh, (0, y), (560, h), font=28, oid=oid)
+
+
+def hud_canvas():
+    top_left = (0, 1)
+    time_bar = {"id": "timeBar", "name": "TimeBar", "active": False,
+                "components": [rect((20, -20), (250, 56), top_left), {"type": "Image", "color": PANEL}],
+                "children": [
+                    {"name": "Icon", "components": [rect((10, -8), (40, 40), top_left),
+                                                     {"type": "Image", "sprite": "gameplay/clock", "raycastTarget": False}]},
+                    {"id": "timeText", "name": "TimeText",
+                     "components": [rect((60, -4), (180, 48), top_left),
+                                    {"type": "Text", "text": "0 : 00", "fontSize": 34, "alignment": "middleLeft",
+                                     "raycastTarget": False}]}]}
+    gas_bar = {"id": "gasBar", "name": "GasBar", "active": False,
+               "components": [rect((20, -84), (250, 40), top_left), {"type": "Image", "color": PANEL}],
+               "children": [
+                   {"name": "Icon", "components": [rect((12, -6), (28, 28), top_left),
+                                                    {"type": "Image", "sprite": "gameplay/fuel", "raycastTarget": False}]},
+                   {"name": "Track", "components": [rect((50, -10), (186, 20), top_left),
+                                                     {"type": "Image", "sprite": "ui/bar_empty", "raycastTarget": False}]},
+                   {"id": "gasFiller", "name": "GasFiller",
+                    "components": [rect((50, -10), (186, 20), top_left),
+                                   {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
+                                    "fillMethod": "horizontal", "fillAmount": 1, "color": "#ffb030",
+                                    "raycastTarget": False}]}]}
+    top_right = (1, 1)
+    pause = {"id": "pauseButton", "name": "PauseButton",
+             "components": [rect((-20, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/pause"},
+                            {"type": "Button", "onClick": [call("pauseButtonClicked")]},
+                            {"type": "KeyControl", "keys": ["P", "Escape", "PadStart"], "mode": "click"}]}
+    scheme = {"id": "controlsButton", "name": "ControlsButton",
+              "components": [rect((-112, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/control2"},
+                             {"type": "Button", "onClick": [call("ControlSelectedButtonClicked")]},
+                             {"type": "KeyControl", "keys": ["C"], "mode": "click"}]}
+    top = (0.5, 1)
+    parking = {"id": "parkingBar", "name": "ParkingBar",
+               "components": [rect((0, -20), (360, 50), top), {"type": "Image", "color": PANEL}],
+               "children": [
+                   label("Label", "PARK", "停车", (-140, 0), (70, 40), font=20),
+                   {"name": "Track", "components": [rect((36, 0), (260, 18)),
+                                                     {"type": "Image", "sprite": "ui/bar_empty", "raycastTarget": False}]},
+                   {"id": "parkingFill", "name": "Fill",
+                    "components": [rect((36, 0), (260, 18)),
+                                   {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
+                                    "fillMethod": "horizontal", "fillAmount": 0, "color": "#50d070",
+                                    "raycastTarget": False}]}]}
+    hint = label("Hint", "W/S or arrows: pedals   A/D: turn   G: gear   C: controls   P: pause",
+                 "W/S 或方向键：踏板   A/D：转向   G：挡位   C：操控方式   P：暂停",
+                 (0, -80), (900, 30), font=18, color="#ffffffb0", anchor=top, oid="hint")
+
+    objective = dialog("objectiveDialog", "ObjectiveDialog", "Objective", "任务", [
+        body_text("Drive the bus to the marked bay and stand still inside it until the bar is full.",
+                  "把巴士开到标记的车位，停在里面直到进度条充满。", oid="objectiveText", name="ObjectiveText")],
+        [("Ok", "OK", "确定", "okButtonClicked", ["Return", "PadA"])])
+    paused = dialog("pauseDialog", "PauseDialog", "Paused", "暂停", [],
+                    [("Resume", "Resume", "继续", "resumeButtonClicked", ["Return"]), RESTART, HOME],
+                    size=(760, 300))
+    complete = dialog("levelCompleteDialog", "LevelCompleteDialog", "Level Complete", "关卡完成", [
+        body_text("", "", oid="levelCopmText", name="Reward")],
+        [("Next", "Next", "下一关", "NextButtonClicked", ["Return"]), RESTART, HOME], size=(760, 380))
+    failed = dialog("levelFailDialog", "LevelFailDialog", "", "", [
+        label("GameOverText", "Level Failed", "关卡失败", (0, 40), (560, 60), font=40, color="#ff6050",
+              oid="gameOverText")], [RESTART, HOME], size=(640, 320))
+    # The title is the failure text itself, so "Time Over!!!" replaces it.
+    failed["children"][0]["children"].pop(0)
+    bus_drop = dialog("freeModeBusDrop", "FreeModeBusDrop", "Game Over", "游戏结束", [
+        body_text("The bus is lost. Start again or go back to the menu.",
+                  "巴士损毁了。重新开始或返回主菜单。")], [RESTART, HOME], size=(640, 340))
+    no_fuel = dialog("levelFailFuelDialog", "LevelFailFuelDialog", "Out of Fuel", "燃料耗尽", [
+        body_text("The tank is empty.", "油箱空了。")], [RESTART, HOME], size=(640, 320))
+    offer = dialog("watchVideoDialogue", "WatchVideoDialogue", "Time's Up", "时间到", [
+        body_text("Watch a short video for 60 more seconds?", "观看一段短视频，获得60秒额外时间？")],
+        [("Watch", "Watch", "观看", "watchvideoClicked", ["Return", "Y"]),
+         ("No", "No thanks", "不用了", "NoWatchVideoClicked", ["N"])], size=(640, 340))
+
+    return {"id": "gameHud", "name": HUD_CANVAS,
+            "components": [{"type": "Canvas", "sortOrder": 20, "referenceResolution": [1280, 720],
+                            "matchWidthOrHeight": 0.5}],
+            "children": [time_bar, gas_bar, pause, scheme, parking, hint,
+                         objective, paused, complete, failed, bus_drop, no_fuel, offer]}
+
+
+def sound(oid, name, clip, loop=False, volume=1.0):
+    return {"id": oid, "name": name, "components": [
+        {"type": "AudioSource", "clip": clip, "playOnAwake": False, "loop": loop, "volume": volume}]}
+
+
+def weather():
+    rain = {"id": "rain", "name": "Rain", "active": False, "components": [
+        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 900,
+         "startLifetime": 1.1, "startSpeed": [16, 20], "startSize": 0.06,
+         "startColor": [0.75, 0.82, 0.9, 0.55], "shape": "box", "shapeBoxSize": [60, 60, 1],
+         "simulationSpace": "world", "maxParticles": 1200, "material": "Raindrop"},
+        {"type": "snowfollowcam"}],
+        "rotation": [90, 0, 0],
+        "children": [{"name": "RainSound", "components": [
+            {"type": "AudioSource", "clip": "rain", "playOnAwake": True, "loop": True, "volume": 0.5}]}]}
+    snow = {"id": "snowFall", "name": "SnowFall", "active": False, "components": [
+        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 300,
+         "startLifetime": 6, "startSpeed": [1.5, 2.5], "startSize": 0.12,
+         "startColor": [1, 1, 1, 0.9], "shape": "box", "shapeBoxSize": [70, 70, 1],
+         "simulationSpace": "world", "maxParticles": 2000},
+        {"type": "snowfollowcam"}],
+        "rotation": [90, 0, 0]}
+    storm = {"id": "thunderStorm", "name": "ThunderStorm", "active": False, "children": [
+        {"name": "Thunder", "components": [
+            {"type": "AudioSource", "clip": "thunder", "playOnAwake": True, "loop": True, "volume": 0.8}]}]}
+    return [rain, snow, storm]
+
+
+def spawn_position(spawn_path):
+    """Where the bus waits before the controller places it: the first level's spawn point."""
+    node = json.load(open(os.path.join(ROOT, "assets", "templates", "level_groups.json"), encoding="utf-8"))
+    for name in spawn_path.split("/")[1:]:
+        node = next(c for c in node.get("children", []) if c["name"] == name)
+    return node["position"]
+
+
+def strip(node, skip):
+    if isinstance(node, dict):
+        if "components" in node:
+            node["components"] = [c for c in node["components"] if c.get("type") not in skip]
+        for v in node.values():
+            strip(v, skip)
+    elif isinstance(node, list):
+        for v in node:
+            strip(v, skip)
+
+
+def main():
+    table = json.load(open(LEVELS, encoding="utf-8"))["levels"]
+    table.sort(key=lambda e: e["level"])
+    if [e["level"] for e in table] != list(range(1, len(table) + 1)):
+        sys.exit(f"{LEVELS}: levels must be numbered 1..n without gaps")
+    n = len(table)
+
+    bay_overrides = {f"Level{i}/DestinationBay:ParkingScript.parkingfill": path(f"{HUD_CANVAS}/ParkingBar/Fill", "Image")
+                     for i in range(1, n + 1)}
+    hud_overrides = {
+        "Controls1.active": False,
+        "Controls2.active": False,
+        "Gear:Button.onClick": [call("GearButtonClicked")],
+    }
+    bus_overrides = {
+        ":BusStandardInput.steeringWheel": path("HUD/Controls2/SteeringWheel"),
+    }
+    first_spawn = table[0]
+
+    controller = {
+        "type": "GameplayScript",
+        "DashBoard": None,
+        "remainingControls": [path("HUD/Brake"), ref("hint"), path("HUD/Accelerator"), path("HUD/Gear"),
+                              path("HUD/Speedometer"), ref("pauseButton"), ref("controlsButton"),
+                              ref("parkingBar")],
+        "ObjectiveDialog": ref("objectiveDialog"),
+        "pauseDialog": ref("pauseDialog"),
+        "LevelFailDialog": ref("levelFailDialog"),
+        "FreeModeBusDrop": ref("freeModeBusDrop"),
+        "LevelFailFuelDialog": ref("levelFailFuelDialog"),
+        "LevelCompleteDialog": ref("levelCompleteDialog"),
+        "loading": ref("loading"),
+        "controls": [path("HUD/Controls1"), path("HUD/Controls2")],
+        "objectiveText": {"ref": "objectiveText", "component": "Text"},
+        "Arrow": None,
+        "SpawnPointsFreeMode": [path(f"FreeSpawnPoints/SpawnPoint{i}") for i in range(1, 9)],
+        "controlsArr": [path("HUD/Controls1"), path("HUD/Controls2")],
+        "ControlsButton": ref("controlsButton"),
+        "control1": "gameplay/control1",
+        "control2": "gameplay/control2",
+        "nightSkyBox": "SkyNight",
+        "DaySkyBox": "SkyDay",
+        "Rain": ref("rain"),
+        "SnowFall": ref("snowFall"),
+        "main_cam": {"ref": "mainCamera", "component": "Camera"},
+        "animatedCam": {"ref": "animatedCamera", "component": "Camera"},
+        "directionalLight": ref("sun"),
+        "TimeBar": ref("timeBar"),
+        "WatchVideoDialogue": ref("watchVideoDialogue"),
+        "TimeText": {"ref": "timeText", "component": "Text"},
+        "GasBar": ref("gasBar"),
+        "GasFiller": {"ref": "gasFiller", "component": "Image"},
+        "GameOverText": {"ref": "gameOverText", "component": "Text"},
+        "levelTime": [float(e["time"]) for e in table],
+        "levels": [path(e["group"]) for e in table],
+        "SpownPoint": [path(e["spawn"]) for e in table],
+        "BUS": ref("bus"),
+        "PauseButton": ref("pauseButton"),
+        "GearButton": {"path": "HUD/Gear", "component": "Image"},
+        "gearF": "hud/gear_f",
+        "gearR": "hud/gear_r",
+        "ReverseSound": ref("reverseSound"),
+        "buttonClickSound": ref("clickSound"),
+        "brakeSound": path("Bus/BrakeSound"),
+        "Sound": ref("sounds"),
+        "LevelCompelete": ref("levelCompleteJingle"),
+        "LevelFail": ref("levelFailJingle"),
+        "ThunderStorm": ref("thunderStorm"),
+        "xpEachLevel": [int(e["reward"]) for e in table],
+        "levelCopmText": {"ref": "levelCopmText", "component": "Text"},
+    }
+    controller = {k: v for k, v in controller.items() if v is not None}
+
+    objects = [
+        {"name": "Render Settings", "components": [
+            {"type": "SceneRenderSettings", "ambientLight": "#6a7482", "skybox": "SkyDay"}]},
+        {"id": "sun", "name": "Directional Light", "rotation": [50, -30, 0], "components": [
+            {"type": "Light", "lightType": "directional", "color": "#fff4e0", "intensity": 1.1,
+             "shadows": "soft"}]},
+        {"template": "world_map", "id": "world"},
+        {"template": "level_groups", "id": "levels", "overrides": bay_overrides},
+        {"template": "free_spawns", "id": "spawns"},
+        {"template": "bus", "id": "bus", "position": spawn_position(first_spawn["spawn"]),
+         "overrides": bus_overrides,
+         "children": [{"name": "CameraMounts", "children": [
+             {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [6, 0, 0]},
+             {"id": "mountB", "name": "CabB", "position": [-0.75, 2.85, 4.2], "rotation": [6, 0, 0]}]}]},
+        {"id": "mainCamera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -12],
+         "components": [
+             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500, "depth": 0},
+             {"type": "Skybox", "material": "SkyDay"},
+             {"type": "CamSmoothFollow", "target": ref("bus"), "distance": 14, "height": 5.5,
+              "fixtoCAMERA": {"ref": "mainCamera", "component": "CamFixTo"},
+              "smoothCAMERA": {"ref": "mainCamera", "component": "CamSmoothFollow"}},
+             {"type": "CamFixTo", "enabled": False, "Pos": ref("mountA"), "Pos1": ref("mountB")}]},
+        {"id": "animatedCamera", "name": "AnimatedCamera", "components": [
+            {"type": "Camera", "enabled": False, "fieldOfView": 50, "farClipPlane": 1500, "depth": 1},
+            {"type": "Skybox", "material": "SkyDay"}]},
+        *weather(),
+        {"id": "sounds", "name": "Sound", "children": [
+            sound("reverseSound", "ReverseSound", "reverse_beep", loop=True, volume=0.6),
+            sound("clickSound", "ButtonClick", "button_click")]},
+        {"name": "Music", "children": [
+            sound("levelCompleteJingle", "LevelCompelete", "level_complete"),
+            sound("levelFailJingle", "LevelFail", "level_fail")]},
+        {"id": "controller", "name": CONTROLLER, "components": [
+            controller,
+            {"type": "DisableSmoothFollow"},
+            {"type": "AllEngineSounds", "engineSounds": [path("Bus/EngineSound"), path("Bus/BrakeSound"),
+                                                         ref("reverseSound")]}]},
+        {"template": "hud_controls", "id": "hud", "overrides": hud_overrides},
+        hud_canvas(),
+        {"template": "loading_overlay", "id": "loading"},
+    ]
+    doc = {"comment": "Generated by tools/scenes/make_gameplay.py: the scene of every career level and of "
+                      "free drive. The level controller is on GameController; level times and rewards "
+                      "come from assets/data/levels.json.",
+           "objects": objects}
+    skip = set(a for arg in sys.argv[1:] if arg.startswith("--skip=") for a in arg[7:].split(","))
+    strip(doc, skip)
+    with open(OUT, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(OUT, ROOT))
+
+
+if __name__ == "__main__":
+    main()

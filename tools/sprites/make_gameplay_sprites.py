@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Draws the level HUD's own pictures into assets/sprites/gameplay/: the steering-scheme button
+(control1: the turn buttons, control2: the steering wheel), the pause button and the clock and
+fuel-pump icons of the time and fuel bars.
+
+Uses the shape painter of make_hud_sprites.py. The output is committed; run this again only to
+change a picture:  python3 tools/sprites/make_gameplay_sprites.py
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+import make_hud_sprites as hud  # noqa: E402
+from make_hud_sprites import (AMBER, DARK, SHADOW, STEEL, WHITE, circle, polygon,  # noqa: E402
+                              ring, rounded_rect, segment)
+
+hud.OUT = os.path.join(hud.ROOT, "assets", "sprites", "gameplay")
+S = 128
+C = S / 2
+
+
+def button_base():
+    return [
+        (rounded_rect(6, 8, S - 2, S - 2, 24), SHADOW),
+        (rounded_rect(2, 2, S - 6, S - 6, 24), DARK),
+        (rounded_rect(8, 8, S - 12, S - 12, 20), (52, 58, 66, 255)),
+    ]
+
+
+def arrow(cx, cy, sign, size):
+    tip, back = cx + sign * size, cx - sign * size * 0.2
+    shaft = cx - sign * size
+    t = size * 0.32
+    return polygon([(tip, cy), (back, cy - size * 0.8), (back, cy - t), (shaft, cy - t),
+                    (shaft, cy + t), (back, cy + t), (back, cy + size * 0.8)])
+
+
+def control1():
+    """The turn-button scheme: a left and a right arrow."""
+    hud.render("control1", S, S, button_base() + [
+        (arrow(C - 22, C, -1, 22), WHITE),
+        (arrow(C + 22, C, 1, 22), WHITE),
+    ])
+
+
+def control2():
+    """The steering-wheel scheme: a small wheel."""
+    shapes = button_base() + [(ring(C - 2, C - 2, 30, 40, ), WHITE)]
+    for angle in (90, 210, 330):
+        a = math.radians(angle)
+        shapes.append((segment(C - 2, C - 2, C - 2 + math.cos(a) * 32, C - 2 + math.sin(a) * 32,
+                               5), WHITE))
+    shapes.append((circle(C - 2, C - 2, 9), AMBER))
+    hud.render("control2", S, S, shapes)
+
+
+def pause():
+    hud.render("pause", S, S, button_base() + [
+        (rounded_rect(C - 26, C - 32, C - 8, C + 28, 4), WHITE),
+        (rounded_rect(C + 4, C - 32, C + 22, C + 28, 4), WHITE),
+    ])
+
+
+def clock():
+    s = 64
+    c = s / 2
+    hud.render("clock", s, s, [
+        (circle(c, c, 28), WHITE),
+        (circle(c, c, 22), DARK),
+        (segment(c, c, c, c - 16, 3), WHITE),
+        (segment(c, c, c + 11, c + 4, 3), AMBER),
+    ])
+
+
+def fuel():
+    s = 64
+    hud.render("fuel", s, s, [
+        (rounded_rect(12, 10, 38, 56, 4), WHITE),
+        (rounded_rect(17, 15, 33, 28, 2), DARK),
+        (rounded_rect(8, 54, 42, 60, 2), WHITE),
+        (segment(38, 22, 48, 28, 3), STEEL),
+        (segment(48, 28, 48, 46, 3), STEEL),
+        (segment(48, 46, 54, 50, 3), STEEL),
+    ])
+
+
+def main():
+    os.makedirs(hud.OUT, exist_ok=True)
+    control1()
+    control2()
+    pause()
+    clock()
+    fuel()
+
+
+if __name__ == "__main__":
+    main()
