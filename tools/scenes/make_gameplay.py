@@ -58,8 +58,10 @@ def label(name, en, zh, pos, size, font=28, color="#ffffff", align="middleCenter
     o = {"name": name, "components": [
         rect(pos, size, anchor),
         {"type": "Text", "text": en, "fontSize": font, "alignment": align, "color": color,
-         "raycastTarget": False},
-        {"type": "MenuText", "en": en, "zh": zh}]}
+         "raycastTarget": False}]}
+    if en or zh:
+        # Written by code otherwise (the reward message).
+        o["components"].append({"type": "MenuText", "en": en, "zh": zh})
     if oid:
         o["id"] = oid
     return o
