@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the level HUD's own pictures into assets/sprites/gameplay/: the steering-scheme button
 (control1: the turn buttons, control2: the steering wheel), the pause button and the clock and
-fuel-pump icons of the time and fuel bars.
+fuel-pump icons of the time and fuel bars; and the padlock of the menu's locked levels
+(assets/sprites/ui/lock.png).
 
 Uses the shape painter of make_hud_sprites.py. The output is committed; run this again only to
 change a picture:  python3 tools/sprites/make_gameplay_sprites.py
@@ -86,8 +87,25 @@ def fuel():
     ])
 
 
+def lock():
+    """The padlock over a level that is not unlocked yet, on a dark veil over the button."""
+    s = 96
+    c = s / 2
+    out = hud.OUT
+    hud.OUT = os.path.join(hud.ROOT, "assets", "sprites", "ui")
+    hud.render("lock", s, s, [
+        (rounded_rect(0, 0, s, s, 10), (10, 14, 20, 170)),
+        (ring(c, c - 8, 13, 21), STEEL),
+        (rounded_rect(c - 26, c - 6, c + 26, c + 32, 7), (230, 180, 50, 255)),
+        (circle(c, c + 10, 6), DARK),
+        (rounded_rect(c - 3, c + 10, c + 3, c + 22, 2), DARK),
+    ])
+    hud.OUT = out
+
+
 def main():
     os.makedirs(hud.OUT, exist_ok=True)
+    lock()
     control1()
     control2()
     pause()
