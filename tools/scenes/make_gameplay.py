@@ -134,6 +134,11 @@ def hud_canvas():
               "components": [rect((-112, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/control2"},
                              {"type": "Button", "onClick": [call("ControlSelectedButtonClicked")]},
                              {"type": "KeyControl", "keys": ["C"], "mode": "click"}]}
+    view = {"id": "cameraButton", "name": "CameraButton",
+            "components": [rect((-204, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/camera"},
+                           {"type": "Button", "onClick": [{"target": ref("mainCamera"), "component": "CamSmoothFollow",
+                                                           "op": "changeCamera"}]},
+                           {"type": "KeyControl", "keys": ["V", "PadRightShoulder"], "mode": "click"}]}
     top = (0.5, 1)
     parking = {"id": "parkingBar", "name": "ParkingBar",
                "components": [rect((0, -20), (360, 50), top), {"type": "Image", "color": PANEL}],
@@ -146,8 +151,8 @@ def hud_canvas():
                                    {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
                                     "fillMethod": "horizontal", "fillAmount": 0, "color": "#50d070",
                                     "raycastTarget": False}]}]}
-    hint = label("Hint", "W/S or arrows: pedals   A/D: turn   G: gear   C: controls   P: pause",
-                 "W/S 或方向键：踏板   A/D：转向   G：挡位   C：操控方式   P：暂停",
+    hint = label("Hint", "W/S or arrows: pedals   A/D: turn   G: gear   C: controls   V: view   P: pause",
+                 "W/S 或方向键：踏板   A/D：转向   G：挡位   C：操控方式   V：视角   P：暂停",
                  (0, -80), (900, 30), font=18, color="#ffffffb0", anchor=top, oid="hint")
 
     objective = dialog("objectiveDialog", "ObjectiveDialog", "Objective", "任务", [
@@ -178,7 +183,7 @@ def hud_canvas():
     return {"id": "gameHud", "name": HUD_CANVAS,
             "components": [{"type": "Canvas", "sortOrder": 20, "referenceResolution": [1280, 720],
                             "matchWidthOrHeight": 0.5}],
-            "children": [time_bar, gas_bar, pause, scheme, parking, hint,
+            "children": [time_bar, gas_bar, pause, scheme, view, parking, hint,
                          objective, paused, complete, failed, bus_drop, no_fuel, offer]}
 
 
@@ -189,10 +194,10 @@ def sound(oid, name, clip, loop=False, volume=1.0):
 
 def weather():
     rain = {"id": "rain", "name": "Rain", "active": False, "components": [
-        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 900,
-         "startLifetime": 1.1, "startSpeed": [16, 20], "startSize": 0.06,
-         "startColor": [0.75, 0.82, 0.9, 0.55], "shape": "box", "shapeBoxSize": [60, 60, 1],
-         "simulationSpace": "world", "maxParticles": 1200, "material": "Raindrop"},
+        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 2400,
+         "startLifetime": 0.9, "startSpeed": [16, 20], "startSize": 0.14,
+         "startColor": [0.78, 0.84, 0.92, 0.7], "shape": "box", "shapeBoxSize": [40, 40, 1],
+         "simulationSpace": "world", "maxParticles": 2500, "material": "Raindrop"},
         {"type": "snowfollowcam"}],
         "rotation": [90, 0, 0],
         "children": [{"name": "RainSound", "components": [
@@ -253,7 +258,7 @@ def main():
         "DashBoard": None,
         "remainingControls": [path("HUD/Brake"), ref("hint"), path("HUD/Accelerator"), path("HUD/Gear"),
                               path("HUD/Speedometer"), ref("pauseButton"), ref("controlsButton"),
-                              ref("parkingBar")],
+                              ref("cameraButton"), ref("parkingBar")],
         "ObjectiveDialog": ref("objectiveDialog"),
         "pauseDialog": ref("pauseDialog"),
         "LevelFailDialog": ref("levelFailDialog"),
@@ -323,7 +328,8 @@ def main():
              {"type": "CamSmoothFollow", "target": ref("bus"), "distance": 14, "height": 5.5,
               "fixtoCAMERA": {"ref": "mainCamera", "component": "CamFixTo"},
               "smoothCAMERA": {"ref": "mainCamera", "component": "CamSmoothFollow"}},
-             {"type": "CamFixTo", "enabled": False, "Pos": ref("mountA"), "Pos1": ref("mountB")}]},
+             {"type": "CamFixTo", "enabled": False, "Pos": ref("mountA"), "Pos1": ref("mountB")},
+             {"type": "CameraShake"}]},
         {"id": "animatedCamera", "name": "AnimatedCamera", "components": [
             {"type": "Camera", "enabled": False, "fieldOfView": 50, "farClipPlane": 1500, "depth": 1},
             {"type": "Skybox", "material": "SkyDay"}]},

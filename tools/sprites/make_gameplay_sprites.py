@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the level HUD's own pictures into assets/sprites/gameplay/: the steering-scheme button
-(control1: the turn buttons, control2: the steering wheel), the pause button and the clock and
+(control1: the turn buttons, control2: the steering wheel), the pause and view buttons and the clock and
 fuel-pump icons of the time and fuel bars; and the padlock of the menu's locked levels
 (assets/sprites/ui/lock.png).
 
@@ -64,6 +64,17 @@ def pause():
     ])
 
 
+def camera():
+    """The view button: chase view or the driver's seat."""
+    hud.render("camera", S, S, button_base() + [
+        (rounded_rect(C - 34, C - 18, C + 26, C + 26, 8), WHITE),
+        (polygon([(C + 24, C + 4), (C + 40, C - 10), (C + 40, C + 18)]), WHITE),
+        (circle(C - 4, C + 4, 12), DARK),
+        (circle(C - 4, C + 4, 6), STEEL),
+        (rounded_rect(C - 28, C - 28, C - 10, C - 16, 3), WHITE),
+    ])
+
+
 def clock():
     s = 64
     c = s / 2
@@ -109,6 +120,7 @@ def main():
     control1()
     control2()
     pause()
+    camera()
     clock()
     fuel()
 

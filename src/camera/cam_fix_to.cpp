@@ -1,0 +1,30 @@
+#include "camera/cam_fix_to.h"
+
+#include "core/pref_keys.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+
+void CamFixTo::describe(engine::TypeBuilder<CamFixTo>& t) {
+    t.field("Pos", &CamFixTo::Pos)
+        .field("Pos1", &CamFixTo::Pos1)
+        .field("target", &CamFixTo::target);
+}
+BUSLINE_COMPONENT(CamFixTo);
+
+void CamFixTo::awake() {
+    const int model = world().prefs().getInt(PrefKeys::SelectedBus, 1);
+    const bool firstCab = model == 1 || model == 3;
+    target = firstCab ? Pos : Pos1;
+    if (!target)
+        engine::log::warn(
+            "CamFixTo on '{}': field '{}' is not set; bus model {} has no camera mount",
+            gameObject().path(), firstCab ? "Pos" : "Pos1", model);
+}
+
+void CamFixTo::lateUpdate() {
+    if (!target) return;
+    const engine::Transform& mount = target->transform();
+    transform().setPositionAndRotation(mount.position(), mount.rotation());
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The mounted view: the camera sits at a mount point on the bus and turns with it. Bus models 1
+// and 3 share one cab layout (mount `Pos`), the others a second one (mount `Pos1`); the choice is
+// made once, from "Selected Bus", when the camera object is created.
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+
+class CamFixTo : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> Pos;
+    engine::Ref<engine::GameObject> Pos1;
+    engine::Ref<engine::GameObject> target;
+
+    void awake() override;
+    void lateUpdate() override;
+    static void describe(engine::TypeBuilder<CamFixTo>& t);
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The chase view: the camera trails the bus at `distance` and `height`, swings smoothly toward the
+// bus's direction of travel (or its facing, with followVelocity off) and looks at a point above the
+// bus's centre of mass. It runs in the late step, after the physics has moved the bus.
+//
+// The travel direction is estimated from how far the target moved since the last frame, so a bus
+// that stands still or creeps below 1 m/s keeps the last heading and the view holds still.
+// `changeCamera` toggles between this view and the mounted view on the same camera.
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+
+class CamFixTo;
+
+class CamSmoothFollow : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> target;
+    float distance = 10.0f;
+    float height = 5.0f;
+    float targetHeightRatio = 0.5f;
+    float heightDamping = 2.0f;
+    float rotationDamping = 3.0f;
+    bool followVelocity = true;
+    float velocityDamping = 5.0f;
+    engine::Ref<CamFixTo> fixtoCAMERA;
+    // Unset means this component.
+    engine::Ref<CamSmoothFollow> smoothCAMERA;
+    // There is no orbit view in the game; any component set here is only ever switched off.
+    engine::Ref<engine::Component> CamMouseOrbit;
+    engine::Vec3 lastPos{0};
+    engine::Vec3 currentVelocity{0};
+    float wantedRotationAngle = 0;
+    bool reset = true;
+
+    void changeCamera();
+    void OnFollowVelocity();
+
+    void onEnable() override;
+    void start() override;
+    void lateUpdate() override;
+    static void describe(engine::TypeBuilder<CamSmoothFollow>& t);
+
+  private:
+    // The target's centre of mass in world space, or its position when it has no rigid body.
+    engine::Vec3 centreOf(engine::Transform& target);
+    // The heading the camera was last placed on. The camera's own yaw is read only when the view
+    // (re)starts: it points at the look-at point, which sits off the trailing line whenever the
+    // centre of mass is, and feeding that back each frame would creep even in a paused frame.
+    float heading_ = 0;
+    bool headingKnown_ = false;
+    bool scaleWarned_ = false;
+};

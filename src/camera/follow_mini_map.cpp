@@ -1,0 +1,25 @@
+#include "camera/follow_mini_map.h"
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/world.h"
+
+namespace {
+constexpr engine::Vec3 kAboveTarget{0, 350, 0};
+}
+
+void followMiniMap::describe(engine::TypeBuilder<followMiniMap>& t) {
+    t.field("target", &followMiniMap::target);
+}
+BUSLINE_COMPONENT(followMiniMap);
+
+void followMiniMap::start() {
+    if (!target)
+        engine::log::warn("followMiniMap on '{}': field 'target' is not set; the map stays still",
+                          gameObject().path());
+}
+
+void followMiniMap::lateUpdate() {
+    if (!target) return;
+    transform().setPosition(target->transform().position() + kAboveTarget);
+}
