@@ -1,0 +1,255 @@
+// The scenario autopilot driving the game's bus on the proving ground with the bus's own buttons:
+// it keeps to its route and speed, slows for corners, stops where it is sent, and tells a script
+// writer what went wrong when it cannot.
+#include "vehicle/autopilot.h"
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/scenario/runner.h"
+#include "engine/world.h"
+#include "vehicle/bus_standard_input.h"
+#include "vehicle_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace vehicle_test;
+
+namespace {
+
+constexpr float kKmh = 1.0f / 3.6f;
+
+Vec2 ground(Vec3 v) {
+    return Vec2(v.x, v.z);
+}
+
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 d = b - a;
+    float t = std::clamp(glm::dot(p - a, d) / glm::dot(d, d), 0.0f, 1.0f);
+    return glm::length(p - (a + d * t));
+}
+
+float distanceToRoute(Vec2 p, const std::vector<Vec2>& route) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < route.size(); ++i)
+        best = std::min(best, distanceToSegment(p, route[i], route[i + 1]));
+    return best;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// The proving ground's bus, set to the turn buttons, standing at the origin facing +Z. Open
+// ground up to x = 29; the barrier stands beyond it, from z = 25 to 55.
+struct ProvingGroundBus : ::testing::Test {
+    std::unique_ptr<World> world;
+    GameObject* bus = nullptr;
+    BusStandardInput* input = nullptr;
+    VehicleController* controller = nullptr;
+    std::filesystem::path script;
+
+    void SetUp() override {
+        log::setEcho(false);
+        log::clearCaptured();
+        script = std::filesystem::temp_directory_path() /
+                 ("busline-autopilot-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl");
+        reset();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove(script, ec);
+        log::setEcho(true);
+    }
+
+    void reset() {
+        world = std::make_unique<World>();
+        ASSERT_TRUE(world->loadSceneNow("ProvingGround"));
+        bus = world->find("Bus");
+        ASSERT_NE(bus, nullptr);
+        input = bus->getComponent<BusStandardInput>();
+        controller = bus->getComponent<VehicleController>();
+        ASSERT_NE(input, nullptr);
+        ASSERT_NE(controller, nullptr);
+        input->wheelMode = false;
+        runSeconds(*world, 1);
+    }
+
+    Outcome run(const std::vector<std::string>& lines) {
+        std::ofstream file(script);
+        for (const std::string& l : lines) file << l << "\n";
+        file.close();
+        std::ostringstream out, err;
+        Outcome r;
+        r.status = scenario::runScenario(*world, script, 60, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+
+    bool anyControlHeld() const {
+        return input->acceleratorHeld || input->brakeHeld || input->leftHeld || input->rightHeld;
+    }
+
+    // What one drive along `route` looked like, frame by frame.
+    struct Drive {
+        bool arrived = false;
+        double seconds = 0;
+        float fastest = 0;                          // km/h
+        float farthestOff = 0;                      // metres from the route
+        bool pedalsTogether = false;                // accelerator and brake down at once
+        std::vector<std::pair<Vec2, float>> track;  // where the bus was, and how fast (km/h)
+    };
+
+    Drive drive(const std::vector<Vec2>& route, float cruiseKmh, double timeout = 90) {
+        Autopilot pilot(*input, route, cruiseKmh * kKmh);
+        Drive d;
+        for (int frame = 0; frame < int(timeout * 60); ++frame) {
+            if (pilot.step()) {
+                d.arrived = true;
+                d.seconds = frame / 60.0;
+                break;
+            }
+            d.pedalsTogether = d.pedalsTogether || (input->acceleratorHeld && input->brakeHeld);
+            world->frame(kFrame);
+            Vec2 at = ground(bus->transform().position());
+            float kmh = std::abs(controller->speed()) / kKmh;
+            d.fastest = std::max(d.fastest, kmh);
+            d.farthestOff = std::max(d.farthestOff, distanceToRoute(at, route));
+            d.track.emplace_back(at, kmh);
+        }
+        return d;
+    }
+};
+
+TEST_F(ProvingGroundBus, HoldsItsCruisingSpeedAndStopsAtTheEndOfAStraight) {
+    struct Case {
+        float cruise;  // km/h
+        float length;  // room to reach it and stop again
+    };
+    for (Case c : {Case{10, 60}, Case{30, 150}, Case{60, 400}}) {
+        const float cruise = c.cruise;
+        SCOPED_TRACE(testing::Message() << cruise << " km/h");
+        reset();
+        const std::vector<Vec2> route = {{0, 0}, {0, c.length}};
+        Drive d = drive(route, cruise);
+        ASSERT_TRUE(d.arrived);
+        EXPECT_GT(d.fastest, cruise - 1.5f);
+        EXPECT_LT(d.fastest, cruise + 2.5f);
+        EXPECT_FALSE(d.pedalsTogether);
+        EXPECT_LT(d.farthestOff, 0.3f);
+        // It stands at the end and never went past it: a bus brakes in time.
+        Vec2 at = ground(bus->transform().position());
+        EXPECT_LT(glm::length(at - route.back()), Autopilot::kArrivalRadius);
+        float farthest = 0;
+        for (const auto& [p, kmh] : d.track) farthest = std::max(farthest, p.y);
+        EXPECT_LT(farthest, c.length + Autopilot::kArrivalRadius);
+        EXPECT_LT(std::abs(controller->speed()), Autopilot::kStandingKmh * kKmh);
+        EXPECT_FALSE(anyControlHeld());
+    }
+}
+
+TEST_F(ProvingGroundBus, SlowsForARightAngleAndTurnsWithinTheWidthOfALane) {
+    const Vec2 corner(0, 100);
+    const std::vector<Vec2> route = {{0, 0}, corner, {-60, 100}};
+    Drive d = drive(route, 40);
+    ASSERT_TRUE(d.arrived);
+    EXPECT_GT(d.fastest, 38);
+    // Slowed down before the turn begins, through the corner at a walking bus's pace, then back
+    // up to speed on the way out.
+    float beforeCorner = 0, atCorner = 1e9f, outOfCorner = 0;
+    for (const auto& [p, kmh] : d.track) {
+        if (p.y > 84 && p.y < 86) beforeCorner = std::max(beforeCorner, kmh);
+        if (glm::length(p - corner) < 8) atCorner = std::min(atCorner, kmh);
+        if (p.x < -25 && p.x > -40) outOfCorner = std::max(outOfCorner, kmh);
+    }
+    EXPECT_LT(beforeCorner, 25);
+    EXPECT_LT(atCorner, 18);
+    EXPECT_GT(outOfCorner, 25);
+    // A 12 m bus cannot turn on a point: within 3 m of the corner's two lines.
+    EXPECT_LT(d.farthestOff, 3.0f);
+    EXPECT_GT(d.farthestOff, 0.5f);
+    EXPECT_LT(glm::length(ground(bus->transform().position()) - route.back()),
+              Autopilot::kArrivalRadius);
+    EXPECT_NEAR(math::heading(bus->transform().forward()), -90, 8);
+}
+
+TEST_F(ProvingGroundBus, TheCommandDrivesToAnObjectAndLeavesTheBusStandingThere) {
+    // StopZone is at (0, 60); the way there bends out to x = 15 and back.
+    Outcome r = run({
+        R"({"drive": {"to": "StopZone", "via": [[0, 20], [15, 35], [0, 50]], "speed": 25}})",
+        R"({"expect": {"prefs:CarSpeed": {"max": 0.5}}})",
+        R"({"run": 2})",
+        R"({"expect": {"pos:Bus": )"
+        R"([{"approx": 0, "tol": 2}, {"min": -0.2}, {"min": 58, "max": 62}]}})",
+        R"({"expect": {"prefs:CarSpeed": {"max": 0.5}}})",
+        R"({"expect": {"value:Bus:BusStandardInput.brakeHeld": false}})",
+        R"({"expect": {"value:Bus:BusStandardInput.acceleratorHeld": false}})",
+        R"({"expect": {"log": {"has": "drive: the bus stopped"}}})",
+    });
+    EXPECT_EQ(r.status, scenario::kPassed) << r.err << r.out;
+    // The bus's input never saw anyone else write to the controller.
+    for (const std::string& line : log::captured())
+        EXPECT_EQ(line.find("driven directly"), std::string::npos) << line;
+}
+
+TEST_F(ProvingGroundBus, TheCommandGivesUpAtItsTimeoutAndSaysWhereTheBusIsStuck) {
+    // Straight at the barrier between here and the target.
+    Outcome r = run({R"({"drive": {"to": [40, 0, 40], "timeout": 20}})"});
+    EXPECT_EQ(r.status, scenario::kFailed) << r.err;
+    EXPECT_NE(r.err.find("did not stop at [40.0, 40.0] within 20 s"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("m from the target"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("something is in the way"), std::string::npos) << r.err;
+    EXPECT_LT(bus->transform().position().x, 29);
+    EXPECT_FALSE(anyControlHeld());
+}
+
+TEST_F(ProvingGroundBus, TheCommandRefusesWhatItCannotDo) {
+    struct Case {
+        const char* setup;
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {nullptr, R"({"drive": {"via": [[0, 10]]}})", "drive needs \"to\""},
+        {nullptr, R"({"drive": {"to": [0, 50]}})", "a REF or [x, y, z]"},
+        {nullptr, R"({"drive": {"to": "Nowhere"}})", "Nowhere"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "via": [[0, 10], [5]]}})", "via[1]"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "via": [0, 10]}})", "via[0]"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "speed": 0}})", "km/h from 1 to 80"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "timeout": 0}})", "drive timeout"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "timout": 5}})", "no key 'timout'"},
+        {nullptr, R"({"drive": [0, 0, 50]})", "drive takes"},
+        {R"({"set": "Bus:BusStandardInput.wheelMode", "value": true})",
+         R"({"drive": {"to": [0, 0, 50]}})", "\"SelectedControls\": 1"},
+        {R"({"set": "Bus:BusStandardInput.gearFactor", "value": -1})",
+         R"({"drive": {"to": [0, 0, 50]}})", "reverse gear"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        reset();
+        std::vector<std::string> lines;
+        if (c.setup) lines.push_back(c.setup);
+        lines.push_back(c.line);
+        Outcome r = run(lines);
+        EXPECT_EQ(r.status, scenario::kScriptWrong);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        // Refused before a single frame: the bus has not moved.
+        EXPECT_LT(glm::length(ground(bus->transform().position())), 0.1f);
+        EXPECT_FALSE(anyControlHeld());
+    }
+}
+
+}  // namespace
