@@ -203,10 +203,10 @@ def weather():
         "children": [{"name": "RainSound", "components": [
             {"type": "AudioSource", "clip": "rain", "playOnAwake": True, "loop": True, "volume": 0.5}]}]}
     snow = {"id": "snowFall", "name": "SnowFall", "active": False, "components": [
-        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 300,
-         "startLifetime": 6, "startSpeed": [1.5, 2.5], "startSize": 0.12,
+        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 500,
+         "startLifetime": 6, "startSpeed": [1.5, 2.5], "startSize": 0.22,
          "startColor": [1, 1, 1, 0.9], "shape": "box", "shapeBoxSize": [70, 70, 1],
-         "simulationSpace": "world", "maxParticles": 2000},
+         "simulationSpace": "world", "maxParticles": 3200},
         {"type": "snowfollowcam"}],
         "rotation": [90, 0, 0]}
     storm = {"id": "thunderStorm", "name": "ThunderStorm", "active": False, "children": [
