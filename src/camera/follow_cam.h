@@ -1,15 +1,10 @@
 #pragma once
-// Keeps its object 50 m above the main camera, each frame; only the position is copied.
-#include "engine/component.h"
-#include "engine/ref.h"
+// Keeps its object 50 m above the main camera.
+#include "camera/main_camera_follower.h"
 #include "engine/registry.h"
 
-class FollowCam : public engine::Component {
+class FollowCam : public MainCameraFollower {
   public:
-    // Found by the name "Main Camera" at start.
-    engine::Ref<engine::GameObject> MainCamera;
-
-    void start() override;
-    void update() override;
+    FollowCam() : MainCameraFollower({0, 50, 0}) {}
     static void describe(engine::TypeBuilder<FollowCam>& t);
 };

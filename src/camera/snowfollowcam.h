@@ -1,16 +1,10 @@
 #pragma once
-// Keeps the snowfall 10 m above the main camera, each frame, so it always falls into view; only
-// the position is copied.
-#include "engine/component.h"
-#include "engine/ref.h"
+// Keeps the snowfall 10 m above the main camera, so it always falls into view.
+#include "camera/main_camera_follower.h"
 #include "engine/registry.h"
 
-class snowfollowcam : public engine::Component {
+class snowfollowcam : public MainCameraFollower {
   public:
-    // Found by the name "Main Camera" at start.
-    engine::Ref<engine::GameObject> MainCamera;
-
-    void start() override;
-    void update() override;
+    snowfollowcam() : MainCameraFollower({0, 10, 0}) {}
     static void describe(engine::TypeBuilder<snowfollowcam>& t);
 };

@@ -1,0 +1,17 @@
+#include "camera/main_camera_follower.h"
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/world.h"
+
+void MainCameraFollower::start() {
+    MainCamera = world().find("Main Camera");
+    if (!MainCamera)
+        engine::log::warn("{} on '{}': no active object 'Main Camera' to follow", typeName(),
+                          gameObject().path());
+}
+
+void MainCameraFollower::update() {
+    if (!MainCamera) return;
+    transform().setPosition(MainCamera->transform().position() + offset_);
+}
