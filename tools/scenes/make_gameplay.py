@@ -82,7 +82,10 @@ def button(name, en, zh, op, pos, keys=(), size=(220, 64), oid=None):
 def dialog(oid, name, title_en, title_zh, body, buttons, size=(640, 380)):
     """A centred panel over a shade that takes every click meant for what lies beneath."""
     w, h = size
-    children = [label("Title", title_en, title_zh, (0, h / 2 - 50), (w - 40, 56), font=40, color=TITLE)]
+    children = []
+    if title_en:
+        children.append(label("Title", title_en, title_zh, (0, h / 2 - 50), (w - 40, 56), font=40,
+                              color=TITLE))
     children += body
     n = len(buttons)
     for i, b in enumerate(buttons):
@@ -165,11 +168,10 @@ def hud_canvas():
     complete = dialog("levelCompleteDialog", "LevelCompleteDialog", "Level Complete", "关卡完成", [
         body_text("", "", oid="levelCopmText", name="Reward")],
         [("Next", "Next", "下一关", "NextButtonClicked", ["Return"]), RESTART, HOME], size=(760, 380))
-    failed = dialog("levelFailDialog", "LevelFailDialog", "", "", [
+    # The failure text is the title itself, so "Time Over!!!" replaces it.
+    failed = dialog("levelFailDialog", "LevelFailDialog", None, None, [
         label("GameOverText", "Level Failed", "关卡失败", (0, 40), (560, 60), font=40, color="#ff6050",
               oid="gameOverText")], [RESTART, HOME], size=(640, 320))
-    # The title is the failure text itself, so "Time Over!!!" replaces it.
-    failed["children"][0]["children"].pop(0)
     bus_drop = dialog("freeModeBusDrop", "FreeModeBusDrop", "Game Over", "游戏结束", [
         body_text("The bus is lost. Start again or go back to the menu.",
                   "巴士损毁了。重新开始或返回主菜单。")], [RESTART, HOME], size=(640, 340))
@@ -221,17 +223,6 @@ def spawn_position(spawn_path):
     for name in spawn_path.split("/")[1:]:
         node = next(c for c in node.get("children", []) if c["name"] == name)
     return node["position"]
-
-
-def strip(node, skip):
-    if isinstance(node, dict):
-        if "components" in node:
-            node["components"] = [c for c in node["components"] if c.get("type") not in skip]
-        for v in node.values():
-            strip(v, skip)
-    elif isinstance(node, list):
-        for v in node:
-            strip(v, skip)
 
 
 def main():
@@ -353,8 +344,6 @@ def main():
                       "free drive. The level controller is on GameController; level times and rewards "
                       "come from assets/data/levels.json.",
            "objects": objects}
-    skip = set(a for arg in sys.argv[1:] if arg.startswith("--skip=") for a in arg[7:].split(","))
-    strip(doc, skip)
     with open(OUT, "w", encoding="utf-8") as f:
         json.dump(doc, f, ensure_ascii=False, indent=1)
         f.write("\n")
