@@ -64,7 +64,12 @@ int run(const engine::AppOptions& opts) {
         } else if (opts.has("headless")) {
             status = engine::runHeadless(world, fps, opts.getInt("frames", 0));
         } else {
-            fmt::print("busline: this build has no window backend; run with --headless\n");
+            fmt::print(stderr, "busline: this build has no window backend; run with --headless\n");
+            status = 1;
+        }
+        if (world.bootError()) {
+            fmt::print(stderr, "busline: the game cannot start: {}\n", *world.bootError());
+            if (status == 0) status = 1;
         }
     }
     if (!store.save()) {

@@ -16,6 +16,7 @@ namespace engine {
 
 class Device : public WorldSystem {
   public:
+    static constexpr int kOrder = system_order::kDevice;
     explicit Device(World& world);
     ~Device() override;
 

@@ -2,6 +2,7 @@
 // How each kind of field reads from and writes to JSON (scene files, scenario scripts, debug
 // output) and how it is copied when an object is cloned. Subsystems add specialisations for their
 // own resource types (sprites, materials, clips) next to those types.
+#include "engine/json_io.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 
@@ -122,10 +123,7 @@ struct FieldCodec<int> : PlainCodec<int> {
 
 template <>
 struct FieldCodec<float> : PlainCodec<float> {
-    static nlohmann::json toJson(float v) {
-        if (!std::isfinite(v)) return nullptr;
-        return double(v);
-    }
+    static nlohmann::json toJson(float v) { return jsonFloat(v); }
     static bool fromJson(const nlohmann::json& j, float& out, FieldContext& ctx) {
         if (!j.is_number()) return ctx.error("expected a number, found " + jsonTypeName(j)), false;
         double d = j.get<double>();
@@ -162,7 +160,7 @@ template <int N, typename V>
 struct VectorCodec : PlainCodec<V> {
     static nlohmann::json toJson(const V& v) {
         nlohmann::json a = nlohmann::json::array();
-        for (int i = 0; i < N; ++i) a.push_back(double(v[i]));
+        for (int i = 0; i < N; ++i) a.push_back(jsonFloat(v[i]));
         return a;
     }
     static bool fromJson(const nlohmann::json& j, V& out, FieldContext& ctx) {
@@ -191,7 +189,9 @@ struct FieldCodec<Quat> : PlainCodec<Quat> {
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<Color> : PlainCodec<Color> {
-    static nlohmann::json toJson(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+    static nlohmann::json toJson(const Color& c) {
+        return {jsonFloat(c.r), jsonFloat(c.g), jsonFloat(c.b), jsonFloat(c.a)};
+    }
     static bool fromJson(const nlohmann::json& j, Color& out, FieldContext& ctx);
 };
 

@@ -45,6 +45,7 @@ int runHeadless(World& world, int fps, int64_t maxFrames) {
     if (fps < 1) fps = 60;
     const auto period = std::chrono::nanoseconds(1'000'000'000 / fps);
     world.boot();
+    if (world.bootError()) return 1;
     auto last = Clock::now();
     auto next = last + period;
     for (int64_t n = 0; (maxFrames == 0 || n < maxFrames) && !stopRequested(); ++n) {
@@ -55,6 +56,7 @@ int runHeadless(World& world, int fps, int64_t maxFrames) {
         static_assert(Time::kTicksPerSecond * 2500 == 9 * 1'000'000'000LL);
         int64_t ticks = n == 0 ? Time::kTicksPerSecond / fps : elapsed.count() * 9 / 2500;
         world.frame(ticks);
+        if (world.bootError()) return 1;
         std::this_thread::sleep_until(next);
         next += period;
         // After a stall (a debugger, a suspended laptop) start the schedule again from now.

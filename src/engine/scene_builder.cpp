@@ -1,5 +1,6 @@
 #include "engine/scene_builder.h"
 
+#include "engine/json_io.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -57,25 +58,7 @@ std::optional<nlohmann::json> SceneBuilder::parseFile(const std::filesystem::pat
         error = fmt::format("{}: cannot read the file", file.string());
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text->size(); ++i) {
-            if ((*text)[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        auto cut = what.find("parse error");
-        error = fmt::format("{}:{}:{}: malformed JSON ({})", file.string(), line, col,
-                            cut == std::string::npos ? what : what.substr(cut));
-        return std::nullopt;
-    }
+    return parseJson(*text, file.string(), error, {.ignoreComments = true});
 }
 
 bool SceneBuilder::buildSceneFile(const std::filesystem::path& file) {

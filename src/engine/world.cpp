@@ -1,5 +1,6 @@
 #include "engine/world.h"
 
+#include "engine/json_io.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -52,7 +53,37 @@ struct CurrentWorld {
 
 World* World::current() { return gCurrent; }
 
+void World::addSystem(std::unique_ptr<WorldSystem> system, int order) {
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), order,
+                               [](int o, const OrderedSystem& e) { return o < e.order; });
+    systems_.insert(at, OrderedSystem{order, std::move(system)});
+}
+
+template <typename F>
+void World::forEachSystem(F&& f) {
+    // A copy: a system may make another one while it steps.
+    std::vector<WorldSystem*> now;
+    now.reserve(systems_.size());
+    for (auto& e : systems_) now.push_back(e.system.get());
+    for (WorldSystem* s : now) f(*s);
+}
+
+std::vector<const WorldSystem*> World::systemsInOrder() const {
+    std::vector<const WorldSystem*> out;
+    for (auto& e : systems_) out.push_back(e.system.get());
+    return out;
+}
+
 void World::addBootHook(std::function<void(World&)> hook) { bootHooks().push_back(std::move(hook)); }
+
+namespace {
+std::string& bootEnd() {
+    static std::string scene;
+    return scene;
+}
+}  // namespace
+
+void World::setBootEnd(std::string scene) { bootEnd() = std::move(scene); }
 
 World::World(WorldOptions options) : previous_(gCurrent) {
     Registry::instance().finalize();
@@ -71,14 +102,25 @@ World::World(WorldOptions options) : previous_(gCurrent) {
     if (std::filesystem::exists(buildFile, ec)) {
         std::string err;
         auto doc = SceneBuilder::parseFile(buildFile, err);
-        if (!doc) log::error("{}", err);
-        else if (!doc->is_object() || !(*doc)["scenes"].is_array())
-            log::error("{}: expected {{\"scenes\": [names...]}}", buildFile.string());
-        else
+        if (!doc) {
+            buildListError_ = err;
+        } else if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
+            buildListError_ = fmt::format("{}: expected {{\"scenes\": [names...]}}", buildFile.string());
+        } else {
             for (auto& s : (*doc)["scenes"]) {
-                if (s.is_string()) buildList_.push_back(s.get<std::string>());
-                else log::error("{}: scene names must be strings, found {}", buildFile.string(), s.dump());
+                if (s.is_string()) {
+                    buildList_.push_back(s.get<std::string>());
+                } else {
+                    buildListError_ = fmt::format("{}: scene names must be strings, found {}",
+                                                  buildFile.string(), jsonText(s));
+                    buildList_.clear();
+                    break;
+                }
             }
+        }
+        if (!buildListError_.empty()) log::error("{}", buildListError_);
+    } else {
+        buildListError_ = fmt::format("{} is missing: there is no scene to start", buildFile.string());
     }
 }
 
@@ -300,7 +342,7 @@ void World::destroy(GameObject* object, float delay) {
 
 void World::teleport(GameObject& object, Vec3 position, const Quat& rotation) {
     object.transform().setPositionAndRotation(position, rotation);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->objectTeleported(object);
+    forEachSystem([&](WorldSystem& s) { s.objectTeleported(object); });
 }
 
 void World::dontDestroyOnLoad(GameObject* object) {
@@ -407,7 +449,7 @@ void World::teardown(GameObject& o) {
         listsHaveHoles_ = true;
     }
     for (auto& ch : o.children_) teardown(*ch);
-    for (auto& s : systems_) s->objectDestroyed(o);
+    forEachSystem([&](WorldSystem& s) { s.objectDestroyed(o); });
     o.activeInHierarchy_ = false;
     o.live_ = false;
     o.life_.expire();
@@ -636,14 +678,14 @@ void World::frame(int64_t realTicks) {
             if (!c->started_) runStart(*c);
             if (c->live_) c->fixedUpdate();
         }
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(time_.fixedDeltaTime());
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsEvents();
+        forEachSystem([&](WorldSystem& s) { s.physicsStep(time_.fixedDeltaTime()); });
+        forEachSystem([](WorldSystem& s) { s.physicsEvents(); });
         time_.inFixedStep_ = false;
         ++time_.physicsSteps_;
     }
 
     phase("input");
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();
+    forEachSystem([](WorldSystem& s) { s.input(); });
 
     phase("update");
     for (size_t i = 0; i < updateList_.size(); ++i) {
@@ -660,7 +702,7 @@ void World::frame(int64_t realTicks) {
     resumeRoutines();
 
     phase("animate");
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(time_.deltaTime());
+    forEachSystem([&](WorldSystem& s) { s.animate(time_.deltaTime()); });
 
     phase("late");
     for (size_t i = 0; i < lateList_.size(); ++i) {
@@ -671,7 +713,7 @@ void World::frame(int64_t realTicks) {
     }
 
     phase("draw");
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
+    forEachSystem([](WorldSystem& s) { s.draw(); });
 
     phase("destroy");
     flushDestroyed();
@@ -699,6 +741,7 @@ void World::loadScene(std::string_view name) { pendingScene_ = PendingScene{std:
 void World::loadScene(int index) {
     if (index < 0 || size_t(index) >= buildList_.size()) {
         log::error("no scene at build index {} (the build list has {})", index, buildList_.size());
+        if (bootChain_) failBoot(fmt::format("no scene at build index {}", index));
         return;
     }
     loadScene(buildList_[size_t(index)]);
@@ -714,6 +757,7 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
 std::shared_ptr<SceneLoad> World::loadSceneAsync(int index) {
     if (index < 0 || size_t(index) >= buildList_.size()) {
         log::error("no scene at build index {} (the build list has {})", index, buildList_.size());
+        if (bootChain_) failBoot(fmt::format("no scene at build index {}", index));
         auto load = std::make_shared<SceneLoad>();
         load->failed_ = load->done_ = true;
         return load;
@@ -750,6 +794,7 @@ void World::processAsyncLoads() {
         for (auto& e : builder.errors()) log::error("{}", e);
         log::error("scene '{}' not loaded; the current scene stays", load->scene_);
         load->failed_ = load->done_ = true;
+        sceneLoadFailed(load->scene_);
         return;
     }
     auto staged = std::make_unique<StagedAsync>();
@@ -779,6 +824,7 @@ bool World::loadSceneFile(const std::filesystem::path& file, std::string sceneNa
     if (!builder.buildSceneFile(file)) {
         for (auto& e : builder.errors()) log::error("{}", e);
         log::error("scene '{}' not loaded; the current scene stays", sceneName);
+        sceneLoadFailed(sceneName);
         return false;
     }
     return switchToScene(sceneName, builder.takeRoots());
@@ -803,7 +849,7 @@ void World::unloadScene() {
 
 bool World::switchToScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> staged) {
     unloadScene();
-    for (auto& s : systems_) s->sceneChanged();
+    forEachSystem([](WorldSystem& s) { s.sceneChanged(); });
     prefs_->save();
     activeScene_ = name;
     std::vector<GameObject*> added;
@@ -813,16 +859,42 @@ bool World::switchToScene(const std::string& name, std::vector<std::unique_ptr<G
     }
     for (GameObject* o : added) activateTree(*o);
     log::info("scene '{}' loaded", name);
-    if (booting_) {
-        booting_ = false;
-        for (auto& hook : bootHooks()) hook(*this);
+    const bool firstOfBoot = booting_;
+    booting_ = false;
+    if (bootChain_) {
+        const std::string& end = bootEnd();
+        if (end.empty() || end == name || buildIndexOf(end) < 0) bootChain_ = false;
     }
+    if (firstOfBoot)
+        for (auto& hook : bootHooks()) hook(*this);
     return true;
 }
 
 void World::boot() {
     booting_ = true;
+    bootChain_ = true;
+    bootError_.reset();
+    if (buildList_.empty()) {
+        failBoot(buildListError_.empty() ? fmt::format("{}/build.json lists no scenes", assets_.string())
+                                         : buildListError_);
+        return;
+    }
     loadScene(0);
+}
+
+void World::failBoot(std::string why) {
+    bootChain_ = false;
+    booting_ = false;
+    if (!bootError_) {
+        log::error("the game cannot start: {}", why);
+        bootError_ = std::move(why);
+    }
+}
+
+void World::sceneLoadFailed(const std::string& scene) {
+    if (bootChain_)
+        failBoot(fmt::format("scene '{}' of the start-up chain does not load (see the errors above)",
+                             scene));
 }
 
 }  // namespace engine

@@ -18,6 +18,28 @@ namespace engine {
 class SettingsStore;
 class Resources;
 
+// Where each system steps inside a phase of the frame, whatever order they were first used in.
+// Each system type names its place as `static constexpr int kOrder`; docs/engine.md lists them.
+namespace system_order {
+inline constexpr int kDevice = 10;             // device facts (no phase work)
+inline constexpr int kInput = 20;              // input: keys, axes, controllers of this frame
+inline constexpr int kDesktopNative = 30;      // input: the publisher stand-in's advert keys
+inline constexpr int kEventSystem = 40;        // input: pointer events and button clicks
+inline constexpr int kPhysics = 50;            // physics: simulation, then its events
+inline constexpr int kAnimation = 60;          // animate: clips and state machines
+inline constexpr int kTween = 70;              // animate: tweens
+inline constexpr int kParticles = 80;          // animate: particles
+inline constexpr int kAudio = 90;              // animate: sound clocks
+inline constexpr int kRenderSettings = 100;    // draw data (no phase work)
+inline constexpr int kRenderScene = 110;       // draw data (no phase work)
+inline constexpr int kQuality = 120;           // draw data (no phase work)
+inline constexpr int kOverlay = 130;           // draw: the immediate-mode overlay pass
+inline constexpr int kPresenter = 140;         // draw: the window's renderer, after the overlay
+inline constexpr int kGame = 190;              // game state kept by the world (no phase work)
+inline constexpr int kCache = 200;             // resource caches (no phase work)
+inline constexpr int kTooling = 300;           // scenario runner watchers, last
+}  // namespace system_order
+
 // A part of the engine that joins the frame at fixed points: physics, UI events, animation,
 // audio, drawing. Created on first use through World::system<S>().
 class WorldSystem {
@@ -143,21 +165,33 @@ public:
     void boot();
     // Functions that run once after the first scene of a boot has loaded.
     static void addBootHook(std::function<void(World&)> hook);
+    // The scene where the start-up chain ends (the game's menu). Until it is active, a scene of
+    // the chain that fails to load leaves nothing playable, so the boot counts as failed. Without
+    // one, the chain ends with build index 0.
+    static void setBootEnd(std::string scene);
+    // Why the boot cannot go on (a missing or broken build list, a scene of the start-up chain
+    // that does not load); the players stop and exit non-zero when it is set.
+    const std::optional<std::string>& bootError() const { return bootError_; }
 
     // --- systems
     template <typename S>
     S& system() {
+        static_assert(requires { S::kOrder; }, "a world system names its place: static constexpr int kOrder");
         auto it = systemIndex_.find(typeid(S));
-        if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
-        systems_.push_back(std::make_unique<S>(*this));
-        systemIndex_[typeid(S)] = systems_.size() - 1;
-        return static_cast<S&>(*systems_.back());
+        if (it != systemIndex_.end()) return static_cast<S&>(*it->second);
+        auto owned = std::make_unique<S>(*this);
+        S& made = *owned;
+        addSystem(std::move(owned), S::kOrder);
+        systemIndex_[typeid(S)] = &made;
+        return made;
     }
     template <typename S>
     S* findSystem() const {
         auto it = systemIndex_.find(typeid(S));
-        return it == systemIndex_.end() ? nullptr : static_cast<S*>(systems_[it->second].get());
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
     }
+    // The systems in the order they step (tests and debugging).
+    std::vector<const WorldSystem*> systemsInOrder() const;
 
     // Observes each phase of the frame (the frame-order test and debugging).
     std::function<void(const char* phase)> phaseObserver;
@@ -228,8 +262,17 @@ private:
     uint64_t invokeSeq_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     RoutineId nextRoutine_ = 1;
-    std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::map<std::type_index, size_t> systemIndex_;
+    // Sorted by kOrder (ties by creation); every phase walks a copy of the list, so a system
+    // made during a phase steps from the next phase on.
+    struct OrderedSystem {
+        int order;
+        std::unique_ptr<WorldSystem> system;
+    };
+    std::vector<OrderedSystem> systems_;
+    std::map<std::type_index, WorldSystem*> systemIndex_;
+    void addSystem(std::unique_ptr<WorldSystem> s, int order);
+    template <typename F>
+    void forEachSystem(F&& f);
     std::vector<std::string> buildList_;
     std::string activeScene_;
     std::optional<PendingScene> pendingScene_;
@@ -238,6 +281,12 @@ private:
     std::vector<std::unique_ptr<StagedAsync>> staged_;
     bool inFrame_ = false;
     bool booting_ = false;
+    bool bootChain_ = false;
+    std::optional<std::string> bootError_;
+    std::string buildListError_;
+
+    void failBoot(std::string why);
+    void sceneLoadFailed(const std::string& scene);
 };
 
 }  // namespace engine

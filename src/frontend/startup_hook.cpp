@@ -18,6 +18,9 @@ void runStartupHook(engine::World& world) {
 namespace {
 const bool kRegistered = [] {
     engine::World::addBootHook([](engine::World& w) { runStartupHook(w); });
+    // The start-up chain (splash, health notice) ends in the menu; a link of it that does not
+    // load leaves the player with nothing, so it fails the start instead.
+    engine::World::setBootEnd("MainMenu");
     return true;
 }();
 }  // namespace

@@ -40,6 +40,7 @@ struct BridgeValues {
 // Per world: the script's values (applied to the bridge in use and to every bridge that comes
 // into use after it), and the stand-by bridge that answers while no scene has one.
 struct BridgeSetup : engine::WorldSystem {
+    static constexpr int kOrder = engine::system_order::kGame;
     explicit BridgeSetup(engine::World&) {}
     BridgeValues values;
     std::unique_ptr<Constant> standby;

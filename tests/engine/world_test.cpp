@@ -1,7 +1,16 @@
 // Lifecycle, frame order, delayed calls, routines and destruction, stepped through real frames.
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
 #include "engine/object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/registry.h"
+#include "engine/render/particle_simulation.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/event_system.h"
 #include "engine/world.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +125,53 @@ TEST_F(Traced, FrameOrder) {
                                      "r.update", "@invoke", "r.Ping", "@routines", "routine",
                                      "@animate", "@late", "r.late", "@draw", "@destroy", "@scene"};
     EXPECT_EQ(log, want);
+}
+
+// Two systems that share every phase, made in the opposite order of their places.
+template <int Order, char Name>
+struct PhaseProbe : WorldSystem {
+    static constexpr int kOrder = Order;
+    explicit PhaseProbe(World&) {}
+    void say(const char* phase) { trace(std::string(1, Name) + "." + phase); }
+    void physicsStep(float) override { say("physics"); }
+    void input() override { say("input"); }
+    void animate(float) override { say("animate"); }
+    void draw() override { say("draw"); }
+};
+
+TEST_F(Traced, SystemsStepInTheirWrittenOrderNotTheOrderOfFirstUse) {
+    World w;
+    w.system<PhaseProbe<system_order::kAudio, 'b'>>();
+    w.system<PhaseProbe<system_order::kInput, 'a'>>();
+    log.clear();
+    w.frame(Time::kFixedStepTicks);
+    std::vector<std::string> want = {"a.physics", "b.physics", "a.input", "b.input",
+                                     "a.animate", "b.animate", "a.draw",  "b.draw"};
+    std::vector<std::string> got;
+    for (auto& l : log)
+        if (l[0] == 'a' || l[0] == 'b') got.push_back(l);
+    EXPECT_EQ(got, want);
+
+    // The engine's own systems, first used last to first, still line up as written.
+    World e;
+    e.system<AudioSystem>();
+    e.system<ParticleSimulation>();
+    e.system<TweenSystem>();
+    e.system<AnimationSystem>();
+    e.system<PhysicsWorld>();
+    e.system<EventSystem>();
+    e.system<Input>();
+    std::vector<const WorldSystem*> order = e.systemsInOrder();
+    std::vector<const WorldSystem*> written = {e.findSystem<Input>(), e.findSystem<EventSystem>(),
+                                               e.findSystem<PhysicsWorld>(),
+                                               e.findSystem<AnimationSystem>(),
+                                               e.findSystem<TweenSystem>(),
+                                               e.findSystem<ParticleSimulation>(),
+                                               e.findSystem<AudioSystem>()};
+    std::vector<const WorldSystem*> ours;
+    for (auto* s : order)
+        if (std::find(written.begin(), written.end(), s) != written.end()) ours.push_back(s);
+    EXPECT_EQ(ours, written);
 }
 
 TEST_F(Traced, PhysicsStepsFollowGameTime) {

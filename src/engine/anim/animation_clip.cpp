@@ -17,6 +17,7 @@ namespace {
 
 class AnimationClipCache : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kCache;
     explicit AnimationClipCache(World& w) : world_(w) {}
     AnimationClipPtr get(const std::string& name) {
         auto it = clips_.find(name);

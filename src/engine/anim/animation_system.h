@@ -12,6 +12,7 @@ class Animator;
 
 class AnimationSystem : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kAnimation;
     explicit AnimationSystem(World& world) : world_(world) {}
     void animate(float dt) override;
 

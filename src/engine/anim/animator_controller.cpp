@@ -14,6 +14,7 @@ namespace {
 
 class ControllerCache : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kCache;
     explicit ControllerCache(World& w) : world_(w) {}
     AnimatorControllerPtr get(const std::string& name) {
         auto it = controllers_.find(name);

@@ -14,6 +14,7 @@ namespace {
 // Clips are shared by every source of a world that names them.
 class ClipCache : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kCache;
     explicit ClipCache(World& w) : world_(w) {}
     AudioClipPtr get(const std::string& name) {
         auto it = clips_.find(name);

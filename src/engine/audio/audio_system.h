@@ -14,6 +14,7 @@ class AudioSource;
 
 class AudioSystem : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kAudio;
     explicit AudioSystem(World& world) : world_(world) {}
 
     // Not owned; null to unplug. The backend is told about sources already playing.

@@ -47,6 +47,7 @@ struct PointerEvent {
 
 class Input : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kInput;
     explicit Input(World& world);
 
     // --- feeding

@@ -49,6 +49,7 @@ struct DesktopNativeSettings {
 
 class DesktopNative : public WorldSystem, public NativeLayer {
   public:
+    static constexpr int kOrder = system_order::kDesktopNative;
     explicit DesktopNative(World& world);
 
     // The world's stand-in, made if needed and attached as the native layer.

@@ -28,6 +28,7 @@ struct RaycastHit {
 
 class PhysicsWorld : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kPhysics;
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 

@@ -13,6 +13,7 @@ namespace {
 
 class MaterialCache : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kCache;
     explicit MaterialCache(World& w) : world_(w) {}
     MaterialPtr get(const std::string& name) {
         auto it = materials_.find(name);

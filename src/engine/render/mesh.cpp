@@ -169,6 +169,7 @@ void wedge(Mesh& m) {
 
 class MeshCache : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kCache;
     explicit MeshCache(World& w) : world_(w) {}
     MeshPtr get(const std::string& name) {
         auto it = meshes_.find(name);

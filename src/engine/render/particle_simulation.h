@@ -6,6 +6,7 @@ namespace engine {
 
 class ParticleSimulation : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kParticles;
     explicit ParticleSimulation(World& world) : world_(world) {}
     void animate(float dt) override;
 

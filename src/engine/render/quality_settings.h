@@ -30,6 +30,7 @@ struct QualityLevel {
 
 class QualitySettings : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kQuality;
     explicit QualitySettings(World& world);
 
     const std::vector<QualityLevel>& levels() const { return levels_; }

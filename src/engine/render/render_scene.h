@@ -22,6 +22,7 @@ class ParticleSystem;
 
 class RenderScene : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kRenderScene;
     explicit RenderScene(World&) {}
 
     // Enabled cameras, by depth (ties in the order they became enabled).

@@ -22,6 +22,7 @@ struct RenderEnvironment {
 
 class RenderSettings : public WorldSystem, public RenderEnvironment {
 public:
+    static constexpr int kOrder = system_order::kRenderSettings;
     explicit RenderSettings(World&) {}
     void reset() { static_cast<RenderEnvironment&>(*this) = RenderEnvironment{}; }
     void sceneChanged() override { reset(); }

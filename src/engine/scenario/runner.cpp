@@ -37,6 +37,7 @@ struct Interrupted {};
 // Counts scene switches, so `load` of the scene already shown waits for the new copy.
 class SceneWatch : public WorldSystem {
   public:
+    static constexpr int kOrder = system_order::kTooling;
     explicit SceneWatch(World&) {}
     void sceneChanged() override { ++changes; }
     int64_t changes = 0;

@@ -11,6 +11,7 @@ namespace engine {
 
 class TweenSystem : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kTween;
     struct Tween {
         enum class Kind { Move, Rotate };
         tween::TweenId id = 0;

@@ -38,6 +38,7 @@ struct UiDrawItem {
 
 class EventSystem : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kEventSystem;
     // The pointer id that KeyControls use in the events they deliver.
     static constexpr int kKeyPointer = -100;
 

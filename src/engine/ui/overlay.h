@@ -61,6 +61,7 @@ struct OverlayCommand {
 
 class Overlay : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kOverlay;
     explicit Overlay(World& world) : world_(world) {}
 
     // Registers a drawer; it stays registered until it is destroyed.

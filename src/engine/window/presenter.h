@@ -20,6 +20,7 @@ class SceneCollector;
 
 class Presenter : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kPresenter;
     explicit Presenter(World& world);
     ~Presenter() override;
 

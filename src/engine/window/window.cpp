@@ -5,11 +5,33 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace engine::gl {
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
+    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = fmt::format("cannot open a window: {}", SDL_GetError());
+        error = noDisplay ? fmt::format("no display was found ({}); run busline with --headless "
+                                        "to play without a window",
+                                        SDL_GetError())
+                          : fmt::format("cannot open a window: {}", SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL quietly falls back to drawing off screen, which nobody sees and which
+    // costs every core the software renderer can take. Only a driver asked for by name may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view drv = driver ? driver : "";
+    if (!driverChosen && (drv == "offscreen" || drv == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = noDisplay ? "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                            "run busline with --headless to play without a window"
+                          : fmt::format("no display was found (only SDL's '{}' video driver "
+                                        "started); run busline with --headless to play without "
+                                        "a window",
+                                        drv);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

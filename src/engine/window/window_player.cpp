@@ -73,6 +73,10 @@ int playInWindow(World& world) {
                                    : Time::fromSeconds(double(now - last) / freq);
             last = now;
             world.frame(ticks);
+            if (world.bootError()) {
+                status = 1;
+                break;
+            }
             if (presenter.quitRequested()) break;
         }
     }

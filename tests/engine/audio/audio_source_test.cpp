@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_system.h"
+#include "engine/json_io.h"
 #include "engine/object.h"
 #include "engine/render/scratch_assets.h"
 #include "engine/world.h"
@@ -156,7 +157,7 @@ TEST_F(Sounds, VolumeClampsAndPitchRunsTheClock) {
          std::vector<std::pair<double, float>>{{-0.5, 0.0f}, {0.3, 0.3f}, {1.7, 1.0f}}) {
         setField(s, "volume", set);
         EXPECT_FLOAT_EQ(s.volume(), want) << set;
-        EXPECT_EQ(s.typeInfo().field("volume")->get(s), nlohmann::json(double(want)));
+        EXPECT_EQ(s.typeInfo().field("volume")->get(s), engine::jsonFloat(want));
     }
     setField(s, "pitch", 2.0);
     s.play();

@@ -70,6 +70,7 @@ BUSLINE_STATICS(Harbour) {
 
 // Remembers what the world reported teleported, as the physics would.
 struct TeleportLog : WorldSystem {
+    static constexpr int kOrder = system_order::kTooling;
     explicit TeleportLog(World&) {}
     void objectTeleported(GameObject& o) override { names.push_back(o.name()); }
     std::vector<std::string> names;
