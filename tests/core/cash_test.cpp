@@ -16,10 +16,9 @@ TEST(Cash, AddsSaturatesAndNeverGoesNegative) {
         int32_t stored, amount, expected;
     };
     const Case cases[] = {
-        {1200, 500, 1700},       {1000, -100, 900},     {100, -100, 0},
-        {kMax - 100, 500, kMax}, {kMax, kMax, kMax},    {100, -400, 0},
-        {-300, 500, 500},        {kMin, kMin, 0},       {kMin, kMax, kMax},
-        {0, 0, 0},
+        {1200, 500, 1700},  {1000, -100, 900}, {100, -100, 0},   {kMax - 100, 500, kMax},
+        {kMax, kMax, kMax}, {100, -400, 0},    {-300, 500, 500}, {kMin, kMin, 0},
+        {kMin, kMax, kMax}, {0, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(addCash(c.stored, c.amount), c.expected) << c.stored << " + " << c.amount;

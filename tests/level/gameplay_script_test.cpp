@@ -205,8 +205,8 @@ TEST_P(BadScheme, FallsBackToTheTurnButtons) {
     EXPECT_EQ(gs->ControlsButton->getComponent<engine::Image>()->sprite.name(), "control2");
     bool named = false;
     for (const auto& line : engine::log::captured())
-        named = named || line.find("SelectedControls " + std::to_string(GetParam())) !=
-                             std::string::npos;
+        named = named ||
+                line.find("SelectedControls " + std::to_string(GetParam())) != std::string::npos;
     EXPECT_TRUE(named);
 
     gs->ControlSelectedButtonClicked();
@@ -380,6 +380,16 @@ struct FailedCase {
     Failure failure;
     bool home;
 };
+std::string nameOf(const FailedCase& c) {
+    static const char* const failures[] = {"Fuel", "TimeDeclined", "Hazard"};
+    return std::string(failures[int(c.failure)]) + (c.home ? "ThenHome" : "ThenRestart");
+}
+void PrintTo(const FailedCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+std::string failedName(const ::testing::TestParamInfo<FailedCase>& info) {
+    return nameOf(info.param);
+}
 
 struct FailedLevel : LevelScene, ::testing::WithParamInterface<FailedCase> {};
 
@@ -425,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, FailedLevel,
                          ::testing::Values(FailedCase{Failure::Fuel, false},
                                            FailedCase{Failure::TimeDeclined, false},
                                            FailedCase{Failure::TimeDeclined, true},
-                                           FailedCase{Failure::Hazard, true}));
+                                           FailedCase{Failure::Hazard, true}),
+                         failedName);
 
 TEST_F(LevelScene, ACompletedLevelNeitherFailsNorPaysAgain) {
     career(1);
@@ -455,6 +466,17 @@ struct DialogCase {
     Open open;
     Ending ending;
 };
+std::string nameOf(const DialogCase& c) {
+    static const char* const opened[] = {"Pause", "Objective", "Offer"};
+    static const char* const endings[] = {"Complete", "Fuel", "Hazard"};
+    return std::string(opened[int(c.open)]) + "Then" + endings[int(c.ending)];
+}
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+std::string dialogName(const ::testing::TestParamInfo<DialogCase>& info) {
+    return nameOf(info.param);
+}
 
 struct EndingDialogs : LevelScene, ::testing::WithParamInterface<DialogCase> {};
 
@@ -497,7 +519,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndingDialogs,
                                            DialogCase{Open::Offer, Ending::Complete},
                                            DialogCase{Open::Pause, Ending::Fuel},
                                            DialogCase{Open::Objective, Ending::Hazard},
-                                           DialogCase{Open::Offer, Ending::Hazard}));
+                                           DialogCase{Open::Offer, Ending::Hazard}),
+                         dialogName);
 
 TEST(GameplayScriptInstance, AFailedSceneBuildLeavesTheLiveInstance) {
     engine::World world;
