@@ -495,9 +495,9 @@ bool GameplayScript::endLevel() {
 }
 
 void GameplayScript::closeLevelDialogs() {
-    for (const ObjectRef* dialog : {&pauseDialog, &ObjectiveDialog, &WatchVideoDialogue,
-                                    &LevelCompleteDialog, &LevelFailDialog, &FreeModeBusDrop,
-                                    &LevelFailFuelDialog})
+    for (const ObjectRef* dialog :
+         {&pauseDialog, &ObjectiveDialog, &WatchVideoDialogue, &LevelCompleteDialog,
+          &LevelFailDialog, &FreeModeBusDrop, &LevelFailFuelDialog})
         setActive(*dialog, false);
 }
 
