@@ -1,5 +1,6 @@
 #include "level/gameplay_script.h"
 
+#include "core/cash.h"
 #include "core/player_pref_tags.h"
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
@@ -48,12 +49,12 @@ void report(std::string_view event, std::string_view value = {}) {
 
 }  // namespace
 
-GameplayScript::GameplayScript() {
+void GameplayScript::awake() {
     gsh = this;
 }
 
 void GameplayScript::onDestroy() {
-    if (gsh == this) gsh = nullptr;
+    if (gsh == this) gsh.reset();
 }
 
 void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
@@ -195,17 +196,20 @@ void GameplayScript::start() {
 }
 
 void GameplayScript::update() {
+    // An ended level counts and tests nothing more, even once the way out has cleared
+    // isGameComplete: no second ending, no offer over the result, nothing logged every frame.
+    if (levelEnded) return;
     if (!isGameComplete && IsGameStarted) {
         if (totalTime >= 0) {
             const float dt = world().time().deltaTime();
             totalTime -= dt;
             if (TimeText) TimeText->text = ToMinuteSeconds(totalTime);
-            if (GasFiller) GasFiller->setFillAmount(GasFiller->fillAmount() + dt * kFuelPerSecond);
+            if (GasFiller && !freeDrive)
+                GasFiller->setFillAmount(GasFiller->fillAmount() + dt * kFuelPerSecond);
         } else {
             WatchvideoOnTimeOver();
         }
     }
-    // Runs again every frame while the gauge stays empty: the fail jingle restarts each time.
     if (GasFiller && GasFiller->fillAmount() == 0.0f) ShowRanOutFuelDialog();
 }
 
@@ -295,6 +299,7 @@ void GameplayScript::applyFreeDriveWeather() {
 }
 
 void GameplayScript::FreeMode() {
+    freeDrive = true;
     totalTime = kFreeDriveSeconds;
     IsGameStarted = true;
     if (SpawnPointsFreeMode.empty()) {
@@ -317,7 +322,7 @@ void GameplayScript::ShowControls() {
         setActive(TimeBar, mode == 0);
         setActive(GasBar, mode == 0);
     }
-    const int scheme = prefs.getInt(PrefKeys::SelectedControls, 1);
+    const int scheme = usableScheme(prefs.getInt(PrefKeys::SelectedControls, 1));
     if (auto* group = levelEntry(controls, "controls", scheme)) setActive(*group, true);
     for (auto& o : remainingControls) setActive(o, true);
 }
@@ -346,7 +351,18 @@ void GameplayScript::okButtonClicked() {
     IsGameStarted = true;
 }
 
+int GameplayScript::usableScheme(int scheme) const {
+    if (scheme == 1 || scheme == 2) return scheme;
+    // The scene has controls for these two only; any other would leave the player with none.
+    engine::log::warn(
+        "GameplayScript on '{}': SelectedControls {} is not a steering scheme (1 or 2); "
+        "using the turn buttons (1)",
+        gameObject().path(), scheme);
+    return 1;
+}
+
 void GameplayScript::SetControls() {
+    selectedControls = usableScheme(selectedControls);
     world().prefs().setInt(PrefKeys::SelectedControls, selectedControls);
     if (auto* widget = levelEntry(controlsArr, "controlsArr", selectedControls))
         setActive(*widget, true);
@@ -392,6 +408,8 @@ void GameplayScript::pauseButtonClicked() {
         hold->setPause(true);
     playClick();
     ShowPauseDialog();
+    // A natural point to keep what the frames have written: the player may well quit from here.
+    world().prefs().save();
 }
 
 void GameplayScript::ShowPauseDialog() {
@@ -468,8 +486,23 @@ void GameplayScript::playClick() {
 
 // ---- Results ----
 
-void GameplayScript::GameComplete() {
+bool GameplayScript::endLevel() {
+    if (levelEnded) return false;
+    levelEnded = true;
     isGameComplete = true;
+    closeLevelDialogs();
+    return true;
+}
+
+void GameplayScript::closeLevelDialogs() {
+    for (const ObjectRef* dialog :
+         {&pauseDialog, &ObjectiveDialog, &WatchVideoDialogue, &LevelCompleteDialog,
+          &LevelFailDialog, &FreeModeBusDrop, &LevelFailFuelDialog})
+        setActive(*dialog, false);
+}
+
+void GameplayScript::GameComplete() {
+    if (!endLevel()) return;
     auto& prefs = world().prefs();
     const int level = prefs.getInt(PrefKeys::CurrentLevel, 1);
     const int* entry = levelEntry(xpEachLevel, "xpEachLevel", level);
@@ -480,7 +513,7 @@ void GameplayScript::GameComplete() {
                 ? fmt::format("恭喜你!你获得 $  {} 奖励", reward)
                 : fmt::format("Congratulations! You have got $  {} Reward", reward);
     }
-    prefs.setInt(PrefKeys::XP, prefs.getInt(PrefKeys::XP, 0) + reward);
+    changeCash(prefs, reward);
     if (level == prefs.getInt(PrefKeys::TotalLevelsUnlocked, 1))
         prefs.setInt(PrefKeys::TotalLevelsUnlocked, level + 1);
     report("Level Number", std::to_string(level));
@@ -498,6 +531,7 @@ void GameplayScript::ShowLevelCompleteDialog() {
 }
 
 void GameplayScript::GameOver() {
+    if (levelEnded) return;
     isGameComplete = true;
     ShowGameOverDialog();
 }
@@ -513,8 +547,8 @@ void GameplayScript::playFailJingleAndFade() {
 }
 
 void GameplayScript::ShowGameOverDialog() {
+    if (!endLevel()) return;
     Constant::instance().changeState(3);
-    isGameComplete = true;
     silenceVehicles();
     playFailJingleAndFade();
     HideControls();
@@ -529,7 +563,7 @@ void GameplayScript::ShowGameOverDialog() {
 }
 
 void GameplayScript::ShowRanOutFuelDialog() {
-    isGameComplete = true;
+    if (!endLevel()) return;
     silenceVehicles();
     playFailJingleAndFade();
     HideControls();
@@ -571,6 +605,7 @@ void GameplayScript::NoWatchVideoClicked() {
 }
 
 void GameplayScript::TimeOver() {
+    if (levelEnded) return;
     if (PlayerPrefTags::isMusicOn)
         if (auto* jingle = audioOf(LevelFail)) jingle->play();
     isGameComplete = true;

@@ -21,10 +21,9 @@ class GameplayScript : public engine::Component {
   public:
     using ObjectRef = engine::Ref<engine::GameObject>;
 
-    // The newest instance; never cleared when its scene ends.
-    static inline GameplayScript* gsh = nullptr;
-
-    GameplayScript();
+    // The newest live instance: taken when it wakes, let go when it is destroyed. A controller
+    // whose scene failed to build never wakes, so it is never left here.
+    static inline engine::Ref<GameplayScript> gsh;
 
     ObjectRef DashBoard;
     std::vector<ObjectRef> remainingControls;
@@ -82,6 +81,7 @@ class GameplayScript : public engine::Component {
     std::vector<int> xpEachLevel;
     engine::Ref<engine::Text> levelCopmText;
 
+    void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -126,6 +126,16 @@ class GameplayScript : public engine::Component {
     static void describe(engine::TypeBuilder<GameplayScript>& t);
 
   private:
+    // Set by the first ending (completion or failure) and kept until the scene is loaded anew;
+    // isGameComplete is cleared on the way out (restart, Home, Next) while the scene still runs.
+    bool levelEnded = false;
+    // Free drive hides the fuel gauge, so its tank never runs dry.
+    bool freeDrive = false;
+    // Ends the level unless it has ended already; false when it had.
+    bool endLevel();
+    void closeLevelDialogs();
+    int usableScheme(int scheme) const;
+
     enum class Weather { Sunny, Snowy, Night, RainyDay, RainyNight };
     void applyWeather(Weather w);
     void applyCareerWeather();

@@ -1,8 +1,17 @@
 // The level controller through frames: set-up by mode and level, weather, countdown and fuel,
 // HUD buttons, and every ending of a level.
+#include "engine/scene_builder.h"
 #include "level_fixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
 using level_test::LevelScene;
+
+namespace {
+constexpr int kMaxCash = std::numeric_limits<int32_t>::max();
+}  // namespace
 
 TEST(ToMinuteSeconds, FormatsMinutesAndPaddedSeconds) {
     const std::pair<float, const char*> cases[] = {
@@ -87,16 +96,34 @@ TEST_F(LevelScene, FreeDriveStartsDrivingAtAFreeSpawnWithoutBars) {
 }
 
 TEST_F(LevelScene, FuelLastsFiveHundredSecondsOfCountedPlay) {
-    prefs().setInt("FreeMode", 1);  // bars hidden, yet the fuel still runs out
+    career(1);
+    gs->levelTime[0] = 1000;
     frames(1);
-    runTo(499.5);
+    runTo(5);  // the objective is still up: nothing drains
+    EXPECT_FLOAT_EQ(gs->GasFiller->fillAmount(), 1.0f);
+    gs->okButtonClicked();
+    const double counted = world.time().time();
+    runTo(counted + 499.5);
     EXPECT_GT(gs->GasFiller->fillAmount(), 0.0f);
     EXPECT_FALSE(active(gs->LevelFailFuelDialog));
-    runTo(501);
+    runTo(counted + 501);
     EXPECT_EQ(gs->GasFiller->fillAmount(), 0.0f);
     EXPECT_TRUE(active(gs->LevelFailFuelDialog));
-    EXPECT_TRUE(active(gs->DashBoard));  // free drive keeps the dashboard
+    EXPECT_FALSE(active(gs->DashBoard));
     EXPECT_TRUE(gs->isGameComplete);
+    // An ended level is quiet: the empty gauge is not reported again frame after frame.
+    const size_t lines = engine::log::captured().size();
+    runTo(world.time().time() + 3);
+    EXPECT_EQ(engine::log::captured().size(), lines);
+}
+
+TEST_F(LevelScene, FreeDriveNeverRunsDry) {
+    prefs().setInt("FreeMode", 1);
+    frames(1);
+    runTo(510);
+    EXPECT_FLOAT_EQ(gs->GasFiller->fillAmount(), 1.0f);
+    EXPECT_FALSE(active(gs->LevelFailFuelDialog));
+    EXPECT_FALSE(gs->isGameComplete);
 }
 
 TEST_F(LevelScene, PausingDoesNotStopTheCountdown) {
@@ -105,7 +132,11 @@ TEST_F(LevelScene, PausingDoesNotStopTheCountdown) {
     frames(1);
     gs->okButtonClicked();
     frames(60);
+    // Pausing is a natural point to keep what the frames have written.
+    prefs().setFloat("CarSpeed", 3.5f);
+    ASSERT_TRUE(prefs().dirty());
     gs->pauseButtonClicked();
+    EXPECT_FALSE(prefs().dirty());
     EXPECT_EQ(standIn->lastState(), 4);
     EXPECT_TRUE(active(gs->pauseDialog));
     EXPECT_TRUE(bus->getComponent<engine::RigidbodyPause>()->pause());
@@ -159,6 +190,32 @@ TEST_F(LevelScene, SchemeButtonFromTwoGivesOne) {
     EXPECT_FALSE(active(gs->controlsArr[1]));
 }
 
+// A stored scheme the scene has no controls for would leave the player without any.
+struct BadScheme : LevelScene, ::testing::WithParamInterface<int> {};
+
+TEST_P(BadScheme, FallsBackToTheTurnButtons) {
+    career(1);
+    prefs().setInt("SelectedControls", GetParam());
+    frames(1);
+    gs->okButtonClicked();
+    auto* input = bus->getComponent<BusStandardInput>();
+    EXPECT_EQ(prefs().getInt("SelectedControls"), 1);
+    EXPECT_TRUE(active(gs->controls[0]) && active(gs->controlsArr[0]));
+    EXPECT_FALSE(input->wheelMode);
+    EXPECT_EQ(gs->ControlsButton->getComponent<engine::Image>()->sprite.name(), "control2");
+    bool named = false;
+    for (const auto& line : engine::log::captured())
+        named = named ||
+                line.find("SelectedControls " + std::to_string(GetParam())) != std::string::npos;
+    EXPECT_TRUE(named);
+
+    gs->ControlSelectedButtonClicked();
+    EXPECT_EQ(prefs().getInt("SelectedControls"), 2);
+    EXPECT_TRUE(input->wheelMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, BadScheme, ::testing::Values(0, -2, 3, 7));
+
 struct CompletionCase {
     const char* lang;
     int level, unlocked, cash;
@@ -202,7 +259,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"zh", 4, 4, 1200, true, "恭喜你!你获得 $  400 奖励", 1600, 5},
                       // A replay pays but unlocks nothing; with music off no jingle plays.
                       CompletionCase{"en", 2, 5, 0, false,
-                                     "Congratulations! You have got $  200 Reward", 200, 5}));
+                                     "Congratulations! You have got $  200 Reward", 200, 5},
+                      // Cash saturates rather than wrapping, and a negative stored value counts
+                      // as none.
+                      CompletionCase{"en", 3, 9, kMaxCash - 100, true,
+                                     "Congratulations! You have got $  300 Reward", kMaxCash, 9},
+                      CompletionCase{"en", 3, 9, -500, true,
+                                     "Congratulations! You have got $  300 Reward", 300, 9}));
 
 TEST_F(LevelScene, NextGoesToTheMenuOnLevelSelection) {
     career(1);
@@ -308,4 +371,169 @@ TEST_F(LevelScene, LevelBeyondTheArraysIsReportedNotCrashed) {
     for (const auto& line : engine::log::captured())
         named = named || line.find("xpEachLevel has no entry for level 40") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+// A level fails, the bus stands in a full destination bay, and the player leaves: the failure
+// holds, whichever way it came and whichever button leaves.
+enum class Failure { Fuel, TimeDeclined, Hazard };
+struct FailedCase {
+    Failure failure;
+    bool home;
+};
+std::string nameOf(const FailedCase& c) {
+    static const char* const failures[] = {"Fuel", "TimeDeclined", "Hazard"};
+    return std::string(failures[int(c.failure)]) + (c.home ? "ThenHome" : "ThenRestart");
+}
+void PrintTo(const FailedCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+std::string failedName(const ::testing::TestParamInfo<FailedCase>& info) {
+    return nameOf(info.param);
+}
+
+struct FailedLevel : LevelScene, ::testing::WithParamInterface<FailedCase> {};
+
+TEST_P(FailedLevel, CannotBecomeCompleteWhileLeaving) {
+    const FailedCase& c = GetParam();
+    career(1);
+    prefs().setInt("TotalLevelsUnlocked", 1);
+    prefs().setInt("XP", 1000);
+    gs->levelTime[0] = 1;
+    frames(1);
+    gs->okButtonClicked();
+    switch (c.failure) {
+        case Failure::Fuel:
+            gs->GasFiller->setFillAmount(0);
+            frames(1);
+            ASSERT_TRUE(active(gs->LevelFailFuelDialog));
+            break;
+        case Failure::TimeDeclined:
+            runTo(1.1);
+            gs->NoWatchVideoClicked();
+            ASSERT_TRUE(active(gs->LevelFailDialog));
+            break;
+        case Failure::Hazard:
+            gs->GameOver();
+            break;
+    }
+    const std::vector<int> codes = states();
+    fullBay();
+    frames(5);
+    if (c.home)
+        gs->homeButtonClicked();
+    else
+        gs->restartButtonClicked();
+    frames(5);
+    EXPECT_EQ(prefs().getInt("XP"), 1000);
+    EXPECT_EQ(prefs().getInt("TotalLevelsUnlocked"), 1);
+    EXPECT_EQ(states(), codes);
+    EXPECT_FALSE(active(gs->LevelCompleteDialog));
+    EXPECT_FALSE(active(gs->WatchVideoDialogue));  // nor is time counted again
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, FailedLevel,
+                         ::testing::Values(FailedCase{Failure::Fuel, false},
+                                           FailedCase{Failure::TimeDeclined, false},
+                                           FailedCase{Failure::TimeDeclined, true},
+                                           FailedCase{Failure::Hazard, true}),
+                         failedName);
+
+TEST_F(LevelScene, ACompletedLevelNeitherFailsNorPaysAgain) {
+    career(1);
+    prefs().setInt("XP", 0);
+    frames(1);
+    gs->okButtonClicked();
+    frames(1);
+    gs->GameComplete();
+    gs->ShowGameOverDialog();  // a hazard reached after the bay
+    gs->GasFiller->setFillAmount(0);
+    frames(2);
+    gs->restartButtonClicked();
+    gs->GameComplete();
+    frames(2);
+    EXPECT_EQ(prefs().getInt("XP"), 100);
+    EXPECT_EQ(prefs().getInt("TotalLevelsUnlocked"), 2);
+    EXPECT_EQ(states(), std::vector<int>{3});
+    EXPECT_TRUE(active(gs->LevelCompleteDialog));
+    EXPECT_FALSE(active(gs->LevelFailDialog) || active(gs->LevelFailFuelDialog));
+    EXPECT_TRUE(active(gs->DashBoard));
+}
+
+// Whatever dialog is up when the level ends, the result is the only one left on screen.
+enum class Open { Pause, Objective, Offer };
+enum class Ending { Complete, Fuel, Hazard };
+struct DialogCase {
+    Open open;
+    Ending ending;
+};
+std::string nameOf(const DialogCase& c) {
+    static const char* const opened[] = {"Pause", "Objective", "Offer"};
+    static const char* const endings[] = {"Complete", "Fuel", "Hazard"};
+    return std::string(opened[int(c.open)]) + "Then" + endings[int(c.ending)];
+}
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << nameOf(c);
+}
+std::string dialogName(const ::testing::TestParamInfo<DialogCase>& info) {
+    return nameOf(info.param);
+}
+
+struct EndingDialogs : LevelScene, ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(EndingDialogs, CloseEveryOtherLevelDialog) {
+    const DialogCase& c = GetParam();
+    career(1);
+    gs->levelTime[0] = 1;
+    frames(1);
+    if (c.open != Open::Objective) gs->okButtonClicked();
+    if (c.open == Open::Pause) gs->pauseButtonClicked();
+    if (c.open == Open::Offer) {
+        runTo(1.1);
+        ASSERT_TRUE(active(gs->WatchVideoDialogue));
+    }
+    engine::GameObject* result = nullptr;
+    switch (c.ending) {
+        case Ending::Complete:
+            gs->GameComplete();
+            result = gs->LevelCompleteDialog.get();
+            break;
+        case Ending::Fuel:
+            gs->GasFiller->setFillAmount(0);
+            result = gs->LevelFailFuelDialog.get();
+            break;
+        case Ending::Hazard:
+            gs->ShowGameOverDialog();
+            result = gs->LevelFailDialog.get();
+            break;
+    }
+    frames(2);
+    for (engine::GameObject* dialog :
+         {gs->pauseDialog.get(), gs->ObjectiveDialog.get(), gs->WatchVideoDialogue.get(),
+          gs->LevelCompleteDialog.get(), gs->LevelFailDialog.get(), gs->FreeModeBusDrop.get(),
+          gs->LevelFailFuelDialog.get()})
+        EXPECT_EQ(dialog->activeSelf(), dialog == result) << dialog->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingDialogs,
+                         ::testing::Values(DialogCase{Open::Pause, Ending::Complete},
+                                           DialogCase{Open::Offer, Ending::Complete},
+                                           DialogCase{Open::Pause, Ending::Fuel},
+                                           DialogCase{Open::Objective, Ending::Hazard},
+                                           DialogCase{Open::Offer, Ending::Hazard}),
+                         dialogName);
+
+TEST(GameplayScriptInstance, AFailedSceneBuildLeavesTheLiveInstance) {
+    engine::World world;
+    auto* live = world.createObject("GameController")->addComponent<GameplayScript>();
+    {
+        // The controller is made, then the build fails on a reference that names nothing.
+        engine::SceneBuilder builder(world, "broken.json");
+        const auto doc = nlohmann::json::parse(R"({"objects": [{"name": "GameController",
+            "components": [{"type": "GameplayScript", "BUS": {"ref": "missing"}}]}]})");
+        EXPECT_FALSE(builder.buildScene(doc));
+    }
+    ASSERT_TRUE(GameplayScript::gsh);
+    // Read through it: a freed instance is caught here by the address sanitizer.
+    EXPECT_EQ(GameplayScript::gsh->levelNumber, 1);
+    EXPECT_EQ(GameplayScript::gsh, live);
 }

@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "level/gameplay_script.h"
+#include "objectives/parking_script.h"
 #include "publisher/constant.h"
 #include "publisher/reward_node.h"
 #include "vehicle/bus_standard_input.h"
@@ -28,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace level_test {
 
@@ -37,6 +39,7 @@ struct LevelScene : ::testing::Test {
     engine::World world;
     GameplayScript* gs = nullptr;
     engine::GameObject* bus = nullptr;
+    ParkingScript* bay = nullptr;
     Constant* bridge = nullptr;
     engine::DesktopNative* standIn = nullptr;
     engine::MaterialPtr daySky = sky("day"), nightSky = sky("night"), sceneSky = sky("scene");
@@ -89,6 +92,12 @@ struct LevelScene : ::testing::Test {
         bus->addComponent<engine::Rigidbody>()->setUseGravity(false);
         bus->addComponent<engine::RigidbodyPause>();
         bus->addComponent<BusStandardInput>();
+
+        // Made before the controller, so it steps first, as the level groups do in the scene.
+        engine::GameObject* bayObject = obj("DestinationBay", false);
+        bayObject->setTag("Destination");
+        bay = bayObject->addComponent<ParkingScript>();
+        bay->parkingfill = widget<engine::Image>("ParkingFill");
 
         gs = obj("GamePlay")->addComponent<GameplayScript>();
         gs->BUS = bus;
@@ -171,6 +180,19 @@ struct LevelScene : ::testing::Test {
     bool active(const engine::Ref<engine::GameObject>& o) const { return o->activeSelf(); }
     bool playing(const engine::Ref<engine::GameObject>& o) const {
         return o->getComponent<engine::AudioSource>()->isPlaying();
+    }
+    // A destination bay with the bus standing in it and its bar already full: the next frame it
+    // completes the level, unless the level has already ended.
+    void fullBay() {
+        bay->parkingfill->setFillAmount(1);
+        bay->startFilling = true;
+        bay->gameObject().setActive(true);
+    }
+    // The state codes passed to the publisher so far, in order.
+    std::vector<int> states() const {
+        std::vector<int> out;
+        for (const auto& code : standIn->calls("changeState")) out.push_back(code.get<int>());
+        return out;
     }
     std::string skyOf(engine::Camera* cam) const {
         auto& m = cam->gameObject().getComponent<engine::Skybox>()->material;
