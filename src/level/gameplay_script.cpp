@@ -144,7 +144,11 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
         .op("HasWatchedVideo", &GameplayScript::HasWatchedVideo)
         .op("NoWatchVideoClicked", &GameplayScript::NoWatchVideoClicked)
         .op("setVolume", &GameplayScript::setVolume)
-        .op("NextButtonClicked", &GameplayScript::NextButtonClicked);
+        .op("NextButtonClicked", &GameplayScript::NextButtonClicked)
+        .op("Sunny", &GameplayScript::Sunny)
+        .op("RainyDay", &GameplayScript::RainyDay)
+        .op("Night", &GameplayScript::Night)
+        .op("RainyNight", &GameplayScript::RainyNight);
 }
 BUSLINE_COMPONENT(GameplayScript);
 
@@ -441,6 +445,19 @@ void GameplayScript::restartButtonClicked() {
     world().prefs().setString(PrefKeys::NextScene, world().activeSceneName());
     setActive(loading, true);
 }
+
+// The in-level weather buttons: the choice is stored for free drive and the scene starts again,
+// so a career level comes back with its own preset.
+void GameplayScript::chooseWeather(int weather, std::string_view event) {
+    report(event);
+    world().prefs().setInt(PrefKeys::Weather, weather);
+    restartButtonClicked();
+}
+
+void GameplayScript::Sunny() { chooseWeather(0, "Sunny Weather"); }
+void GameplayScript::RainyDay() { chooseWeather(1, "Rainy Day "); }
+void GameplayScript::Night() { chooseWeather(2, "Night Scene"); }
+void GameplayScript::RainyNight() { chooseWeather(3, "Rainy Night "); }
 
 void GameplayScript::homeButtonClicked() {
     report("Back to main  menu");

@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GameplayScript : public engine::Component {
@@ -123,6 +124,12 @@ class GameplayScript : public engine::Component {
     void setVolume();
     void NextButtonClicked();
 
+    // Weather.
+    void Sunny();
+    void RainyDay();
+    void Night();
+    void RainyNight();
+
     static void describe(engine::TypeBuilder<GameplayScript>& t);
 
   private:
@@ -138,6 +145,7 @@ class GameplayScript : public engine::Component {
 
     enum class Weather { Sunny, Snowy, Night, RainyDay, RainyNight };
     void applyWeather(Weather w);
+    void chooseWeather(int weather, std::string_view event);
     void applyCareerWeather();
     void applyFreeDriveWeather();
     void setSkies(const engine::MaterialPtr& sky);

@@ -47,12 +47,12 @@ void ParkingScript::update() {
         return;
     }
     if (!gameObject().compareTag("Destination")) return;
-    auto* controller = world().findObjectOfType<GameplayScript>();
+    GameplayScript* controller = GameplayScript::gsh.get();
     if (controller && !controller->isGameComplete) LevelComplete();
 }
 
 void ParkingScript::LevelComplete() {
-    if (auto* controller = world().findObjectOfType<GameplayScript>()) {
+    if (GameplayScript* controller = GameplayScript::gsh.get()) {
         controller->GameComplete();
     } else {
         engine::log::error("ParkingScript on '{}': no GameplayScript in the scene to complete",
