@@ -55,7 +55,7 @@ TEST(BuslineExecutable, ExitStatusesNameTheFileAndLine) {
          2,
          "2: unknown command 'jump'",
          ""},
-        {"malformed line", {R"({"boot": true)"}, 2, "1: malformed JSON", ""},
+        {"malformed line", {R"({"boot": true)"}, 2, "1:14: malformed JSON (syntax error", ""},
         {"unknown object",
          {R"({"expect": {"pos:Nowhere": [0, 0, 0]}})"},
          2,

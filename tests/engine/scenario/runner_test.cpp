@@ -238,15 +238,15 @@ TEST_F(ScenarioRunner, CommandsChangeTheWorld) {
         {R"({"message": "Root", "name": "Raise"})", 2,
          "no component on 'Root' has an operation 'Raise'"},
         {R"({"teleport": "Root/Mast", "to": [1, 2]})", 2,
-         "teleport to: expected an array of 3 numbers"},
+         "teleport: 'to' expected a REF or [x, y, z], found [1,2]"},
         {R"({"prefs": {"XP": -2147483649}})", 2,
          "prefs 'XP': -2147483649 does not fit in a 32-bit int"},
         {R"({"prefs": {"XP": 1e39}})", 2, "prefs 'XP': 1e+39 does not fit in a float"},
         {R"({"prefs": {"XP": true}})", 2,
          "prefs 'XP': the store keeps ints, floats and strings, not a boolean"},
-        {R"({"device": {"battery": 3}})", 2, "device has no 'battery'"},
-        {R"({"frames": -1})", 2, "frames must be a whole number from 0"},
-        {R"({"run": "long"})", 2, "run must be a number of seconds"},
+        {R"({"device": {"battery": 3}})", 2, "device has no key 'battery' (it takes: memory_mb, processors"},
+        {R"({"frames": -1})", 2, "frames: expected a whole number from 0, found -1"},
+        {R"({"run": "long"})", 2, "run: expected a number of seconds from 0 to 1e9, found \"long\""},
         {R"(["run", 1])", 2, "a line must hold one command object"},
     };
     for (const Wrong& w : wrong) {
@@ -343,11 +343,13 @@ TEST_F(ScenarioRunner, BootAndLoadRunUntilTheSceneIsShown) {
 
 TEST_F(ScenarioRunner, ExtensionCommandsAndProbesAreLookedUp) {
     static int poked = 0;
-    static const bool registered =
-        scenario::registerCommand("test_poke", [](scenario::Host& host, const nlohmann::json& cmd) {
-            if (!cmd["test_poke"].is_number_integer())
-                throw scenario::ScriptError("poke how hard?");
-            poked += cmd["test_poke"].get<int>();
+    static const bool registered = scenario::registerCommand(
+        {"test_poke",
+         "poke",
+         {scenario::required("test_poke", scenario::wholeType(0, 10, "n", "a whole number up to 10"),
+                             "how hard")}},
+        [](scenario::Host& host, const scenario::Args& args) {
+            poked += args.get<int>("test_poke");
             host.runFrames(1);
         });
     static const bool probed = scenario::registerProbe(
@@ -363,5 +365,7 @@ TEST_F(ScenarioRunner, ExtensionCommandsAndProbesAreLookedUp) {
 
     ScriptRun bad = run({R"({"test_poke": "hard"})"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find(":1: poke how hard?"), std::string::npos);
+    EXPECT_NE(bad.err.find(":1: test_poke: expected a whole number up to 10, found \"hard\""),
+              std::string::npos)
+        << bad.err;
 }
