@@ -27,7 +27,7 @@ using OrderedJson = nlohmann::ordered_json;
 
 // How long boot and load wait for their scene, in script seconds, before they give up.
 constexpr double kSceneWait = 30.0;
-constexpr double kDefaultUntilTimeout = 10.0;
+constexpr int kDefaultUntilTimeout = 10;
 constexpr int64_t kIntMax = std::numeric_limits<int>::max();
 
 // Counts scene switches, so `load` of the scene already shown waits for the new copy.

@@ -77,7 +77,7 @@ std::string commandReference() {
     std::vector<const CommandSpec*> core, more;
     for (const Command& c : builtInCommands()) core.push_back(&c.spec);
     for (const Command* c : registeredCommands()) more.push_back(&c->spec);
-    return fmt::format("{}\nThese come with their subsystems:\n\n{}\nTheir keys:\n\n{}",
+    return fmt::format("{}\nThese come with their subsystems:\n\n{}\nWhat each key takes:\n\n{}",
                        commandTable(core), commandTable(more), keyTable([&] {
                            std::vector<const CommandSpec*> all = core;
                            all.insert(all.end(), more.begin(), more.end());
