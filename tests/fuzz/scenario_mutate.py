@@ -207,6 +207,8 @@ def main():
     ap.add_argument("--hang", type=int, default=60, help="seconds after which a run has hung")
     ap.add_argument("--failures", default=os.path.join(tempfile.gettempdir(), "busline-fuzz"))
     args = ap.parse_args()
+    # Each run has a folder of its own as its working directory.
+    args.exe, args.assets = os.path.abspath(args.exe), os.path.abspath(args.assets)
     if not os.access(args.exe, os.X_OK):
         print("scenario_mutate: no executable at %s (build it, or give --exe)" % args.exe)
         return 2
@@ -241,8 +243,10 @@ def main():
     total = sum(counts.values()) + len(bad)
     print("scenario_mutate: seed %d, %d runs: %d passed, %d failed an expectation, %d refused "
           "the script, %d broke the rule" % (seed, total, counts[0], counts[1], counts[2], len(bad)))
-    for why, keep in bad:
+    for why, keep in bad[:20]:
         print("  %s: %s.jsonl" % (why, keep))
+    if len(bad) > 20:
+        print("  ... and %d more in %s" % (len(bad) - 20, args.failures))
     if total == 0:
         print("scenario_mutate: no run finished in the time given")
         return 1

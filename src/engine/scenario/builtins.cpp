@@ -48,8 +48,8 @@ class ScriptFieldContext : public FieldContext {
             for (const char* key : {"path", "ref"})
                 if (ref.contains(key)) text = &ref[key];
         if (!text->is_string()) {
-            error(fmt::format("a reference is written as an object path, found {}",
-                              shownValue(ref)));
+            error(
+                fmt::format("a reference is written as an object path, found {}", shownValue(ref)));
             return;
         }
         GameObject* o = nullptr;
@@ -95,8 +95,8 @@ void prefs(Host& host, const Args& args) {
             throw ScriptError(fmt::format("prefs '{}': {} does not fit in a 32-bit int", it.key(),
                                           shownValue(v)));
         if (v.is_number_float() && std::abs(v.get<double>()) > std::numeric_limits<float>::max())
-            throw ScriptError(fmt::format("prefs '{}': {} does not fit in a float", it.key(),
-                                          shownValue(v)));
+            throw ScriptError(
+                fmt::format("prefs '{}': {} does not fit in a float", it.key(), shownValue(v)));
         if (!v.is_null() && !v.is_number() && !v.is_string())
             throw ScriptError(
                 fmt::format("prefs '{}': the store keeps ints, floats and strings, not {}",
@@ -104,10 +104,14 @@ void prefs(Host& host, const Args& args) {
     }
     for (auto it = values.begin(); it != values.end(); ++it) {
         const Json& v = it.value();
-        if (v.is_null()) store.deleteKey(it.key());
-        else if (v.is_number_integer()) store.setInt(it.key(), int32_t(v.get<int64_t>()));
-        else if (v.is_number_float()) store.setFloat(it.key(), float(v.get<double>()));
-        else store.setString(it.key(), v.get<std::string>());
+        if (v.is_null())
+            store.deleteKey(it.key());
+        else if (v.is_number_integer())
+            store.setInt(it.key(), int32_t(v.get<int64_t>()));
+        else if (v.is_number_float())
+            store.setFloat(it.key(), float(v.get<double>()));
+        else
+            store.setString(it.key(), v.get<std::string>());
     }
 }
 
@@ -120,16 +124,16 @@ void device(Host& host, const Args& args) {
     if (args.has("memory_mb")) d.overrideMemoryMb(count("memory_mb"));
     if (args.has("processors")) d.overrideProcessorCount(count("processors"));
     if (args.has("online"))
-        d.overrideOnline(args.json("online").is_null() ? std::nullopt
-                                                       : std::optional<bool>(args.get<bool>("online")));
+        d.overrideOnline(args.json("online").is_null()
+                             ? std::nullopt
+                             : std::optional<bool>(args.get<bool>("online")));
     if (args.has("app_id"))
         d.overrideApplicationId(args.json("app_id").is_null()
                                     ? std::nullopt
                                     : std::optional<std::string>(args.text("app_id")));
 }
 
-void waitForScene(Host& host, const std::string& name, int64_t changesBefore,
-                  const char* command) {
+void waitForScene(Host& host, const std::string& name, int64_t changesBefore, const char* command) {
     World& world = host.world();
     double deadline = host.scriptSeconds() + kSceneWait;
     while (true) {
@@ -171,7 +175,8 @@ void load(Host& host, const Args& args) {
         name = args.text("load");
         // A scene is a file of the assets folder; a name never reaches outside it.
         if (std::string why = unsafeAssetName(name); !why.empty())
-            throw ScriptError(fmt::format("load: {} is not a scene name: {}", shownValue(scene), why));
+            throw ScriptError(
+                fmt::format("load: {} is not a scene name: {}", shownValue(scene), why));
     }
     std::filesystem::path file = world.assets() / "scenes" / (name + ".json");
     std::error_code ec;
@@ -349,18 +354,18 @@ std::vector<Command> makeBuiltInCommands() {
                   "wrapped), a real as a float, a string as a string; null deletes the key",
                   {required("prefs", mapping, "the keys and values to store")}},
                  prefs});
-    c.push_back({{"device",
-                  "stand in device facts; null gives the real one back",
-                  {optional("memory_mb", orNullType(wholeType(0, kIntMax, "n", "a whole number from 0")),
-                            "system memory in MB"),
-                   optional("processors",
-                            orNullType(wholeType(1, kIntMax, "n", "a whole number from 1")),
-                            "the processor count"),
-                   optional("online", orNullType(flagType()), "whether the internet is reachable"),
-                   optional("app_id", orNullType(textType("\"id\"", "an application id")),
-                            "the application identifier")},
-                  true},
-                 device});
+    c.push_back(
+        {{"device",
+          "stand in device facts; null gives the real one back",
+          {optional("memory_mb", orNullType(wholeType(0, kIntMax, "n", "a whole number from 0")),
+                    "system memory in MB"),
+           optional("processors", orNullType(wholeType(1, kIntMax, "n", "a whole number from 1")),
+                    "the processor count"),
+           optional("online", orNullType(flagType()), "whether the internet is reachable"),
+           optional("app_id", orNullType(textType("\"id\"", "an application id")),
+                    "the application identifier")},
+          true},
+         device});
     c.push_back({{"boot",
                   "start the game as the application does (build index 0 and the start-up "
                   "chain) and run frames until that first scene is shown",
@@ -381,15 +386,15 @@ std::vector<Command> makeBuiltInCommands() {
           "advance n frames",
           {required("frames", wholeType(0, kIntMax, "n", "a whole number from 0"), "the frames")}},
          [](Host& host, const Args& args) { host.runFrames(args.get<int>("frames")); }});
-    c.push_back({{"until",
-                  "advance frame by frame until the probe matches v (checked before the first "
-                  "frame too); a failed expectation at the timeout. A REF that names nothing yet "
-                  "counts as not matching",
-                  {required("until", probeType(), "the probe to watch"),
-                   required("is", anyType(), "the value to wait for"),
-                   optional("timeout", secondsType(), "seconds before it fails",
-                            kDefaultUntilTimeout)}},
-                 until});
+    c.push_back(
+        {{"until",
+          "advance frame by frame until the probe matches v (checked before the first "
+          "frame too); a failed expectation at the timeout. A REF that names nothing yet "
+          "counts as not matching",
+          {required("until", probeType(), "the probe to watch"),
+           required("is", anyType(), "the value to wait for"),
+           optional("timeout", secondsType(), "seconds before it fails", kDefaultUntilTimeout)}},
+         until});
     c.push_back({{"call",
                   "call an operation of a component directly; REF may be a component, or an "
                   "object whose first component with that operation is called",
@@ -404,12 +409,12 @@ std::vector<Command> makeBuiltInCommands() {
                    required("name", operation, "the operation's name"),
                    optional("arg", anyType(), "the argument")}},
                  message});
-    c.push_back({{"set",
-                  "set a field (`@Type.field`, `Path:Type.field`, `...[i]`), converted as a scene "
-                  "file would; references are written as object paths",
-                  {required("set", refType(), "the field"),
-                   required("value", anyType(), "the value")}},
-                 set});
+    c.push_back(
+        {{"set",
+          "set a field (`@Type.field`, `Path:Type.field`, `...[i]`), converted as a scene "
+          "file would; references are written as object paths",
+          {required("set", refType(), "the field"), required("value", anyType(), "the value")}},
+         set});
     c.push_back({{"teleport",
                   "move an object (and its rigid body, at rest) to a place",
                   {required("teleport", refType(), "the object to move"),
@@ -421,10 +426,9 @@ std::vector<Command> makeBuiltInCommands() {
                   "check each probe in order; the first mismatch fails the run",
                   {required("expect", probes, "the probes and the values (or matchers) wanted")}},
                  expect});
-    c.push_back({{"print",
-                  "print the probes' values",
-                  {required("print", probeListType(), "the probes")}},
-                 print});
+    c.push_back(
+        {{"print", "print the probes' values", {required("print", probeListType(), "the probes")}},
+         print});
     return c;
 }
 
@@ -437,8 +441,7 @@ void needArgument(std::string_view prefix, std::string_view arg) {
 
 // A probe that is written without an argument ("scene", "time").
 void noArgument(std::string_view prefix, std::string_view arg) {
-    if (!arg.empty())
-        throw ScriptError(fmt::format("unknown probe '{}:{}'", prefix, arg));
+    if (!arg.empty()) throw ScriptError(fmt::format("unknown probe '{}:{}'", prefix, arg));
 }
 
 std::vector<std::pair<std::string, ProbeHandler>> makeBuiltInProbes() {
@@ -465,9 +468,8 @@ std::vector<std::pair<std::string, ProbeHandler>> makeBuiltInProbes() {
     with("active", [](Host& host, std::string_view ref) -> Json {
         return host.object(ref).activeInHierarchy();
     });
-    with("enabled", [](Host& host, std::string_view ref) -> Json {
-        return host.component(ref).enabled();
-    });
+    with("enabled",
+         [](Host& host, std::string_view ref) -> Json { return host.component(ref).enabled(); });
     with("value", [](Host& host, std::string_view ref) -> Json {
         return readField(host.world(), Reference::parse(ref));
     });

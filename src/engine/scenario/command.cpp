@@ -47,11 +47,11 @@ ArgType placeType() {
 ArgType choiceType(std::vector<std::string> words) {
     std::vector<std::string> quoted;
     for (auto& w : words) quoted.push_back("\"" + w + "\"");
-    std::string expected = quoted.size() == 1 ? quoted.front()
-                                              : fmt::format("{} or {}",
-                                                            fmt::join(quoted.begin(),
-                                                                      quoted.end() - 1, ", "),
-                                                            quoted.back());
+    std::string expected =
+        quoted.size() == 1
+            ? quoted.front()
+            : fmt::format("{} or {}", fmt::join(quoted.begin(), quoted.end() - 1, ", "),
+                          quoted.back());
     std::string shown = fmt::format("{}", fmt::join(quoted, " or "));
     return {shown, expected,
             [words](const nlohmann::json& j) {
@@ -100,7 +100,12 @@ ArgSpec optional(std::string key, ArgType type, std::string help, nlohmann::json
 std::string shownValue(const nlohmann::json& j) {
     constexpr size_t kLongest = 100;
     std::string text = jsonText(j);
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    if (text.size() > kLongest) {
+        size_t cut = kLongest;
+        // Never in the middle of a UTF-8 sequence.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
     return text;
 }
 
@@ -154,8 +159,7 @@ Args::Args(const CommandSpec& spec, const nlohmann::ordered_json& line) : spec_(
     for (size_t i = 0; i < spec.args.size(); ++i) {
         const ArgSpec& a = spec.args[i];
         if (has(a.key)) continue;
-        if (a.required)
-            throw ScriptError(fmt::format("{} needs \"{}\": {}", name, a.key, a.help));
+        if (a.required) throw ScriptError(fmt::format("{} needs \"{}\": {}", name, a.key, a.help));
         if (!a.fallback.is_null()) values_.emplace_back(a.key, a.fallback);
     }
 }
@@ -191,9 +195,9 @@ void Args::codecMismatch(std::string_view key) const {
 
 std::string synopsis(const CommandSpec& spec) {
     std::vector<std::string> parts;
-    for (const ArgSpec& a : spec.args) parts.push_back(fmt::format("\"{}\": {}", a.key, a.type.shown));
-    if (spec.nested)
-        return fmt::format("{{\"{}\": {{{}}}}}", spec.name, fmt::join(parts, ", "));
+    for (const ArgSpec& a : spec.args)
+        parts.push_back(fmt::format("\"{}\": {}", a.key, a.type.shown));
+    if (spec.nested) return fmt::format("{{\"{}\": {{{}}}}}", spec.name, fmt::join(parts, ", "));
     return fmt::format("{{{}}}", fmt::join(parts, ", "));
 }
 
@@ -203,9 +207,12 @@ namespace {
 std::string cell(std::string text) {
     std::string out;
     for (char c : text) {
-        if (c == '|') out += "\\|";
-        else if (c == '\n') out += ' ';
-        else out += c;
+        if (c == '|')
+            out += "\\|";
+        else if (c == '\n')
+            out += ' ';
+        else
+            out += c;
     }
     return out;
 }
@@ -224,7 +231,7 @@ std::string keyTable(const std::vector<const CommandSpec*>& commands) {
     for (const CommandSpec* c : commands) {
         bool first = true;
         for (const ArgSpec& a : c->args) {
-            std::string fallback = a.required            ? "required"
+            std::string fallback = a.required             ? "required"
                                    : a.fallback.is_null() ? "—"
                                                           : "`" + jsonText(a.fallback) + "`";
             out += fmt::format("| {} | `{}` | {} | {} | {} |\n", first ? "`" + c->name + "`" : "",

@@ -36,7 +36,8 @@ ArgType codecType(std::string shown, std::string expected,
             [extra](const nlohmann::json& j) {
                 T v{};
                 NullFieldContext plain;
-                return FieldCodec<T>::fromJson(j, v, plain) && !plain.failed && (!extra || extra(v));
+                return FieldCodec<T>::fromJson(j, v, plain) && !plain.failed &&
+                       (!extra || extra(v));
             },
             nullptr};
 }

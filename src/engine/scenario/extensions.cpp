@@ -32,7 +32,8 @@ const ProbeHandler* findBuiltInProbe(std::string_view prefix) {
 }  // namespace
 
 bool registerCommand(CommandSpec spec, CommandHandler handler) {
-    if (spec.name.empty() || (!spec.nested && (spec.args.empty() || spec.args.front().key != spec.name))) {
+    bool ownKeyFirst = spec.nested || (!spec.args.empty() && spec.args.front().key == spec.name);
+    if (spec.name.empty() || !ownKeyFirst) {
         log::error("scenario command '{}': its first key must be its own name; it is not added",
                    spec.name);
         return false;

@@ -233,8 +233,8 @@ const bool registered = [] {
                                "the operation the button's binding calls"),
                       optional("arg", anyType(), "the argument the binding passes")}},
                     clickOp);
-    registerCommand({"press", "a finger down on a control", {required("press", widget, "the control")}},
-                    press);
+    registerCommand(
+        {"press", "a finger down on a control", {required("press", widget, "the control")}}, press);
     registerCommand({"release",
                      "the finger that holds a control lifts",
                      {required("release", widget, "the control")}},

@@ -276,7 +276,8 @@ TEST(BuslineExecutable, TheDocsShowTheCommandTablesTheBuildDeclares) {
     const std::filesystem::path doc =
         std::filesystem::path(BUSLINE_TEST_DATA).parent_path().parent_path() / "docs/scenario.md";
     const std::string text = readText(doc);
-    const std::string begin = "<!-- BEGIN generated commands (busline --dump-scenario-commands) -->\n";
+    const std::string begin =
+        "<!-- BEGIN generated commands (busline --dump-scenario-commands) -->\n";
     const std::string end = "<!-- END generated commands -->";
     size_t from = text.find(begin), to = text.find(end);
     ASSERT_NE(from, std::string::npos) << doc << " lost its marked command tables";

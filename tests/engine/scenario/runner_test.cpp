@@ -246,9 +246,11 @@ TEST_F(ScenarioRunner, CommandsChangeTheWorld) {
         {R"({"prefs": {"XP": 1e39}})", 2, "prefs 'XP': 1e+39 does not fit in a float"},
         {R"({"prefs": {"XP": true}})", 2,
          "prefs 'XP': the store keeps ints, floats and strings, not a boolean"},
-        {R"({"device": {"battery": 3}})", 2, "device has no key 'battery' (it takes: memory_mb, processors"},
+        {R"({"device": {"battery": 3}})", 2,
+         "device has no key 'battery' (it takes: memory_mb, processors"},
         {R"({"frames": -1})", 2, "frames: expected a whole number from 0, found -1"},
-        {R"({"run": "long"})", 2, "run: expected a number of seconds from 0 to 1e9, found \"long\""},
+        {R"({"run": "long"})", 2,
+         "run: expected a number of seconds from 0 to 1e9, found \"long\""},
         {R"(["run", 1])", 2, "a line must hold one command object"},
     };
     for (const Wrong& w : wrong) {
@@ -348,7 +350,8 @@ TEST_F(ScenarioRunner, ExtensionCommandsAndProbesAreLookedUp) {
     static const bool registered = scenario::registerCommand(
         {"test_poke",
          "poke",
-         {scenario::required("test_poke", scenario::wholeType(0, 10, "n", "a whole number up to 10"),
+         {scenario::required("test_poke",
+                             scenario::wholeType(0, 10, "n", "a whole number up to 10"),
                              "how hard")}},
         [](scenario::Host& host, const scenario::Args& args) {
             poked += args.get<int>("test_poke");
@@ -382,7 +385,8 @@ TEST_F(ScenarioRunner, WrongLinesAreScriptErrorsThatChangeNothing) {
     const Case cases[] = {
         // Numbers a double cannot hold and nesting without end never reach a command.
         {R"({"run": 1e400})", ":13: malformed JSON (number overflow parsing '1e400')"},
-        {R"({"teleport": "Root/Mast", "to": [1e400, 0, 0]})", ":38: malformed JSON (number overflow parsing '1e400')"},
+        {R"({"teleport": "Root/Mast", "to": [1e400, 0, 0]})",
+         ":38: malformed JSON (number overflow parsing '1e400')"},
         {R"({"print": )" + deep + "}", ":138: malformed JSON (nested deeper than 128 levels)"},
         // A place or heading a float cannot hold would make the object's position NaN.
         {R"({"teleport": "Root/Mast", "to": [0, 0, 0], "yaw": 1e39})",
@@ -433,7 +437,8 @@ TEST_F(ScenarioRunner, PrintedFloatsTakeTheirShortestForm) {
     mast->transform().setPosition({0.1f, -2.7f, 1e-7f});
     ScriptRun r = run({
         R"({"prefs": {"Speed": 0.3}})",
-        R"({"print": ["value:@Beacon.glow", "value:@Beacon.offset", "pos:Root/Mast", "prefs:Speed"]})",
+        R"({"print": ["value:@Beacon.glow", "value:@Beacon.offset", "pos:Root/Mast",)"
+        R"( "prefs:Speed"]})",
         R"({"expect": {"value:@Beacon.glow": {"max": 0.1}}})",
         R"({"frames": 1})",
         R"({"print": ["time"]})",
