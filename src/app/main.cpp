@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
         fmt::print("busline {}\n", BUSLINE_VERSION);
         return 0;
     }
+    if (opts.has("dump-scenario-commands")) {
+        fmt::print("{}", engine::scenario::commandReference());
+        return 0;
+    }
     installStopHandlers();
     return run(opts);
 }

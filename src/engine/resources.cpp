@@ -34,6 +34,15 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path) co
     return std::nullopt;
 }
 
+std::string unsafeAssetName(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return "it holds a NUL character";
+    if (name.find('\\') != std::string_view::npos) return "it holds a backslash";
+    if (!name.empty() && name.front() == '/') return "it is an absolute path";
+    if (name.find("..") != std::string_view::npos)
+        return "it holds \"..\", which could climb out of the assets folder";
+    return {};
+}
+
 std::optional<std::string> Resources::loadText(std::string_view path) const {
     auto file = locate(path);
     if (!file) {

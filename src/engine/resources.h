@@ -24,5 +24,8 @@ private:
 // source tree's.
 std::filesystem::path defaultAssetsPath();
 std::optional<std::string> readFile(const std::filesystem::path& file);
+// Why a name that data or a script gives (a scene's) may not name a file under the assets
+// folder: it is absolute, climbs out with "..", holds a backslash or a NUL. "" when it may.
+std::string unsafeAssetName(std::string_view name);
 
 }  // namespace engine

@@ -789,6 +789,11 @@ void World::processAsyncLoads() {
     if (asyncLoads_.empty()) return;
     auto load = asyncLoads_.front();
     asyncLoads_.erase(asyncLoads_.begin());
+    if (std::string why = unsafeAssetName(load->scene_); !why.empty()) {
+        log::error("scene '{}' not loaded: {}; the current scene stays", load->scene_, why);
+        load->failed_ = load->done_ = true;
+        return;
+    }
     SceneBuilder builder(*this, sceneFile(assets_, load->scene_).string());
     if (!builder.buildSceneFile(sceneFile(assets_, load->scene_))) {
         for (auto& e : builder.errors()) log::error("{}", e);
@@ -814,6 +819,11 @@ void World::processPendingScene() {
 
 bool World::loadSceneNow(std::string_view name) {
     std::string n(name);
+    // Scene names come from data and scripts; none may read a file outside the assets folder.
+    if (std::string why = unsafeAssetName(n); !why.empty()) {
+        log::error("scene '{}' not loaded: {}; the current scene stays", n, why);
+        return false;
+    }
     std::filesystem::path file = sceneFile(assets_, n);
     return loadSceneFile(file, n);
 }

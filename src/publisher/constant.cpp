@@ -256,57 +256,31 @@ const bool kStatics = [] {
     return true;
 }();
 
-// {"native": {"test": bool, "channel": "...", "age": n, "reward": bool,
-//             "adverts": "complete" | "close" | "none"}}
-// configures the bridge (now and whenever another comes into use) and the desktop stand-in. The
-// whole line is checked before anything changes.
-const bool kNativeCommand = engine::scenario::registerCommand(
-    "native", [](engine::scenario::Host& host, const nlohmann::json& cmd) {
-        using engine::scenario::ScriptError;
-        if (cmd.size() != 1) throw ScriptError("native takes one object: {\"native\": {...}}");
-        const nlohmann::json& args = cmd.begin().value();
-        if (!args.is_object())
-            throw ScriptError(
-                "native takes {\"test\": bool, \"channel\": \"...\", \"age\": n, "
-                "\"reward\": bool, \"adverts\": \"complete|close|none\"}, found " +
-                args.dump());
-        auto boolean = [](const nlohmann::json& v, const char* key) {
-            if (!v.is_boolean())
-                throw ScriptError(
-                    fmt::format("native {}: expected true or false, found {}", key, v.dump()));
-            return v.get<bool>();
-        };
+// {"native": {...}} configures the bridge (now and whenever another comes into use) and the
+// desktop stand-in. The runner checks the whole line before anything changes.
+namespace scenario = engine::scenario;
+
+const bool kNativeCommand = scenario::registerCommand(
+    {"native",
+     "configure the publisher bridge and its stand-in",
+     {scenario::optional("test", scenario::flagType(), "test mode: the bridge never calls out"),
+      scenario::optional("channel", scenario::textType("\"...\"", "a channel name"),
+                         "the publisher channel"),
+      scenario::optional("age", scenario::wholeType(0, 150, "n", "a whole number from 0 to 150"),
+                         "the player's age"),
+      scenario::optional("reward", scenario::flagType(), "whether adverts give rewards"),
+      scenario::optional("adverts", scenario::choiceType({"complete", "close", "none"}),
+                         "how adverts end: watched to the end (the stand-in's default), closed "
+                         "early (no reward), or none available")},
+     true},
+    [](scenario::Host& host, const scenario::Args& args) {
         BridgeValues wanted;
+        if (args.has("test")) wanted.test = args.get<bool>("test");
+        if (args.has("reward")) wanted.reward = args.get<bool>("reward");
+        if (args.has("channel")) wanted.channel = args.text("channel");
+        if (args.has("age")) wanted.age = args.get<int>("age");
         std::optional<engine::AdvertOutcome> adverts;
-        for (auto it = args.begin(); it != args.end(); ++it) {
-            const std::string& key = it.key();
-            const nlohmann::json& v = it.value();
-            if (key == "test") {
-                wanted.test = boolean(v, "test");
-            } else if (key == "reward") {
-                wanted.reward = boolean(v, "reward");
-            } else if (key == "channel") {
-                if (!v.is_string() || v.get<std::string>().empty())
-                    throw ScriptError("native channel: expected a channel name, found " + v.dump());
-                wanted.channel = v.get<std::string>();
-            } else if (key == "age") {
-                if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 150)
-                    throw ScriptError("native age: expected a whole number from 0 to 150, found " +
-                                      v.dump());
-                wanted.age = v.get<int>();
-            } else if (key == "adverts") {
-                adverts =
-                    v.is_string() ? engine::parseAdvertOutcome(v.get<std::string>()) : std::nullopt;
-                if (!adverts)
-                    throw ScriptError(
-                        "native adverts: expected \"complete\", \"close\" or \"none\", "
-                        "found " +
-                        v.dump());
-            } else {
-                throw ScriptError("native has no '" + key +
-                                  "' (it takes test, channel, age, reward, adverts)");
-            }
-        }
+        if (args.has("adverts")) adverts = engine::parseAdvertOutcome(args.text("adverts"));
 
         BridgeSetup& setup = host.world().system<BridgeSetup>();
         setup.values.merge(wanted);

@@ -281,11 +281,13 @@ namespace {
 
 using engine::scenario::ExpectationFailed;
 using engine::scenario::Host;
+using engine::scenario::optional;
+using engine::scenario::required;
 using engine::scenario::ScriptError;
 using nlohmann::json;
 
-constexpr double kDefaultTimeout = 120;
-constexpr float kDefaultSpeed = 30;  // km/h
+constexpr int kDefaultTimeout = 120;
+constexpr int kDefaultSpeed = 30;  // km/h
 // A bus that has not gone this far for a while is reported as stuck.
 constexpr float kMoved = 1.0f;
 constexpr double kStuckAfter = 3.0;
@@ -297,65 +299,13 @@ struct Order {
     float speed = kDefaultSpeed;
 };
 
-std::string shown(const json& j) {
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-bool isFinite(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
-Vec2 groundPointArg(const json& p, size_t index) {
-    if (!p.is_array() || p.size() != 2 || !isFinite(p[0]) || !isFinite(p[1]))
-        throw ScriptError(fmt::format(
-            "drive via[{}]: expected a point on the ground [x, z], found {}", index, shown(p)));
-    return Vec2(p[0].get<float>(), p[1].get<float>());
-}
-
-Order readOrder(Host& host, const json& cmd) {
-    const char* usage =
-        "drive takes {\"to\": REF or [x, y, z], \"via\": [[x, z], ...], \"timeout\": s, "
-        "\"speed\": kmh}";
-    if (cmd.size() != 1 || !cmd.begin().value().is_object())
-        throw ScriptError(fmt::format("{}, found {}", usage, shown(cmd)));
-    const json& args = cmd.begin().value();
+Order readOrder(Host& host, const engine::scenario::Args& args) {
     Order order;
-    bool hasTarget = false;
-    for (auto it = args.begin(); it != args.end(); ++it) {
-        const std::string& key = it.key();
-        const json& v = it.value();
-        if (key == "to") {
-            if (v.is_string()) {
-                order.to = host.object(v.get<std::string>()).transform().position();
-            } else if (v.is_array() && v.size() == 3 && isFinite(v[0]) && isFinite(v[1]) &&
-                       isFinite(v[2])) {
-                order.to = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-            } else {
-                throw ScriptError(
-                    fmt::format("drive to: expected a REF or [x, y, z], found {}", shown(v)));
-            }
-            hasTarget = true;
-        } else if (key == "via") {
-            if (!v.is_array())
-                throw ScriptError(
-                    fmt::format("drive via: expected a list of [x, z] points, found {}", shown(v)));
-            for (size_t i = 0; i < v.size(); ++i) order.via.push_back(groundPointArg(v[i], i));
-        } else if (key == "timeout") {
-            if (!isFinite(v) || v.get<double>() <= 0 || v.get<double>() > 1e6)
-                throw ScriptError(fmt::format(
-                    "drive timeout: expected seconds above 0, up to 1e6, found {}", shown(v)));
-            order.timeout = v.get<double>();
-        } else if (key == "speed") {
-            if (!isFinite(v) || v.get<double>() < 1 || v.get<double>() > 80)
-                throw ScriptError(
-                    fmt::format("drive speed: expected km/h from 1 to 80, found {}", shown(v)));
-            order.speed = v.get<float>();
-        } else {
-            throw ScriptError(
-                fmt::format("drive has no key '{}' (it takes: to, via, timeout, speed)", key));
-        }
-    }
-    if (!hasTarget) throw ScriptError(fmt::format("drive needs \"to\"; {}", usage));
+    order.to = args.json("to").is_string() ? host.object(args.text("to")).transform().position()
+                                           : args.get<Vec3>("to");
+    order.via = args.get<std::vector<Vec2>>("via");
+    order.timeout = args.get<double>("timeout");
+    order.speed = args.get<float>("speed");
     return order;
 }
 
@@ -387,8 +337,8 @@ BusStandardInput& controlsOf(Host& host) {
     return *input;
 }
 
-void drive(Host& host, const json& cmd) {
-    const Order order = readOrder(host, cmd);
+void drive(Host& host, const engine::scenario::Args& args) {
+    const Order order = readOrder(host, args);
     BusStandardInput& input = controlsOf(host);
 
     std::vector<Vec2> route;
@@ -437,6 +387,25 @@ void drive(Host& host, const json& cmd) {
         pilot.distanceToTarget(), pilot.distanceToGo(), pilot.speedKmh(), why));
 }
 
-const bool kDriveCommand = engine::scenario::registerCommand("drive", drive);
+const bool kDriveCommand = engine::scenario::registerCommand(
+    {"drive",
+     "drive the bus through the `via` points and stop it at `to` with the bus's own buttons, as "
+     "a player would (see Driving from a script)",
+     {required("to", engine::scenario::placeType(),
+               "where to stop: an object (its position) or a point; only x and z count"),
+      optional("via",
+               engine::scenario::listType(engine::scenario::codecType<Vec2>("[x, z]", "[x, z]"),
+                                          "[[x, z], ...]", "a list of [x, z] points"),
+               "points on the ground to pass on the way, in order", json::array()),
+      optional("timeout",
+               engine::scenario::codecType<double>(
+                   "s", "a number of seconds above 0, up to 1e6",
+                   [](const double& s) { return s > 0 && s <= 1e6; }),
+               "seconds of script time before it gives up", kDefaultTimeout),
+      optional("speed",
+               engine::scenario::numberType(1, 80, "kmh", "km/h from 1 to 80"),
+               "cruising speed in km/h", kDefaultSpeed)},
+     true},
+    drive);
 
 }  // namespace

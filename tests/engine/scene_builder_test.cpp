@@ -158,6 +158,31 @@ TEST_F(SceneFiles, BadEntriesAreReportedAndTheRunningSceneStays) {
     }
 }
 
+TEST_F(SceneFiles, SceneNamesNeverReachOutsideTheAssetsFolder) {
+    // Each names a real scene file, by a way round the scenes folder.
+    const std::pair<std::string, const char*> names[] = {
+        {(kAssets / "scenes" / "Depot").string(), "it is an absolute path"},
+        {"../scenes/Depot", "it holds \"..\""},
+        {"..\\scenes\\Depot", "it holds a backslash"},
+        {std::string("Depot\0", 6), "it holds a NUL character"},
+    };
+    ASSERT_TRUE(world->loadSceneNow("Start"));
+    for (const auto& [name, why] : names) {
+        SCOPED_TRACE(name);
+        log::clearCaptured();
+        world->loadScene(name);
+        world->frame(kFrame);
+        std::shared_ptr<SceneLoad> async = world->loadSceneAsync(name);
+        world->frame(kFrame);
+        world->frame(kFrame);
+        EXPECT_TRUE(async->isDone() && async->failed());
+        EXPECT_EQ(world->activeSceneName(), "Start");
+        EXPECT_EQ(world->find("Gate"), nullptr);
+        std::string text = logText();
+        EXPECT_NE(text.find(std::string("not loaded: ") + why), std::string::npos) << text;
+    }
+}
+
 TEST_F(SceneFiles, LoadsByNameAndIndexAtTheEndOfTheFrame) {
     ASSERT_TRUE(world->loadSceneNow("Start"));
     ASSERT_EQ(world->buildList(), (std::vector<std::string>{"Start", "Depot"}));

@@ -46,11 +46,16 @@ class Host : public engine::scenario::Host {
     }
     void runSeconds(double s) override { runTo(world_, world_.time().time() + s); }
     int fps() const override { return 60; }
+    double scriptSeconds() const override { return world_.time().time(); }
+    int line() const override { return 1; }
+    void answer(const nlohmann::ordered_json&) override {}
 
+    // Checks the line against the command's keys, as the runner does, then runs it.
     void command(const nlohmann::json& cmd) {
-        (*engine::scenario::findCommand(cmd.begin().key()))(*this, cmd);
+        const engine::scenario::Command* c = engine::scenario::findCommand(cmd.begin().key());
+        c->run(*this, engine::scenario::Args(c->spec, nlohmann::ordered_json(cmd)));
     }
-    nlohmann::json probe(std::string_view name) {
+    nlohmann::json probe(std::string_view name) override {
         auto colon = name.find(':');
         return (*engine::scenario::findProbe(name.substr(0, colon)))(*this, name.substr(colon + 1));
     }

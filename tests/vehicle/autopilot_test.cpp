@@ -229,7 +229,7 @@ TEST_F(ProvingGroundBus, TheCommandRefusesWhatItCannotDo) {
         {nullptr, R"({"drive": {"to": [0, 0, 50], "via": [[0, 10], [5]]}})", "via[1]"},
         {nullptr, R"({"drive": {"to": [0, 0, 50], "via": [0, 10]}})", "via[0]"},
         {nullptr, R"({"drive": {"to": [0, 0, 50], "speed": 0}})", "km/h from 1 to 80"},
-        {nullptr, R"({"drive": {"to": [0, 0, 50], "timeout": 0}})", "drive timeout"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "timeout": 0}})", "drive: 'timeout' expected"},
         {nullptr, R"({"drive": {"to": [0, 0, 50], "timout": 5}})", "no key 'timout'"},
         {nullptr, R"({"drive": [0, 0, 50]})", "drive takes"},
         {R"({"set": "Bus:BusStandardInput.wheelMode", "value": true})",

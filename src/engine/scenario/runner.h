@@ -6,6 +6,7 @@
 // Commands and probes beyond the core ones come from the subsystems (scenario/extensions.h).
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 namespace engine {
 class World;
@@ -22,5 +23,9 @@ constexpr int kScriptWrong = 2;
 int runScenario(World& world, const std::filesystem::path& file, int fps, std::ostream& out);
 int runScenario(World& world, const std::filesystem::path& file, int fps, std::ostream& out,
                 std::ostream& err);
+
+// The command tables of docs/scenario.md, printed from the commands' own declarations (built-in
+// ones first, then those of every subsystem linked in); `busline --dump-scenario-commands`.
+std::string commandReference();
 
 }  // namespace engine::scenario

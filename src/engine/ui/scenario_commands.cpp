@@ -24,19 +24,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string stringArg(const json& cmd, const char* key) {
-    if (!cmd.contains(key) || !cmd[key].is_string() || cmd[key].get<std::string>().empty())
-        throw ScriptError(fmt::format("\"{}\" needs a non-empty string, found {}", key,
-                                      cmd.contains(key) ? cmd[key].dump() : "nothing"));
-    return cmd[key].get<std::string>();
-}
-
-Vec2 pointArg(const json& p, const char* what) {
-    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-        throw ScriptError(fmt::format("{}: expected [dx, dy], found {}", what, p.dump()));
-    return Vec2(p[0].get<float>(), p[1].get<float>());
-}
-
 // The pointer a script uses next: the lowest id no finger holds.
 int freePointer(const EventSystem& es) {
     int id = 0;
@@ -90,9 +77,8 @@ void clickAt(Host& host, GameObject& o, const char* command) {
     host.runFrames(1);
 }
 
-void click(Host& host, const json& cmd) {
-    std::string ref = stringArg(cmd, "click");
-    clickAt(host, host.object(ref), "click");
+void click(Host& host, const Args& args) {
+    clickAt(host, host.object(args.text("click")), "click");
 }
 
 bool argMatches(const Value& bound, const json& want, World& world) {
@@ -130,8 +116,8 @@ bool visible(Button& b) {
     return false;
 }
 
-void clickOp(Host& host, const json& cmd) {
-    std::string spec = stringArg(cmd, "click_op");
+void clickOp(Host& host, const Args& args) {
+    std::string spec = args.text("click_op");
     size_t dot = spec.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
         throw ScriptError(fmt::format("click_op: expected \"Type.operation\", found \"{}\"", spec));
@@ -140,19 +126,20 @@ void clickOp(Host& host, const json& cmd) {
     if (!info) throw ScriptError(fmt::format("click_op: unknown component type '{}'", type));
     if (!info->op(op))
         throw ScriptError(fmt::format("click_op: {} has no operation '{}'", type, op));
-    bool withArg = cmd.contains("arg");
+    bool withArg = args.has("arg");
+    const json wanted = args.json("arg");
     World& world = host.world();
     std::vector<Button*> found;
     for (Button* b : world.findObjectsOfType<Button>()) {
         if (!b->isActiveAndEnabled() || !visible(*b)) continue;
         for (const OpBinding& binding : b->onClick)
             if (binding.calls(type, op) &&
-                (!withArg || argMatches(binding.arg, cmd["arg"], world))) {
+                (!withArg || argMatches(binding.arg, wanted, world))) {
                 found.push_back(b);
                 break;
             }
     }
-    std::string what = withArg ? fmt::format("{} with {}", spec, cmd["arg"].dump()) : spec;
+    std::string what = withArg ? fmt::format("{} with {}", spec, shownValue(wanted)) : spec;
     if (found.empty())
         throw ExpectationFailed(fmt::format("click_op: no active, visible button calls {}", what));
     if (found.size() > 1) {
@@ -186,29 +173,24 @@ void releaseObject(Host& host, GameObject& o, const char* command) {
     host.runFrames(1);
 }
 
-void press(Host& host, const json& cmd) {
-    pressAt(host, host.object(stringArg(cmd, "press")), "press");
+void press(Host& host, const Args& args) {
+    pressAt(host, host.object(args.text("press")), "press");
 }
 
-void release(Host& host, const json& cmd) {
-    releaseObject(host, host.object(stringArg(cmd, "release")), "release");
+void release(Host& host, const Args& args) {
+    releaseObject(host, host.object(args.text("release")), "release");
 }
 
-void hold(Host& host, const json& cmd) {
-    GameObject& o = host.object(stringArg(cmd, "hold"));
-    if (!cmd.contains("for") || !cmd["for"].is_number() || cmd["for"].get<double>() < 0)
-        throw ScriptError("hold: \"for\" needs a number of seconds, 0 or more");
+void hold(Host& host, const Args& args) {
+    GameObject& o = host.object(args.text("hold"));
     pressAt(host, o, "hold");
-    host.runSeconds(cmd["for"].get<double>());
+    host.runSeconds(args.get<double>("for"));
     releaseObject(host, o, "hold");
 }
 
-void drag(Host& host, const json& cmd) {
-    GameObject& o = host.object(stringArg(cmd, "drag"));
-    if (!cmd.contains("path") || !cmd["path"].is_array() || cmd["path"].empty())
-        throw ScriptError("drag: \"path\" needs a list of [dx, dy] offsets");
-    std::vector<Vec2> path;
-    for (const json& p : cmd["path"]) path.push_back(pointArg(p, "drag path"));
+void drag(Host& host, const Args& args) {
+    GameObject& o = host.object(args.text("drag"));
+    const std::vector<Vec2> path = args.get<std::vector<Vec2>>("path");
     Aim aim = aimAt(host, o, "drag", path.front());
     Vec2 centre = aim.at - path.front();
     EventSystem& es = host.world().system<EventSystem>();
@@ -223,11 +205,8 @@ void drag(Host& host, const json& cmd) {
     host.runFrames(1);
 }
 
-void key(Host& host, const json& cmd) {
-    std::string name = stringArg(cmd, "key");
-    if (!cmd.contains("down") || !cmd["down"].is_boolean())
-        throw ScriptError(fmt::format("key \"{}\": \"down\" needs true or false", name));
-    host.world().system<Input>().keyEvent(name, cmd["down"].get<bool>());
+void key(Host& host, const Args& args) {
+    host.world().system<Input>().keyEvent(args.text("key"), args.get<bool>("down"));
     host.runFrames(1);
 }
 
@@ -241,13 +220,45 @@ T& widgetOn(Host& host, std::string_view ref, const char* probe) {
 }
 
 const bool registered = [] {
-    registerCommand("click", click);
-    registerCommand("click_op", clickOp);
-    registerCommand("press", press);
-    registerCommand("release", release);
-    registerCommand("hold", hold);
-    registerCommand("drag", drag);
-    registerCommand("key", key);
+    const ArgType widget = refType();
+    registerCommand({"click",
+                     "press and release at the widget's centre through the UI's own event "
+                     "handling; fails when the widget is inactive, not interactable or covered",
+                     {required("click", widget, "the widget")}},
+                    click);
+    registerCommand({"click_op",
+                     "click the one active, visible button whose binding calls that operation "
+                     "(`arg` may narrow it); fails when there is none or more than one",
+                     {required("click_op", textType("\"Type.operation\"", "\"Type.operation\""),
+                               "the operation the button's binding calls"),
+                      optional("arg", anyType(), "the argument the binding passes")}},
+                    clickOp);
+    registerCommand(
+        {"press", "a finger down on a control", {required("press", widget, "the control")}}, press);
+    registerCommand({"release",
+                     "the finger that holds a control lifts",
+                     {required("release", widget, "the control")}},
+                    release);
+    registerCommand({"hold",
+                     "a finger down on a control, held for s seconds, then up",
+                     {required("hold", widget, "the control"),
+                      required("for", secondsType(), "how long it is held")}},
+                    hold);
+    registerCommand(
+        {"drag",
+         "down at the first point, through the others, up at the last; offsets in screen pixels "
+         "from the widget's centre",
+         {required("drag", widget, "the widget"),
+          required("path",
+                   listType(codecType<Vec2>("[dx, dy]", "[dx, dy]"), "[[dx, dy], ...]",
+                            "a list of [dx, dy] offsets", 1),
+                   "the points the finger goes through")}},
+        drag);
+    registerCommand({"key",
+                     "a desktop key (the keyboard controls and the back key)",
+                     {required("key", textType("NAME", "a key name"), "the key"),
+                      required("down", flagType(), "pressed or released")}},
+                    key);
     registerProbe("text", [](Host& h, std::string_view ref) -> json {
         return widgetOn<Text>(h, ref, "text").text;
     });

@@ -100,19 +100,20 @@ const bool declared =
     declareOption({"fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter switch)", {}});
 
 const bool screenshotCommand = scenario::registerCommand(
-    "screenshot", [](scenario::Host& host, const nlohmann::json& cmd) {
-        const nlohmann::json& file = cmd["screenshot"];
-        if (!file.is_string() || file.get<std::string>().empty())
-            throw scenario::ScriptError("screenshot: give the PNG file to write, as a string");
+    {"screenshot",
+     "write what the player would see, when drawing is available",
+     {scenario::required("screenshot", scenario::textType("\"file.png\"", "a PNG file name"),
+                         "the file to write")}},
+    [](scenario::Host& host, const scenario::Args& args) {
+        const std::string file = args.text("screenshot");
         auto* presenter = host.world().findSystem<Presenter>();
         if (!presenter || !presenter->attached()) {
             log::warn("screenshot {}: drawing is unavailable in a headless run; nothing is written",
-                      file.get<std::string>());
+                      file);
             return;
         }
-        if (!presenter->screenshot(file.get<std::string>()))
-            throw scenario::ExpectationFailed(
-                fmt::format("screenshot: cannot write {}", file.get<std::string>()));
+        if (!presenter->screenshot(file))
+            throw scenario::ExpectationFailed(fmt::format("screenshot: cannot write {}", file));
     });
 
 }  // namespace

@@ -55,7 +55,13 @@ TEST(BuslineExecutable, ExitStatusesNameTheFileAndLine) {
          2,
          "2: unknown command 'jump'",
          ""},
-        {"malformed line", {R"({"boot": true)"}, 2, "1: malformed JSON", ""},
+        {"malformed line", {R"({"boot": true)"}, 2, "1:14: malformed JSON (syntax error", ""},
+        // The JSON reader once let this escape as an exception that aborted the process.
+        {"number too large for a double",
+         {R"({"boot": true})", R"({"run": 1e400})"},
+         2,
+         "2:13: malformed JSON (number overflow parsing '1e400')",
+         ""},
         {"unknown object",
          {R"({"expect": {"pos:Nowhere": [0, 0, 0]}})"},
          2,
@@ -115,6 +121,11 @@ TEST(BuslineExecutable, CommandLineIsCheckedBeforeAnythingRuns) {
          2,
          "",
          "/nonexistent/x.jsonl: cannot read the script"},
+        // A folder opens as a stream that reads nothing: it must not pass as an empty script.
+        {{"--headless", "--scenario", assets, "--assets", assets},
+         2,
+         "",
+         assets + ": cannot read the script: it is a folder"},
         {{"--headless", "--assets", "/nonexistent/assets"},
          2,
          "",
@@ -259,4 +270,26 @@ TEST(BuslineExecutable, SignalsEndTheRunAtTheEndOfAFrame) {
         << readText(dir / "stderr.txt");
     engine::SettingsStore store(dir / "prefs.json");
     EXPECT_EQ(store.getInt("Late"), 5);
+}
+
+TEST(BuslineExecutable, TheDocsShowTheCommandTablesTheBuildDeclares) {
+    const std::filesystem::path doc =
+        std::filesystem::path(BUSLINE_TEST_DATA).parent_path().parent_path() / "docs/scenario.md";
+    const std::string text = readText(doc);
+    const std::string begin =
+        "<!-- BEGIN generated commands (busline --dump-scenario-commands) -->\n";
+    const std::string end = "<!-- END generated commands -->";
+    size_t from = text.find(begin), to = text.find(end);
+    ASSERT_NE(from, std::string::npos) << doc << " lost its marked command tables";
+    ASSERT_NE(to, std::string::npos) << doc << " lost the end of its command tables";
+    from += begin.size();
+    ASSERT_LT(from, to);
+
+    ScratchDir dir;
+    Finished dump = runBusline(dir, {"--dump-scenario-commands"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    for (const char* command : {"| `{\"teleport\": REF,", "| `{\"drive\": {", "| `screenshot` |"})
+        EXPECT_TRUE(contains(dump.out, command)) << command;
+    EXPECT_EQ(text.substr(from, to - from), dump.out)
+        << "paste the output of busline --dump-scenario-commands into " << doc;
 }

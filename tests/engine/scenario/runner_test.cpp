@@ -23,6 +23,7 @@ namespace {
 struct Beacon : Component {
     int level = 0;
     float glow = 0.5f;
+    Vec3 offset{0.1f, 0.2f, 0.3f};
     std::string label = "beacon";
     bool lit = false;
     float lightAfter = 0;
@@ -44,6 +45,7 @@ struct Beacon : Component {
     static void describe(TypeBuilder<Beacon>& t) {
         t.field("level", &Beacon::level)
             .field("glow", &Beacon::glow)
+            .field("offset", &Beacon::offset)
             .field("label", &Beacon::label)
             .field("lit", &Beacon::lit)
             .field("lightAfter", &Beacon::lightAfter)
@@ -169,7 +171,7 @@ TEST_F(ScenarioRunner, ReferencesNameObjectsComponentsAndFields) {
 
     const std::pair<const char*, const char*> wrong[] = {
         {"value:@Nope.level", "unknown component type 'Nope'"},
-        {"value:@Beacon.depth", "Beacon has no field 'depth' (its fields: level, glow"},
+        {"value:@Beacon.depth", "Beacon has no field 'depth' (its fields: level, glow, offset"},
         {"pos:Nowhere", "no object 'Nowhere'"},
         {"value:Hidden:Beacon.level", "'Hidden' has no Beacon"},
         {"value:@Beacon.codes[9]", "Beacon.codes has 3 entries, no entry 9"},
@@ -239,15 +241,17 @@ TEST_F(ScenarioRunner, CommandsChangeTheWorld) {
         {R"({"message": "Root", "name": "Raise"})", 2,
          "no component on 'Root' has an operation 'Raise'"},
         {R"({"teleport": "Root/Mast", "to": [1, 2]})", 2,
-         "teleport to: expected an array of 3 numbers"},
+         "teleport: 'to' expected a REF or [x, y, z], found [1,2]"},
         {R"({"prefs": {"XP": -2147483649}})", 2,
          "prefs 'XP': -2147483649 does not fit in a 32-bit int"},
         {R"({"prefs": {"XP": 1e39}})", 2, "prefs 'XP': 1e+39 does not fit in a float"},
         {R"({"prefs": {"XP": true}})", 2,
          "prefs 'XP': the store keeps ints, floats and strings, not a boolean"},
-        {R"({"device": {"battery": 3}})", 2, "device has no 'battery'"},
-        {R"({"frames": -1})", 2, "frames must be a whole number from 0"},
-        {R"({"run": "long"})", 2, "run must be a number of seconds"},
+        {R"({"device": {"battery": 3}})", 2,
+         "device has no key 'battery' (it takes: memory_mb, processors"},
+        {R"({"frames": -1})", 2, "frames: expected a whole number from 0, found -1"},
+        {R"({"run": "long"})", 2,
+         "run: expected a number of seconds from 0 to 1e9, found \"long\""},
         {R"(["run", 1])", 2, "a line must hold one command object"},
     };
     for (const Wrong& w : wrong) {
@@ -344,11 +348,14 @@ TEST_F(ScenarioRunner, BootAndLoadRunUntilTheSceneIsShown) {
 
 TEST_F(ScenarioRunner, ExtensionCommandsAndProbesAreLookedUp) {
     static int poked = 0;
-    static const bool registered =
-        scenario::registerCommand("test_poke", [](scenario::Host& host, const nlohmann::json& cmd) {
-            if (!cmd["test_poke"].is_number_integer())
-                throw scenario::ScriptError("poke how hard?");
-            poked += cmd["test_poke"].get<int>();
+    static const bool registered = scenario::registerCommand(
+        {"test_poke",
+         "poke",
+         {scenario::required("test_poke",
+                             scenario::wholeType(0, 10, "n", "a whole number up to 10"),
+                             "how hard")}},
+        [](scenario::Host& host, const scenario::Args& args) {
+            poked += args.get<int>("test_poke");
             host.runFrames(1);
         });
     static const bool probed = scenario::registerProbe(
@@ -364,5 +371,114 @@ TEST_F(ScenarioRunner, ExtensionCommandsAndProbesAreLookedUp) {
 
     ScriptRun bad = run({R"({"test_poke": "hard"})"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find(":1: poke how hard?"), std::string::npos);
+    EXPECT_NE(bad.err.find(":1: test_poke: expected a whole number up to 10, found \"hard\""),
+              std::string::npos)
+        << bad.err;
+}
+
+TEST_F(ScenarioRunner, WrongLinesAreScriptErrorsThatChangeNothing) {
+    struct Case {
+        std::string line;
+        std::string message;  // after "FILE:1"
+    };
+    const std::string deep = std::string(200, '[') + std::string(200, ']');
+    const std::string outside = busline_test::testAssets() + "/scenes/Depot";
+    const Case cases[] = {
+        // Numbers a double cannot hold and nesting without end never reach a command.
+        {R"({"run": 1e400})", ":13: malformed JSON (number overflow parsing '1e400')"},
+        {R"({"teleport": "Root/Mast", "to": [1e400, 0, 0]})",
+         ":38: malformed JSON (number overflow parsing '1e400')"},
+        {R"({"print": )" + deep + "}", ":138: malformed JSON (nested deeper than 128 levels)"},
+        // A place or heading a float cannot hold would make the object's position NaN.
+        {R"({"teleport": "Root/Mast", "to": [0, 0, 0], "yaw": 1e39})",
+         ": teleport: 'yaw' expected a number of degrees, found 1e+39"},
+        {R"({"teleport": "Root/Mast", "to": [0, 0, 0], "yaw": "x"})",
+         ": teleport: 'yaw' expected a number of degrees, found \"x\""},
+        {R"({"teleport": "Root/Mast", "to": [3e38, 0, 1e39]})",
+         ": teleport: 'to' expected a REF or [x, y, z], found [3e+38,0,1e+39]"},
+        // Scene names stay inside the assets folder, even where a scene file lies.
+        {R"({"load": ")" + outside + "\"}",
+         ": load: \"" + outside + "\" is not a scene name: it is an absolute path"},
+        {R"({"load": "../scenes/Depot"})", ": load: \"../scenes/Depot\" is not a scene name"},
+        {R"({"load": "scenes\\Depot"})",
+         R"(: load: "scenes\\Depot" is not a scene name: it holds a backslash)"},
+        {R"({"load": "Depot\u0000"})",
+         R"(: load: "Depot\u0000" is not a scene name: it holds a NUL character)"},
+        // Every key is declared: unknown, missing and mistyped ones are named.
+        {R"({"call": "@Beacon", "op": "Light", "ar": 1})",
+         ": 'call' has no key 'ar' (it takes: call, op, arg)"},
+        {R"({"until": "scene", "timeout": 1})", ": until needs \"is\": the value to wait for"},
+        {R"({"until": "scene", "is": "Depot", "timeout": -1})",
+         ": until: 'timeout' expected a number of seconds from 0 to 1e9, found -1"},
+        {R"({"drag": "Root/Mast", "path": [[0, 0], [1]]})",
+         ": drag: 'path[1]' expected [dx, dy], found [1]"},
+        {R"({"device": {"memory_mb": 64, "online": "yes"}})",
+         ": device: 'online' expected true or false or null, found \"yes\""},
+        {R"({"prefs": {"Early": 1, "Late": true}})",
+         ": prefs 'Late': the store keeps ints, floats and strings, not a boolean"},
+        {R"({"boot": false})", ": boot: expected true, found false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        ScriptRun bad = run({c.line, R"({"frames": 1})"});
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find(script.string() + ":1" + c.message), std::string::npos) << bad.err;
+        EXPECT_EQ(bad.out, "");
+        // Refused before anything ran: no frame, no move, no scene, no stored value.
+        EXPECT_EQ(world->time().frameCount(), 0);
+        EXPECT_EQ(mast->transform().position(), Vec3(1, 2, 3));
+        EXPECT_EQ(world->activeSceneName(), "");
+        EXPECT_FALSE(prefs->hasKey("Early"));
+        EXPECT_EQ(world->find("Gate"), nullptr);
+    }
+}
+
+TEST_F(ScenarioRunner, PrintedFloatsTakeTheirShortestForm) {
+    beacon->glow = 0.1f;
+    mast->transform().setPosition({0.1f, -2.7f, 1e-7f});
+    ScriptRun r = run({
+        R"({"prefs": {"Speed": 0.3}})",
+        R"({"print": ["value:@Beacon.glow", "value:@Beacon.offset", "pos:Root/Mast",)"
+        R"( "prefs:Speed"]})",
+        R"({"expect": {"value:@Beacon.glow": {"max": 0.1}}})",
+        R"({"frames": 1})",
+        R"({"print": ["time"]})",
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"value:@Beacon.glow\":0.1,\"value:@Beacon.offset\":[0.1,0.2,0.3],"
+              "\"pos:Root/Mast\":[0.1,-2.7,1e-07],\"prefs:Speed\":0.3}\n"
+              "{\"ok\":true}\n"
+              // Seconds are doubles of whole ticks, not floats: left as they are.
+              "{\"time\":0.016666666666666666}\n");
+}
+
+TEST_F(ScenarioRunner, ACommandNameIsTakenOnce) {
+    log::clearCaptured();
+    static int echoes = 0;
+    auto echo = [](int by) {
+        return [by](scenario::Host&, const scenario::Args&) { echoes += by; };
+    };
+    auto spec = [](const char* name) {
+        return scenario::CommandSpec{
+            name, "test", {scenario::required(name, scenario::anyType(), "anything")}};
+    };
+    // An extension may neither shadow a built-in command nor another extension.
+    static const bool first = scenario::registerCommand(spec("test_echo"), echo(1));
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(scenario::registerCommand(spec("test_echo"), echo(100)));
+    EXPECT_FALSE(scenario::registerCommand(spec("teleport"), echo(100)));
+    EXPECT_FALSE(scenario::registerProbe("pos", [](scenario::Host&, std::string_view) {
+        return nlohmann::json(0);
+    }));
+    int refusals = 0;
+    for (const auto& line : log::captured())
+        refusals += line.find("is registered twice; the first one stays") != std::string::npos;
+    EXPECT_EQ(refusals, 3);
+
+    ScriptRun r = run({R"({"test_echo": 1})",
+                       R"({"teleport": "Root/Mast", "to": [5, 0, 5]})",
+                       R"({"expect": {"pos:Root/Mast": [5, 0, 5]}})"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(echoes, 1);
 }
