@@ -5,6 +5,8 @@
 #include "engine/log.h"
 #include "engine/native/desktop_native.h"
 #include "engine/player.h"
+#include "engine/registry.h"
+#include "engine/registry_dump.h"
 #include "engine/resources.h"
 #include "engine/scenario/runner.h"
 #include "engine/settings_store.h"
@@ -99,6 +101,11 @@ int main(int argc, char** argv) {
     }
     if (opts.has("dump-scenario-commands")) {
         fmt::print("{}", engine::scenario::commandReference());
+        return 0;
+    }
+    // Needs no world, window or settings: the generators run it on any machine.
+    if (opts.has("dump-registry")) {
+        fmt::print("{}", engine::registryDumpText(engine::Registry::instance()));
         return 0;
     }
     installStopHandlers();

@@ -5,7 +5,10 @@
 #include "engine/object.h"
 #include "engine/world.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 
@@ -91,6 +94,33 @@ void Registry::finalize() {
 }
 
 namespace detail {
+
+namespace {
+
+void eraseAll(std::string& s, std::string_view part) {
+    for (auto at = s.find(part); at != std::string::npos; at = s.find(part, at))
+        s.erase(at, part.size());
+}
+
+}  // namespace
+
+std::string readableTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    eraseAll(name, "engine::");
+    eraseAll(name, "__cxx11::");
+    // A shared resource (material, clip) is known by what it shares.
+    constexpr std::string_view holder = "std::shared_ptr<";
+    if (name.starts_with(holder) && name.ends_with('>'))
+        name = name.substr(holder.size(), name.size() - holder.size() - 1);
+    for (std::string_view qualifier : {"const ", " const"}) {
+        if (name.starts_with(qualifier)) name.erase(0, qualifier.size());
+        if (name.ends_with(qualifier)) name.erase(name.size() - qualifier.size());
+    }
+    return name;
+}
 
 std::optional<int> argInt(const Value& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -33,8 +34,12 @@ enum Hook : unsigned {
 
 struct FieldInfo {
     std::string name;
+    // The value's type: "float", "Vec3", "string", ...; for a reference, the type referred to
+    // ("GameObject", "Text"); for an array, that of its entries.
+    std::string typeName;
     bool isArray = false;
     bool isReference = false;
+    bool isReadOnly = false;
     std::function<nlohmann::json(const Component&)> get;
     // Writes a value; reports problems through the context and returns false.
     std::function<bool(Component&, const nlohmann::json&, FieldContext&)> set;
@@ -104,6 +109,36 @@ template <> struct ArgTraits<bool> { static constexpr const char* name = "bool";
 template <> struct ArgTraits<std::string> { static constexpr const char* name = "string"; };
 template <> struct ArgTraits<GameObject*> { static constexpr const char* name = "object"; };
 
+// A C++ type as a reader of the schema knows it: demangled, without our namespace.
+std::string readableTypeName(const std::type_info& type);
+
+template <typename V>
+struct FieldTypeName {
+    static std::string get() { return readableTypeName(typeid(V)); }
+};
+template <> struct FieldTypeName<bool> { static std::string get() { return "bool"; } };
+template <> struct FieldTypeName<int> { static std::string get() { return "int"; } };
+template <> struct FieldTypeName<float> { static std::string get() { return "float"; } };
+template <> struct FieldTypeName<double> { static std::string get() { return "double"; } };
+template <> struct FieldTypeName<std::string> { static std::string get() { return "string"; } };
+template <> struct FieldTypeName<Vec2> { static std::string get() { return "Vec2"; } };
+template <> struct FieldTypeName<Vec3> { static std::string get() { return "Vec3"; } };
+template <> struct FieldTypeName<Vec4> { static std::string get() { return "Vec4"; } };
+template <> struct FieldTypeName<Quat> { static std::string get() { return "Quat"; } };
+template <> struct FieldTypeName<Color> { static std::string get() { return "Color"; } };
+template <>
+struct FieldTypeName<Ref<GameObject>> {
+    static std::string get() { return "GameObject"; }
+};
+template <typename T>
+struct FieldTypeName<Ref<T>> {
+    static std::string get() { return readableTypeName(typeid(T)); }
+};
+template <typename E>
+struct FieldTypeName<std::vector<E>> {
+    static std::string get() { return FieldTypeName<E>::get(); }
+};
+
 std::optional<int> argInt(const Value& v);
 std::optional<float> argFloat(const Value& v);
 std::optional<bool> argBool(const Value& v);
@@ -142,6 +177,7 @@ public:
         using Codec = FieldCodec<M>;
         FieldInfo f;
         f.name = std::move(name);
+        f.typeName = detail::FieldTypeName<M>::get();
         f.isArray = Codec::kIsArray;
         f.isReference = Codec::kIsReference;
         f.get = [member](const Component& c) {
@@ -168,6 +204,7 @@ public:
         using Codec = FieldCodec<std::decay_t<V>>;
         FieldInfo f;
         f.name = std::move(name);
+        f.typeName = detail::FieldTypeName<std::decay_t<V>>::get();
         f.isArray = Codec::kIsArray;
         f.get = [getter](const Component& c) {
             return Codec::toJson((static_cast<const T&>(c).*getter)());
@@ -193,7 +230,9 @@ public:
         using Codec = FieldCodec<std::decay_t<V>>;
         FieldInfo f;
         f.name = std::move(name);
+        f.typeName = detail::FieldTypeName<std::decay_t<V>>::get();
         f.isArray = Codec::kIsArray;
+        f.isReadOnly = true;
         f.get = [getter](const Component& c) {
             return Codec::toJson((static_cast<const T&>(c).*getter)());
         };

@@ -38,10 +38,6 @@ engine::AudioSource* audioOf(const engine::Ref<engine::GameObject>& o) {
     return o ? o->getComponent<engine::AudioSource>() : nullptr;
 }
 
-bool inList(int level, std::initializer_list<int> list) {
-    return std::find(list.begin(), list.end(), level) != list.end();
-}
-
 // The analytics hook reports nowhere; the line keeps the event visible when debugging.
 void report(std::string_view event, std::string_view value = {}) {
     engine::log::debug("analytics: {} {}", event, value);
@@ -113,6 +109,7 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
         .field("isForward", &GameplayScript::isForward)
         .field("xpEachLevel", &GameplayScript::xpEachLevel)
         .field("levelCopmText", &GameplayScript::levelCopmText);
+    t.field("levelWeather", &GameplayScript::levelWeather);
     t.op("SetControls", &GameplayScript::SetControls)
         .op("FreeMode", &GameplayScript::FreeMode)
         .op("ShowObjectiveDialog", &GameplayScript::ShowObjectiveDialog)
@@ -274,13 +271,36 @@ void GameplayScript::applyWeather(Weather w) {
 }
 
 void GameplayScript::applyCareerWeather() {
-    // The lists overlap on purpose (level 7 is snowy and then rainy); later tests win.
-    const int l = levelNumber;
-    if (inList(l, {1, 2, 11, 17, 21})) applyWeather(Weather::Sunny);
-    if (inList(l, {4, 7, 12, 19})) applyWeather(Weather::Snowy);
-    if (inList(l, {3, 6, 8, 14, 22})) applyWeather(Weather::Night);
-    if (inList(l, {7, 9, 13, 16})) applyWeather(Weather::RainyDay);
-    if (inList(l, {10, 15, 18, 20})) applyWeather(Weather::RainyNight);
+    // The level's entry names its presets in the order they apply ("snowy + rainy day": snow,
+    // then rain over it); "scene light" applies none and keeps the scene's own light.
+    const std::string* entry = levelEntry(levelWeather, "levelWeather", levelNumber);
+    if (!entry) return;
+    static constexpr std::pair<std::string_view, Weather> kPresets[] = {
+        {"sunny", Weather::Sunny},
+        {"snowy", Weather::Snowy},
+        {"night", Weather::Night},
+        {"rainy day", Weather::RainyDay},
+        {"rainy night", Weather::RainyNight},
+    };
+    std::string_view rest = *entry;
+    while (!rest.empty()) {
+        const size_t plus = rest.find('+');
+        std::string_view name = rest.substr(0, plus);
+        rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
+        while (name.starts_with(' ')) name.remove_prefix(1);
+        while (name.ends_with(' ')) name.remove_suffix(1);
+        if (name == "scene light") continue;
+        auto preset = std::find_if(std::begin(kPresets), std::end(kPresets),
+                                   [&](const auto& p) { return p.first == name; });
+        if (preset == std::end(kPresets)) {
+            engine::log::error(
+                "GameplayScript on '{}': levelWeather of level {} names no weather '{}' "
+                "(sunny, snowy, night, rainy day, rainy night or scene light)",
+                gameObject().path(), levelNumber, name);
+            continue;
+        }
+        applyWeather(preset->second);
+    }
 }
 
 void GameplayScript::applyFreeDriveWeather() {

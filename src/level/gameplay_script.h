@@ -81,6 +81,8 @@ class GameplayScript : public engine::Component {
     bool isForward = true;
     std::vector<int> xpEachLevel;
     engine::Ref<engine::Text> levelCopmText;
+    // Each career level's weather, index level - 1: presets joined by " + ", or "scene light".
+    std::vector<std::string> levelWeather;
 
     void awake() override;
     void start() override;

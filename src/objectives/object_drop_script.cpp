@@ -17,15 +17,18 @@ void ObjectDropScript::onTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().compareTag("hurdle")) return;
     engine::log::debug("in the tag of hurdle ");
     auto* controller = world().findObjectOfType<GameplayScript>();
-    if (controller && controller->isGameComplete) return;
+    if (fired_ || (controller && controller->isGameComplete)) return;
     LevelComplete();
     if (auto* sound = objectDrop ? objectDrop->getComponent<engine::AudioSource>() : nullptr)
         sound->play();
 }
 
 void ObjectDropScript::LevelComplete() {
+    if (fired_) return;
+    fired_ = true;
+    // The controller's own failure marks the level ended; marking it here first would make a
+    // controller that refuses to end an ended level refuse this failure too.
     if (auto* controller = world().findObjectOfType<GameplayScript>()) {
-        controller->isGameComplete = true;
         controller->GameOver();
     } else {
         engine::log::error("ObjectDropScript on '{}': no GameplayScript in the scene to fail",

@@ -1,5 +1,6 @@
 #pragma once
-// A drop zone: an obstacle (tag "hurdle") falling into it fails the level, once.
+// A drop zone: an obstacle (tag "hurdle") falling into it fails the level, once. The zone then
+// removes itself; a second hurdle, a later frame or another call changes nothing.
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
@@ -12,4 +13,8 @@ class ObjectDropScript : public engine::Component {
     void LevelComplete();
 
     static void describe(engine::TypeBuilder<ObjectDropScript>& t);
+
+  private:
+    // The zone stays until the end of the frame; events and calls until then find it fired.
+    bool fired_ = false;
 };

@@ -1,19 +1,24 @@
 // The shipped gameplay scene against the level table it was written from: every career level has
-// its group, spawn point, time and reward at its index, and its destination bay fills the HUD's
-// parking bar. These catch a level table changed without writing the scene again, and a bay whose
-// bar reference was lost (the bay would then never complete its level).
+// its group, spawn point, time, reward and weather at its index, its destination bay fills the
+// HUD's parking bar and its drop zone is armed; and every reference of every component is wired.
+// These catch a level table changed without writing the scene again, and a reference that was
+// lost (a bay whose bar is gone would never complete its level).
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/resources.h"
+#include "engine/settings_store.h"
 #include "engine/world.h"
 #include "level/gameplay_script.h"
+#include "objectives/object_drop_script.h"
 #include "objectives/parking_script.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +45,7 @@ TEST_F(GameplaySceneFile, EveryLevelOfTheTableIsWiredAtItsIndex) {
     ASSERT_EQ(gs->SpownPoint.size(), n);
     ASSERT_EQ(gs->levelTime.size(), n);
     ASSERT_EQ(gs->xpEachLevel.size(), n);
+    ASSERT_EQ(gs->levelWeather.size(), n);
     for (size_t i = 0; i < n; ++i) {
         const auto& row = levels[i];
         SCOPED_TRACE("level " + std::to_string(row["level"].get<int>()));
@@ -51,6 +57,7 @@ TEST_F(GameplaySceneFile, EveryLevelOfTheTableIsWiredAtItsIndex) {
         EXPECT_EQ(gs->SpownPoint[i]->path(), row["spawn"].get<std::string>());
         EXPECT_FLOAT_EQ(gs->levelTime[i], row["time"].get<float>());
         EXPECT_EQ(gs->xpEachLevel[i], row["reward"].get<int>());
+        EXPECT_EQ(gs->levelWeather[i], row["weather"].get<std::string>());
 
         engine::GameObject* bay = gs->levels[i]->transform().find("DestinationBay");
         ASSERT_NE(bay, nullptr);
@@ -59,58 +66,82 @@ TEST_F(GameplaySceneFile, EveryLevelOfTheTableIsWiredAtItsIndex) {
         ASSERT_NE(parking, nullptr);
         ASSERT_TRUE(parking->parkingfill);
         EXPECT_EQ(parking->parkingfill->gameObject().path(), "GameHUD/ParkingBar/Fill");
+
+        // A drop zone is armed: without its script a hurdle pushed in would change nothing.
+        if (engine::GameObject* zone = gs->levels[i]->transform().find("DropZone")) {
+            EXPECT_NE(zone->getComponent<ObjectDropScript>(), nullptr) << zone->path();
+        }
     }
 }
 
+// Reference fields the scene leaves empty on purpose, as "Type.field".
+const std::set<std::string> kMayStayEmpty = {
+    "GameplayScript.DashBoard",       // the bus has no separate dashboard object
+    "GameplayScript.Arrow",           // no guidance arrow in this scene yet
+    "BusStandardInput.gearImage",     // the level controller swaps the gear picture itself
+    "CamSmoothFollow.CamMouseOrbit",  // no orbiting camera in this scene
+    "snowfollowcam.MainCamera",       // found by name at start
+    "SteeringWheel.rectT",            // taken from its UI_Element at start
+    "PointerHooks.onDrag",            // pedals and turn buttons are pressed, never dragged
+};
+
+TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {
+    // One unset reference silently leaves a behaviour undone in play; the walk covers every
+    // component of the scene, so a field added later is checked without being listed here.
+    std::set<std::string> emptyAllowed;
+    for (engine::GameObject* o : world.allObjects()) {
+        for (const auto& c : o->components()) {
+            const engine::TypeInfo& type = c->typeInfo();
+            for (const engine::FieldInfo& f : type.fields) {
+                if (!f.isReference || !f.target) continue;
+                const std::string name = type.name + "." + f.name;
+                std::vector<int> missing;
+                const int n = f.isArray ? int(f.get(*c).size()) : 1;
+                for (int i = 0; i < n; ++i) {
+                    if (!f.target(*c, f.isArray ? i : -1)) missing.push_back(i);
+                }
+                const bool empty = !missing.empty() || n == 0;
+                if (empty && kMayStayEmpty.count(name)) {
+                    emptyAllowed.insert(name);
+                    continue;
+                }
+                if (n == 0) ADD_FAILURE() << o->path() << ": " << name << " is an empty list";
+                for (int i : missing)
+                    ADD_FAILURE() << o->path() << ": " << name
+                                  << (f.isArray ? "[" + std::to_string(i) + "]" : std::string())
+                                  << " refers to nothing";
+            }
+        }
+    }
+    for (const std::string& name : kMayStayEmpty)
+        EXPECT_TRUE(emptyAllowed.count(name)) << name << " is wired now; take it off the list";
+}
+
 TEST_F(GameplaySceneFile, ControllerReachesEveryPartOfTheHud) {
-    // One unset reference silently leaves a behaviour undone in play; name the missing one.
-    const std::pair<const char*, bool> refs[] = {
-        {"ObjectiveDialog", bool(gs->ObjectiveDialog)},
-        {"pauseDialog", bool(gs->pauseDialog)},
-        {"LevelFailDialog", bool(gs->LevelFailDialog)},
-        {"FreeModeBusDrop", bool(gs->FreeModeBusDrop)},
-        {"LevelFailFuelDialog", bool(gs->LevelFailFuelDialog)},
-        {"LevelCompleteDialog", bool(gs->LevelCompleteDialog)},
-        {"WatchVideoDialogue", bool(gs->WatchVideoDialogue)},
-        {"loading", bool(gs->loading)},
-        {"objectiveText", bool(gs->objectiveText)},
-        {"TimeBar", bool(gs->TimeBar)},
-        {"TimeText", bool(gs->TimeText)},
-        {"GasBar", bool(gs->GasBar)},
-        {"GasFiller", bool(gs->GasFiller)},
-        {"GameOverText", bool(gs->GameOverText)},
-        {"levelCopmText", bool(gs->levelCopmText)},
-        {"GearButton", bool(gs->GearButton)},
-        {"ControlsButton", bool(gs->ControlsButton)},
-        {"PauseButton", bool(gs->PauseButton)},
-        {"BUS", bool(gs->BUS)},
-        {"main_cam", bool(gs->main_cam)},
-        {"animatedCam", bool(gs->animatedCam)},
-        {"directionalLight", bool(gs->directionalLight)},
-        {"Rain", bool(gs->Rain)},
-        {"SnowFall", bool(gs->SnowFall)},
-        {"ThunderStorm", bool(gs->ThunderStorm)},
-        {"DaySkyBox", bool(gs->DaySkyBox)},
-        {"nightSkyBox", bool(gs->nightSkyBox)},
-        {"LevelCompelete", bool(gs->LevelCompelete)},
-        {"LevelFail", bool(gs->LevelFail)},
-        {"ReverseSound", bool(gs->ReverseSound)},
-        {"buttonClickSound", bool(gs->buttonClickSound)},
-        {"brakeSound", bool(gs->brakeSound)},
-        {"Sound", bool(gs->Sound)},
-    };
-    for (auto& [name, set] : refs) EXPECT_TRUE(set) << name;
+    EXPECT_TRUE(gs->DaySkyBox);
+    EXPECT_TRUE(gs->nightSkyBox);
     ASSERT_EQ(gs->controls.size(), 2u);
     ASSERT_EQ(gs->controlsArr.size(), 2u);
-    for (auto& group : gs->controls) EXPECT_TRUE(group);
     EXPECT_EQ(gs->SpawnPointsFreeMode.size(), 8u);
-    for (auto& spawn : gs->SpawnPointsFreeMode) EXPECT_TRUE(spawn);
-    for (auto& widget : gs->remainingControls) EXPECT_TRUE(widget);
     // The gear button is hidden with the controls and comes back only through a group.
+    ASSERT_TRUE(gs->GearButton);
     bool gearInAGroup = false;
     for (auto& widget : gs->remainingControls)
         gearInAGroup |= widget.get() == &gs->GearButton->gameObject();
     EXPECT_TRUE(gearInAGroup);
+}
+
+TEST_F(GameplaySceneFile, AWeatherNameTheControllerLacksIsReportedAndSkipped) {
+    world.prefs().setInt("FreeMode", 0);
+    world.prefs().setInt("CurrentLevel", 1);
+    gs->levelWeather[0] = "snowy + hail";
+    world.frame(engine::Time::kTicksPerSecond / 60);
+    EXPECT_TRUE(gs->SnowFall->activeSelf());
+    bool named = false;
+    for (const auto& line : engine::log::captured())
+        named = named ||
+                line.find("levelWeather of level 1 names no weather 'hail'") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ struct LevelScene : ::testing::Test {
             gs->levelTime.push_back(90);
             gs->xpEachLevel.push_back(100 * level);
         }
+        gs->levelWeather = {"sunny", "sunny", "night", "snowy",
+                            "scene light", "night", "snowy + rainy day", "night"};
     }
     void TearDown() override {
         engine::NativeLayer::attach(nullptr);

@@ -184,3 +184,29 @@ TEST_F(Bays, AHurdleAfterCompletionChangesNothing) {
     EXPECT_FALSE(playing(drop->objectDrop));
     EXPECT_NE(world.find("DropZone"), nullptr);
 }
+
+TEST_F(Bays, ADropZoneFailsTheLevelOnceWhateverFollows) {
+    engine::GameObject* zone = volume("DropZone", {300, 0, 0});
+    auto* drop = zone->addComponent<ObjectDropScript>();
+    drop->objectDrop = sound("DropSound");
+    std::vector<engine::GameObject*> crates;
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* crate = obj("Crate" + std::to_string(i));
+        crate->setTag("hurdle");
+        crate->addComponent<engine::BoxCollider>()->setSize({1, 1, 1});
+        crate->addComponent<engine::Rigidbody>()->setUseGravity(false);
+        moveTo(crate, away + engine::Vec3(30.0f + 5 * float(i), 0, 0));
+        crates.push_back(crate);
+    }
+    play();
+    // Called twice (a script, a message) before the zone is gone, then two hurdles landing in
+    // the same step of the frame that removes it.
+    drop->LevelComplete();
+    drop->LevelComplete();
+    moveTo(crates[0], {300, 0, 0});
+    moveTo(crates[1], {302, 0, 0});
+    wait(0.5);
+    EXPECT_TRUE(active(gs->LevelFailDialog));
+    EXPECT_EQ(standIn->calls("changeState"), nlohmann::json::array({3}));
+    EXPECT_EQ(world.find("DropZone"), nullptr);
+}

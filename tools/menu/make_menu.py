@@ -6,10 +6,19 @@ canvas object, a click sound, and the loading overlay that leaves for the gamepl
 level buttons and their locks are a grid, which is why the scene is generated rather than written
 by hand. Wordings live here as scene data (English and Chinese for every label).
 
-    python3 tools/menu/make_menu.py
+    python3 tools/menu/make_menu.py            # under the repository
+    python3 tools/menu/make_menu.py --out DIR  # under DIR/assets instead
 """
+import argparse
 import json
 import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SCENE = "assets/scenes/MainMenu.json"
+sys.path.insert(0, str(ROOT / "tools"))
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+import registry_schema  # noqa: E402
 
 LEVELS = 25
 GRID_COLUMNS = 5
@@ -186,13 +195,18 @@ def write_scene(doc):
 
 
 def main():
-    root = pathlib.Path(__file__).resolve().parents[2]
-    out = root / "assets" / "scenes" / "MainMenu.json"
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=str(ROOT), help="the folder to write assets/ under "
+                                                     "(default: the repository)")
+    args = ap.parse_args()
     doc = scene()
+    registry_schema.require(doc, SCENE)
     text_out = write_scene(doc)
     assert json.loads(text_out) == doc
+    out = pathlib.Path(args.out) / SCENE
+    out.parent.mkdir(parents=True, exist_ok=True)
     out.write_text(text_out, encoding="utf-8")
-    print(f"wrote {out.relative_to(root)}")
+    print(f"wrote {out}")
 
 
 if __name__ == "__main__":

@@ -5,18 +5,25 @@ driving controls, the level HUD (time and fuel bars, pause and steering-scheme b
 parking bar), the objective, pause, result and time-over dialogs, the weather effects, the
 cameras, the sounds and the loading overlay, all wired to the level controller.
 
-Level times and rewards come from assets/data/levels.json, which the world generator writes, so
-the two never disagree. The output is committed; run this again after changing either:
+Level times, rewards and weather come from assets/data/levels.json, which the world generator
+writes, so the two never disagree. The output is committed; run this again after changing either:
 
-    python3 tools/scenes/make_gameplay.py
+    python3 tools/scenes/make_gameplay.py            # under the repository
+    python3 tools/scenes/make_gameplay.py --out DIR  # read the level table from DIR, write there
 """
+import argparse
 import json
 import os
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "assets", "scenes", "GamePlay.json")
-LEVELS = os.path.join(ROOT, "assets", "data", "levels.json")
+SCENE = os.path.join("assets", "scenes", "GamePlay.json")
+LEVELS = os.path.join("assets", "data", "levels.json")
+GROUPS = os.path.join("assets", "templates", "level_groups.json")
+
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+import registry_schema  # noqa: E402
 
 CONTROLLER = "GameController"
 HUD_CANVAS = "GameHUD"
@@ -217,19 +224,26 @@ def weather():
     return [rain, snow, storm]
 
 
-def spawn_position(spawn_path):
+def spawn_position(root, spawn_path):
     """Where the bus waits before the controller places it: the first level's spawn point."""
-    node = json.load(open(os.path.join(ROOT, "assets", "templates", "level_groups.json"), encoding="utf-8"))
+    with open(os.path.join(root, GROUPS), encoding="utf-8") as f:
+        node = json.load(f)
     for name in spawn_path.split("/")[1:]:
         node = next(c for c in node.get("children", []) if c["name"] == name)
     return node["position"]
 
 
 def main():
-    table = json.load(open(LEVELS, encoding="utf-8"))["levels"]
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT, help="the folder whose assets/ is read and written "
+                                                "(default: the repository)")
+    args = ap.parse_args()
+    levels_file = os.path.join(args.out, LEVELS)
+    with open(levels_file, encoding="utf-8") as f:
+        table = json.load(f)["levels"]
     table.sort(key=lambda e: e["level"])
     if [e["level"] for e in table] != list(range(1, len(table) + 1)):
-        sys.exit(f"{LEVELS}: levels must be numbered 1..n without gaps")
+        sys.exit(f"{levels_file}: levels must be numbered 1..n without gaps")
     n = len(table)
 
     bay_overrides = {f"Level{i}/DestinationBay:ParkingScript.parkingfill": path(f"{HUD_CANVAS}/ParkingBar/Fill", "Image")
@@ -295,6 +309,7 @@ def main():
         "ThunderStorm": ref("thunderStorm"),
         "xpEachLevel": [int(e["reward"]) for e in table],
         "levelCopmText": {"ref": "levelCopmText", "component": "Text"},
+        "levelWeather": [e["weather"] for e in table],
     }
     controller = {k: v for k, v in controller.items() if v is not None}
 
@@ -307,7 +322,7 @@ def main():
         {"template": "world_map", "id": "world"},
         {"template": "level_groups", "id": "levels", "overrides": bay_overrides},
         {"template": "free_spawns", "id": "spawns"},
-        {"template": "bus", "id": "bus", "position": spawn_position(first_spawn["spawn"]),
+        {"template": "bus", "id": "bus", "position": spawn_position(args.out, first_spawn["spawn"]),
          "overrides": bus_overrides,
          "children": [{"name": "CameraMounts", "children": [
              {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [6, 0, 0]},
@@ -344,10 +359,13 @@ def main():
                       "free drive. The level controller is on GameController; level times and rewards "
                       "come from assets/data/levels.json.",
            "objects": objects}
-    with open(OUT, "w", encoding="utf-8") as f:
+    registry_schema.require(doc, SCENE)
+    out = os.path.join(args.out, SCENE)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w", encoding="utf-8") as f:
         json.dump(doc, f, ensure_ascii=False, indent=1)
         f.write("\n")
-    print("wrote", os.path.relpath(OUT, ROOT))
+    print("wrote", out)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ fuel-pump icons of the time and fuel bars; and the padlock of the menu's locked 
 (assets/sprites/ui/lock.png).
 
 Uses the shape painter of make_hud_sprites.py. The output is committed; run this again only to
-change a picture:  python3 tools/sprites/make_gameplay_sprites.py
+change a picture:  python3 tools/sprites/make_gameplay_sprites.py [--out DIR]
 """
 import math
 import os
@@ -17,7 +17,7 @@ import make_hud_sprites as hud  # noqa: E402
 from make_hud_sprites import (AMBER, DARK, SHADOW, STEEL, WHITE, circle, polygon,  # noqa: E402
                               ring, rounded_rect, segment)
 
-hud.OUT = os.path.join(hud.ROOT, "assets", "sprites", "gameplay")
+OUT_ROOT = hud.ROOT
 S = 128
 C = S / 2
 
@@ -103,7 +103,8 @@ def lock():
     s = 96
     c = s / 2
     out = hud.OUT
-    hud.OUT = os.path.join(hud.ROOT, "assets", "sprites", "ui")
+    hud.OUT = os.path.join(OUT_ROOT, "assets", "sprites", "ui")
+    os.makedirs(hud.OUT, exist_ok=True)
     hud.render("lock", s, s, [
         (rounded_rect(0, 0, s, s, 10), (10, 14, 20, 170)),
         (ring(c, c - 8, 13, 21), STEEL),
@@ -115,6 +116,9 @@ def lock():
 
 
 def main():
+    global OUT_ROOT
+    OUT_ROOT = hud.output_root()
+    hud.OUT = os.path.join(OUT_ROOT, "assets", "sprites", "gameplay")
     os.makedirs(hud.OUT, exist_ok=True)
     lock()
     control1()

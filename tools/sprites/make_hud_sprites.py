@@ -4,8 +4,9 @@ gear letters and the speedometer dial and needle.
 
 Standard library only (zlib + struct). Each picture is a stack of simple shapes painted in order
 and sampled 4 x 4 times per pixel, so edges come out smooth. The output is committed; run this
-again only to change a picture:  python3 tools/sprites/make_hud_sprites.py
+again only to change a picture:  python3 tools/sprites/make_hud_sprites.py [--out DIR]
 """
+import argparse
 import math
 import os
 import struct
@@ -108,7 +109,7 @@ def render(name, width, height, shapes):
                 row += [0, 0, 0, 0]
         rows.append(row)
     write_png(os.path.join(OUT, name + ".png"), width, height, rows)
-    print("wrote", os.path.relpath(os.path.join(OUT, name + ".png"), ROOT))
+    print("wrote", os.path.join(OUT, name + ".png"))
 
 
 DARK = (34, 38, 44, 255)
@@ -227,7 +228,16 @@ def speedometer_needle():
     ])
 
 
+def output_root():
+    """The folder given with --out (default: the repository), whose assets/ is written."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=ROOT, help="write under DIR/assets (default: the repository)")
+    return ap.parse_args().out
+
+
 def main():
+    global OUT
+    OUT = os.path.join(output_root(), "assets", "sprites", "hud")
     os.makedirs(OUT, exist_ok=True)
     pedal("pedal_accelerator", 120, 220, GREEN)
     pedal("pedal_brake", 160, 180, RED)

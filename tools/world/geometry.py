@@ -52,8 +52,9 @@ def heading(dx, dz):
 
 class Node:
     def __init__(self, name, pos=(0, 0, 0), rot=(0, 0, 0), scale=None, tag=None, active=True,
-                 comment=None):
+                 comment=None, node_id=None):
         self.name = name
+        self.node_id = node_id  # what references in the same file name it by
         self.pos = list(pos)
         self.rot = list(rot)
         self.scale = list(scale) if scale is not None else None
@@ -98,6 +99,8 @@ class Node:
 
     def to_json(self):
         j = {"name": self.name}
+        if self.node_id:
+            j["id"] = self.node_id
         if self.comment:
             j["comment"] = self.comment
         if self.tag:

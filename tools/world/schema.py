@@ -22,6 +22,13 @@ TRIGGER_FIELD = "isTrigger"
 RIGIDBODY = "Rigidbody"
 MASS_FIELD = "mass"
 
+# Sounds, and the drop zone that plays one.
+AUDIO_SOURCE = "AudioSource"
+CLIP_FIELD = "clip"
+PLAY_ON_AWAKE_FIELD = "playOnAwake"
+OBJECT_DROP = "ObjectDropScript"
+OBJECT_DROP_SOUND_FIELD = "objectDrop"
+
 # The preview scene's camera and sun.
 CAMERA = "Camera"
 CAMERA_FOV_FIELD = "fieldOfView"
@@ -61,6 +68,14 @@ def box_collider(size=(1, 1, 1), center=(0, 0, 0), trigger=False):
 
 def rigidbody(mass):
     return {"type": RIGIDBODY, MASS_FIELD: mass}
+
+
+def audio_source(clip):
+    return {"type": AUDIO_SOURCE, CLIP_FIELD: clip, PLAY_ON_AWAKE_FIELD: False}
+
+
+def object_drop(sound_id):
+    return {"type": OBJECT_DROP, OBJECT_DROP_SOUND_FIELD: {"ref": sound_id}}
 
 
 def camera(fov, far):

@@ -1,0 +1,91 @@
+"""The generators' check against the registry copy: a scene with a misspelt type, field or
+operation is refused with the object and the field named, and the shipped scenes pass."""
+import json
+import os
+import sys
+import unittest
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+sys.dont_write_bytecode = True
+import registry_schema  # noqa: E402
+
+
+def scene(*components, overrides=None):
+    bus = {"name": "Bus", "components": list(components)}
+    objects = [{"name": "World", "children": [bus]}]
+    if overrides:
+        objects.append({"template": "hud_controls", "id": "hud", "overrides": overrides})
+    return {"objects": objects}
+
+
+class RegistrySchema(unittest.TestCase):
+    def setUp(self):
+        self.reg = registry_schema.registry()
+
+    def problems(self, doc):
+        return self.reg.problems(doc, "Test.json")
+
+    def test_misspelt_names_are_refused_with_object_and_field(self):
+        cases = [
+            (scene({"type": "AudioSource", "volumne": 0.5}),
+             "Test.json: object 'World/Bus' AudioSource: unknown field 'volumne'"),
+            (scene({"type": "AudioSorce", "volume": 0.5}),
+             "Test.json: object 'World/Bus': unknown component type 'AudioSorce'"),
+            (scene({"type": "Button", "onClick": [
+                {"target": {"ref": "x"}, "component": "GameplayScript", "op": "okButonClicked"}]}),
+             "field 'onClick'[0]: GameplayScript has no operation 'okButonClicked'"),
+            (scene({"type": "ParkingScript", "parkingfill": {"ref": "x", "component": "Imgae"}}),
+             "field 'parkingfill': unknown component type 'Imgae'"),
+            (scene({"type": "Animation", "playing": True}),
+             "field 'playing': the field is read-only"),
+            (scene({"type": "AudioSource", "loop": 1}), "field 'loop': expected true or false"),
+            (scene({"type": "BoxCollider", "size": [1, 2]}), "field 'size': expected a Vec3"),
+            (scene(overrides={"Gear:Button.onClik": []}),
+             "object '<hud_controls>' override Button: unknown field 'onClik'"),
+            (scene(overrides={"Controls1.actve": False}), "'actve' is not an object key"),
+        ]
+        for doc, expected in cases:
+            with self.subTest(expected=expected):
+                found = self.problems(doc)
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(expected, found[0])
+
+    def test_the_field_list_is_offered(self):
+        (found,) = self.problems(scene({"type": "ObjectDropScript", "objectDorp": None}))
+        self.assertIn("(the fields of ObjectDropScript: objectDrop)", found)
+
+    def test_a_generator_writes_nothing_after_a_problem(self):
+        with self.assertRaises(SystemExit):
+            self.reg.require(scene({"type": "AudioSource", "volumne": 0.5}), "Test.json")
+
+    def test_the_shipped_generated_scenes_pass(self):
+        for rel in ("assets/scenes/GamePlay.json", "assets/scenes/MainMenu.json",
+                    "assets/scenes/WorldPreview.json", "assets/templates/level_groups.json",
+                    "assets/templates/world_map.json"):
+            with open(os.path.join(ROOT, rel), encoding="utf-8") as f:
+                doc = json.load(f)
+            with self.subTest(scene=rel):
+                self.assertEqual(self.reg.problems(doc, rel), [])
+
+    def test_a_marker_whose_component_exists_must_be_wired(self):
+        import levels
+        from geometry import Node
+        saved = list(levels.WAITING)
+        try:
+            levels.WAITING.clear()
+            g = Node("Level1")
+            levels._marker(g, "DropZone", (0, 0, 0), 0, "ObjectDropScript")
+            levels._marker(g, "BoardingPoint", (0, 0, 0), 0, "parkingAtPoint",
+                           needs=("ArmySettingInTruck",))
+            levels._marker(g, "SnowZone", (0, 0, 0), 0, "snowhandler")
+            self.assertEqual(levels.waiting_problems(self.reg.types),
+                             ["Level1/DropZone: ObjectDropScript is registered now; wire it "
+                              "instead of leaving a marker"])
+        finally:
+            levels.WAITING[:] = saved
+
+
+if __name__ == "__main__":
+    unittest.main()
