@@ -321,38 +321,70 @@ TEST_F(SettingsStoreTest, PendingChangesAreWrittenWhenTheStoreCloses) {
     EXPECT_EQ(SettingsStore(file).getString("lang"), "de");
 }
 
-TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndDefaultsUsed) {
+TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheBackupOrDefaultsUsed) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i) deepObjects += R"({"a":)";
+    deepObjects += "1" + std::string(100000, '}');
+    auto manyKeys = [](std::size_t n) {
+        std::string s = R"({"int": {)";
+        for (std::size_t i = 0; i < n; ++i) s += fmt::format(R"({}"k{}": {})", i ? "," : "", i, i);
+        return s + "}}";
+    };
     struct Case {
         const char* name;
         std::string bytes;
         const char* reason;
     };
     const Case cases[] = {
-        {"truncated", R"({"int": {"XP": 17)", "line 1, column 18"},
-        {"syntax", "{\n  \"int\": {\"XP\": 1,}\n}", "line 2, column"},
-        {"empty", "", "line 1, column 1"},
-        {"nan-literal", R"({"float": {"CarSpeed": NaN}})", "line 1"},
+        {"truncated", R"({"int": {"XP": 17)", ":1:18: malformed JSON"},
+        {"syntax", "{\n  \"int\": {\"XP\": 1,}\n}", ":2:19: malformed JSON"},
+        {"empty", "", ":1:1: malformed JSON"},
+        {"nan-literal", R"({"float": {"CarSpeed": NaN}})", ":1:24: malformed JSON"},
         {"latin1", "{\"string\": {\"name\": \"caf\xe9\"}}", "UTF-8"},
         {"not-object", "[1, 2]", "top level"},
         {"section-array", R"({"int": [1, 2]})", "section 'int'"},
         {"newer-format", R"({"format": 2, "int": {"XP": 1}})", "format 2"},
+        // A nesting this deep used to overflow the stack of the reader, at every launch.
+        {"deep-top", deepObjects, ":1:641: malformed JSON (nested deeper than 128"},
+        {"deep-entry", R"({"int": {"XP": 1, "Bad": )" + deep + "}}", "nested deeper than 128"},
+        {"deep-unknown-section", "{\n\"colour\": " + deep + "}", ":2:"},
+        {"overflow-int", R"({"int": {"XP": 1, "Bad": 1e400}})", "number overflow parsing '1e400'"},
+        {"overflow-float", R"({"float": {"Bad": -1e999}})", "overflow"},
+        {"overflow-string", R"({"string": {"Bad": 1e400}})", "overflow"},
+        {"overflow-unknown", R"({"colour": [1e400]})", "overflow"},
+        {"over-4MiB", R"({"int": {"XP": 1}})" + std::string((4 << 20) + 1, ' '), "4194304 bytes"},
+        {"over-10000-keys", manyKeys(10001), "more than 10000 keys"},
+        {"long-key", R"({"int": {")" + std::string(1025, 'k') + R"(": 1}})", "key of 1025 bytes"},
+        {"long-string", R"({"string": {"s": ")" + std::string((64 << 10) + 1, 's') + R"("}})",
+         "string of 65537 bytes"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path f = fileIn(c.name);
-        put(f, c.bytes);
-        SettingsStore s(f);
-        EXPECT_TRUE(s.keys().empty());
-        EXPECT_TRUE(logged("error", {f.string(), c.reason}));
-        EXPECT_FALSE(fs::exists(f));
-        auto aside = damagedCopies(f);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(read(aside[0]), c.bytes);
+        for (bool withBackup : {false, true}) {
+            SCOPED_TRACE(fmt::format("{}{}", c.name, withBackup ? " with a backup" : ""));
+            const fs::path f = fileIn(fmt::format("{}-{}", c.name, withBackup));
+            if (withBackup) {
+                SettingsStore good(f);
+                good.setInt("XP", 1700);
+                ASSERT_TRUE(good.saveNow());
+            }
+            put(f, c.bytes);
+            log::clearCaptured();
+            SettingsStore s(f);
+            EXPECT_EQ(s.keys(), withBackup ? std::vector<std::string>{"XP"}
+                                           : std::vector<std::string>{});
+            EXPECT_EQ(s.getInt("XP"), withBackup ? 1700 : 0);
+            EXPECT_TRUE(logged("error", {f.string(), c.reason}));
+            EXPECT_FALSE(fs::exists(f));
+            auto aside = damagedCopies(f);
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_TRUE(read(aside[0]) == c.bytes);
 
-        s.setInt("XP", 5);
-        ASSERT_TRUE(s.saveNow());
-        EXPECT_EQ(read(aside[0]), c.bytes);
-        EXPECT_EQ(SettingsStore(f).getInt("XP"), 5);
+            s.setInt("XP", 5);
+            ASSERT_TRUE(s.saveNow());
+            EXPECT_TRUE(read(aside[0]) == c.bytes);
+            EXPECT_EQ(SettingsStore(f).getInt("XP"), 5);
+        }
     }
 
     // Damaged twice (likely within the same second): the second copy gets a name of its own.
@@ -428,14 +460,14 @@ TEST_F(SettingsStoreTest, BadEntriesAreDroppedAndTheOriginalIsKept) {
         {"int-below-min", R"(, "Bad": -2147483649)", "", "", "", "Bad", {}, "error", "32 bits"},
         {"int-fraction", R"(, "Bad": 2.5)", "", "", "", "Bad", {}, "error", "whole number"},
         {"int-string", R"(, "Bad": "12")", "", "", "", "Bad", {}, "error", "not a number"},
-        {"int-1e999", R"(, "Bad": 1e999)", "", "", "", "Bad", {}, "error", "1e999"},
-        {"float-1e999", "", R"(, "Bad": 1e999)", "", "", "Bad", {}, "error", "1e999"},
         {"float-1e39", "", R"(, "Bad": -1e39)", "", "", "Bad", {}, "error", "range"},
         {"float-string", "", R"(, "Bad": "fast")", "", "", "Bad", {}, "error", "not a number"},
         {"float-bool", "", R"(, "Bad": true)", "", "", "Bad", {}, "error", "not a number"},
         {"string-number", "", "", R"(, "Bad": 42)", "", "Bad", {}, "error", "not a string"},
         {"string-null", "", "", R"(, "Bad": null)", "", "Bad", {}, "error", "not a string"},
-        {"string-1e999", "", "", R"(, "Bad": 1e999)", "", "Bad", {}, "error", "not a string"},
+        {"int-object", R"(, "Bad": {"a": [1, {"b": 2}]}, "After": 3)", "", "", "", "Bad", {},
+         "error", "not a number"},
+        {"string-array", "", "", R"(, "Bad": ["x"])", "", "Bad", {}, "error", "not a string"},
         {"clash", "", "", R"(, "Keep": "seven")", "", "Keep", Value(int32_t{7}), "error",
          "already an int"},
         {"duplicate", R"(, "Dup": 1, "Dup": 2)", "", "", "", "Dup", Value(int32_t{2}), "error",
