@@ -256,8 +256,8 @@ ReadResult readWhole(const fs::path& p) {
         // It grew while we read it.
         if (r.bytes.size() > kMaxFileBytes) {
             ::close(fd);
-            r.error = fmt::format("it is over the {} bytes a settings file may have",
-                                  kMaxFileBytes);
+            r.error =
+                fmt::format("it is over the {} bytes a settings file may have", kMaxFileBytes);
             return r;
         }
     }
@@ -594,10 +594,11 @@ class Reader {
             }
             entryKey_ = std::move(k);
             if (!seen_[static_cast<std::size_t>(section_)].insert(entryKey_).second) {
-                log::error("settings: {}: '{}' key '{}' appears more than once; the last one is "
-                           "used",
-                           shownPath(file_), kSections[static_cast<std::size_t>(section_)],
-                           shownKey(entryKey_));
+                log::error(
+                    "settings: {}: '{}' key '{}' appears more than once; the last one is "
+                    "used",
+                    shownPath(file_), kSections[static_cast<std::size_t>(section_)],
+                    shownKey(entryKey_));
                 lossy = true;
                 // The last one wins, as JSON readers have it; one from another section stays.
                 auto it = values_.find(entryKey_);
@@ -647,7 +648,8 @@ class Reader {
             return fail(fmt::format("malformed JSON (nested deeper than {} levels)",
                                     SettingsStore::kMaxDepth));
         }
-        if (depth_ == 0 && kind != Scalar::Object) return fail("the top level is not a JSON object");
+        if (depth_ == 0 && kind != Scalar::Object)
+            return fail("the top level is not a JSON object");
         if (skipFrom_ == 0) {
             if (depth_ == 1) {
                 if (topKey_ == "format") {
@@ -662,7 +664,8 @@ class Reader {
                     return fail(fmt::format("section '{}' is not a JSON object", topKey_));
                 }
             } else if (depth_ == 2) {
-                // An object or array where a value belongs: the entry is dropped, whatever is in it.
+                // An object or array where a value belongs: the entry is dropped, whatever is in
+                // it.
                 reject({kind});
                 skipFrom_ = depth_ + 1;
             }
@@ -720,8 +723,8 @@ class Reader {
 
     void logRejected(const Scalar& v, const std::string& why) {
         log::error("settings: {}: '{}' in '{}' rejected: {} {}", shownPath(file_),
-                   shownKey(entryKey_), kSections[static_cast<std::size_t>(section_)],
-                   describe(v), why);
+                   shownKey(entryKey_), kSections[static_cast<std::size_t>(section_)], describe(v),
+                   why);
         lossy = true;
     }
 
@@ -885,9 +888,10 @@ void SettingsStore::load() {
     if (mainRead.kind == ReadResult::NotRegular) {
         // Opening a FIFO would block the start and a device is not ours to write: leave it be.
         memoryOnly_ = true;
-        log::error("settings: {} is not a regular file ({}); the settings start from defaults "
-                   "and are kept in memory only this session",
-                   shownPath(file_), mainRead.error);
+        log::error(
+            "settings: {} is not a regular file ({}); the settings start from defaults "
+            "and are kept in memory only this session",
+            shownPath(file_), mainRead.error);
         return;
     }
     removeLeftoverTemps(resolveLinks(file_));
@@ -899,11 +903,12 @@ void SettingsStore::load() {
         fileBytes_ = loaded.fileBytes;
     };
     // Saves must not replace a FIFO or a folder that sits where the backup goes.
-    if (struct stat st {}; ::stat(bak.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (struct stat st{}; ::stat(bak.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         backupBlocked_ = true;
-        log::error("settings: {} is not a regular file (it is {}); no backup is kept this "
-                   "session",
-                   shownPath(bak), fileKind(st.st_mode));
+        log::error(
+            "settings: {} is not a regular file (it is {}); no backup is kept this "
+            "session",
+            shownPath(bak), fileKind(st.st_mode));
     }
     if (main.kind == Loaded::Ok) {
         use(main);
@@ -991,12 +996,12 @@ bool SettingsStore::store(std::string_view rawKey, StoredValue v) {
         return false;
     };
     if (key.size() > kMaxKeyBytes) {
-        return refuse(fmt::format("the key is {} bytes, over the limit of {}", key.size(),
-                                  kMaxKeyBytes));
+        return refuse(
+            fmt::format("the key is {} bytes, over the limit of {}", key.size(), kMaxKeyBytes));
     }
     if (const auto* s = std::get_if<std::string>(&v); s && s->size() > kMaxStringBytes) {
-        return refuse(fmt::format("the value is {} bytes, over the limit of {}", s->size(),
-                                  kMaxStringBytes));
+        return refuse(
+            fmt::format("the value is {} bytes, over the limit of {}", s->size(), kMaxStringBytes));
     }
     auto it = values_.find(key);
     if (it != values_.end() && sameValue(it->second, v)) return true;
@@ -1117,8 +1122,7 @@ bool SettingsStore::writeFiles() {
         // place would change a linked .bak along with it.
         const fs::path bakTarget = resolveLinks(backupPath(file_));
         const fs::path bakDir = folderOf(bakTarget);
-        if ((bakDir == dir || ensureFolder(bakDir, error)) &&
-            replaceFile(bakTarget, text, error)) {
+        if ((bakDir == dir || ensureFolder(bakDir, error)) && replaceFile(bakTarget, text, error)) {
             backupStale_ = false;
             if (bakDir != dir) folders.push_back(bakDir);
         } else {
