@@ -32,6 +32,10 @@ inline constexpr const char* DebugTime = "DebugTime";
 inline constexpr const char* LevelsUnlocked = "Levels Unlocked";
 inline constexpr const char* Stars = "Stars";
 
+// Keys written every frame. The store keeps their changes in memory until its next save, so
+// they never cost a disk write of their own.
+inline constexpr const char* perFrame[] = {CarSpeed};
+
 // "Bus1" .. "Bus6": bus n is owned.
 inline std::string busOwned(int n) { return "Bus" + std::to_string(n); }
 // "scene3Stars": stars earned on level 3.

@@ -3,16 +3,21 @@
 // a restart. Reads are map lookups (they happen many times per frame); writes only touch memory
 // and tick() persists them at most once a second, so a component may write every frame.
 //
+// Keys marked volatile (a value rewritten every frame, such as a speed) never make tick() write
+// the disk on their own: they go out with the next save of a durable change or at the natural
+// save points (scene change, pause, quit, focus loss), which call save().
+//
 // Saves are durable and atomic: a process killed at any moment leaves either the previous or the
 // new contents on disk, never a mix. A file that fails to load is set aside under a
 // ".damaged-<timestamp>" name rather than overwritten. See docs/settings.md.
 //
 // Not thread-safe: the main loop owns the store.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,11 +29,22 @@ class SettingsStore {
   public:
     using StoredValue = std::variant<int32_t, float, std::string>;
 
+    // Far above anything the game keeps (a few dozen short keys), low enough that a runaway
+    // writer or a foreign file cannot stall a launch or every save. A file over them is damaged;
+    // a write over them is refused.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxKeys = 10000;
+    static constexpr std::size_t kMaxKeyBytes = 1024;
+    static constexpr std::size_t kMaxStringBytes = std::size_t{64} << 10;
+    // Objects and arrays in the file nested deeper than this make it damaged.
+    static constexpr int kMaxDepth = 128;
+
     // Loads `file` at once. A missing file is an empty store; a damaged one is set aside and the
-    // last good copy (<file>.bak) is used if it loads.
+    // last good copy (<file>.bak) is used if it loads. A path that is not a regular file (a FIFO,
+    // a folder, a device) is left alone and the store keeps its values in memory only.
     // An empty path keeps the values in memory only.
     explicit SettingsStore(std::filesystem::path file);
-    // Writes pending changes, so a clean shutdown never loses the last second of writes.
+    // Writes pending changes, volatile ones included.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -36,6 +52,8 @@ class SettingsStore {
     // $XDG_DATA_HOME/busline/prefs.json, else $HOME/.local/share/busline/prefs.json.
     static std::filesystem::path defaultPath();
     const std::filesystem::path& path() const { return file_; }
+    // True when nothing is ever written: an empty path, or a path that is not a regular file.
+    bool memoryOnly() const { return file_.empty() || memoryOnly_; }
 
     // A missing key, or a key holding another type, yields `def`.
     int32_t getInt(std::string_view key, int32_t def = 0) const;
@@ -44,28 +62,36 @@ class SettingsStore {
     std::optional<StoredValue> get(std::string_view key) const;
 
     // A write replaces whatever the key held, whatever its type. Writing the value a key already
-    // holds changes nothing and does not make the store dirty.
-    void setInt(std::string_view key, int32_t v);
+    // holds changes nothing and does not make the store dirty. A write over the limits above
+    // (key or string too long, one key too many, a file that would outgrow kMaxFileBytes) is
+    // refused with a logged error and returns false.
+    bool setInt(std::string_view key, int32_t v);
     // NaN and infinities cannot be stored as JSON: they are refused with a logged error.
     bool setFloat(std::string_view key, float v);
     // Invalid UTF-8 is stored with each bad sequence replaced by U+FFFD (and a logged warning),
     // so it can never make a later save fail. Keys get the same treatment.
-    void setString(std::string_view key, std::string_view v);
+    bool setString(std::string_view key, std::string_view v);
 
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
     std::vector<std::string> keys() const;  // sorted
 
-    // Durable save if anything changed since the last save; true when there was nothing to do.
-    // Returns false and logs on I/O failure (the changes stay pending); never throws.
+    // Changes to `key` alone no longer make tick() save; reads still see every write at once.
+    void setVolatile(std::string_view key);
+
+    // Durable save if anything changed since the last save (volatile keys included), or if the
+    // last backup could not be written; true when there was nothing to do. Returns false and
+    // logs on I/O failure (the changes stay pending); never throws.
     bool save();
     // Durable save whether or not anything changed.
     bool saveNow();
-    // Call every frame with a monotonic real clock in seconds. Saves when dirty and at least one
-    // second has passed since the last save attempt, so a failing disk is retried once a second.
+    // Call every frame with a monotonic real clock in seconds. Saves when a durable change is
+    // pending and at least one second has passed since the last save attempt, so a failing disk
+    // is retried once a second.
     void tick(double realSeconds);
 
+    // Anything not yet on disk, volatile changes included.
     bool dirty() const { return dirty_; }
     // Saves completed by this instance (each writes the file and its .bak).
     int saveCount() const { return saveCount_; }
@@ -74,13 +100,23 @@ class SettingsStore {
     using Values = std::map<std::string, StoredValue, std::less<>>;
 
     Values::const_iterator find(std::string_view key) const;
-    void store(std::string_view key, StoredValue v);
+    bool store(std::string_view key, StoredValue v);
+    void changed(std::string_view key);
     void load();
     bool writeFiles();
 
     std::filesystem::path file_;
     Values values_;
+    std::set<std::string, std::less<>> volatile_;
+    // An upper bound of the size of the file the next save writes, kept within kMaxFileBytes.
+    std::size_t fileBytes_ = 0;
     bool dirty_ = false;
+    bool durableDirty_ = false;
+    // The last save wrote the file but not its backup; the next save tries again.
+    bool backupStale_ = false;
+    // The backup path is something other than a regular file: it is neither read nor replaced.
+    bool backupBlocked_ = false;
+    bool memoryOnly_ = false;
     int saveCount_ = 0;
     // The tick clock: the last time seen, and when the last save was attempted on it. Until the
     // first tick there is no clock, and the first tick starts the one-second wait.

@@ -11,6 +11,11 @@
 
 BUSLINE_COMPONENT(busSpeed);
 
+void busSpeed::awake() {
+    // Rewritten every frame and meaningless after a restart: not worth a disk write of its own.
+    for (const char* key : PrefKeys::perFrame) world().prefs().setVolatile(key);
+}
+
 void busSpeed::update() {
     float metresPerSecond = 0;
     if (auto* vc = getComponent<engine::VehicleController>())

@@ -6,5 +6,6 @@
 
 class busSpeed : public engine::Component {
   public:
+    void awake() override;
     void update() override;
 };

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_io.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -165,6 +167,14 @@ TEST_F(SettingsStoreTest, EveryTypeRoundTripsThroughTheFile) {
     EXPECT_EQ(doc["format"], 1);
     EXPECT_EQ(doc["int"]["XP"], 1700);
     EXPECT_NE(read(file).find("\"Tenth\": 0.1,"), std::string::npos);
+    // The same spelling as the scenario output and the scene codec give the same float.
+    const std::string text = read(file);
+    for (const auto& [key, value] : values) {
+        if (const auto* f = std::get_if<float>(&value)) {
+            const std::string entry = fmt::format("\"{}\": {}", key, jsonText(jsonFloat(*f)));
+            EXPECT_NE(text.find(entry), std::string::npos) << entry;
+        }
+    }
     EXPECT_EQ(doc["string"]["Route"], "中文 Straße 🚌");
     EXPECT_EQ(read(bakOf(file)), read(file));
 
@@ -321,38 +331,70 @@ TEST_F(SettingsStoreTest, PendingChangesAreWrittenWhenTheStoreCloses) {
     EXPECT_EQ(SettingsStore(file).getString("lang"), "de");
 }
 
-TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndDefaultsUsed) {
+TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheBackupOrDefaultsUsed) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i) deepObjects += R"({"a":)";
+    deepObjects += "1" + std::string(100000, '}');
+    auto manyKeys = [](std::size_t n) {
+        std::string s = R"({"int": {)";
+        for (std::size_t i = 0; i < n; ++i) s += fmt::format(R"({}"k{}": {})", i ? "," : "", i, i);
+        return s + "}}";
+    };
     struct Case {
         const char* name;
         std::string bytes;
         const char* reason;
     };
     const Case cases[] = {
-        {"truncated", R"({"int": {"XP": 17)", "line 1, column 18"},
-        {"syntax", "{\n  \"int\": {\"XP\": 1,}\n}", "line 2, column"},
-        {"empty", "", "line 1, column 1"},
-        {"nan-literal", R"({"float": {"CarSpeed": NaN}})", "line 1"},
+        {"truncated", R"({"int": {"XP": 17)", ":1:18: malformed JSON"},
+        {"syntax", "{\n  \"int\": {\"XP\": 1,}\n}", ":2:19: malformed JSON"},
+        {"empty", "", ":1:1: malformed JSON"},
+        {"nan-literal", R"({"float": {"CarSpeed": NaN}})", ":1:24: malformed JSON"},
         {"latin1", "{\"string\": {\"name\": \"caf\xe9\"}}", "UTF-8"},
         {"not-object", "[1, 2]", "top level"},
         {"section-array", R"({"int": [1, 2]})", "section 'int'"},
         {"newer-format", R"({"format": 2, "int": {"XP": 1}})", "format 2"},
+        // A nesting this deep used to overflow the stack of the reader, at every launch.
+        {"deep-top", deepObjects, ":1:641: malformed JSON (nested deeper than 128"},
+        {"deep-entry", R"({"int": {"XP": 1, "Bad": )" + deep + "}}", "nested deeper than 128"},
+        {"deep-unknown-section", "{\n\"colour\": " + deep + "}", ":2:"},
+        {"overflow-int", R"({"int": {"XP": 1, "Bad": 1e400}})", "number overflow parsing '1e400'"},
+        {"overflow-float", R"({"float": {"Bad": -1e999}})", "overflow"},
+        {"overflow-string", R"({"string": {"Bad": 1e400}})", "overflow"},
+        {"overflow-unknown", R"({"colour": [1e400]})", "overflow"},
+        {"over-4MiB", R"({"int": {"XP": 1}})" + std::string((4 << 20) + 1, ' '), "4194304 bytes"},
+        {"over-10000-keys", manyKeys(10001), "more than 10000 keys"},
+        {"long-key", R"({"int": {")" + std::string(1025, 'k') + R"(": 1}})", "key of 1025 bytes"},
+        {"long-string", R"({"string": {"s": ")" + std::string((64 << 10) + 1, 's') + R"("}})",
+         "string of 65537 bytes"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path f = fileIn(c.name);
-        put(f, c.bytes);
-        SettingsStore s(f);
-        EXPECT_TRUE(s.keys().empty());
-        EXPECT_TRUE(logged("error", {f.string(), c.reason}));
-        EXPECT_FALSE(fs::exists(f));
-        auto aside = damagedCopies(f);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(read(aside[0]), c.bytes);
+        for (bool withBackup : {false, true}) {
+            SCOPED_TRACE(fmt::format("{}{}", c.name, withBackup ? " with a backup" : ""));
+            const fs::path f = fileIn(fmt::format("{}-{}", c.name, withBackup));
+            if (withBackup) {
+                SettingsStore good(f);
+                good.setInt("XP", 1700);
+                ASSERT_TRUE(good.saveNow());
+            }
+            put(f, c.bytes);
+            log::clearCaptured();
+            SettingsStore s(f);
+            EXPECT_EQ(s.keys(),
+                      withBackup ? std::vector<std::string>{"XP"} : std::vector<std::string>{});
+            EXPECT_EQ(s.getInt("XP"), withBackup ? 1700 : 0);
+            EXPECT_TRUE(logged("error", {f.string(), c.reason}));
+            EXPECT_FALSE(fs::exists(f));
+            auto aside = damagedCopies(f);
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_TRUE(read(aside[0]) == c.bytes);
 
-        s.setInt("XP", 5);
-        ASSERT_TRUE(s.saveNow());
-        EXPECT_EQ(read(aside[0]), c.bytes);
-        EXPECT_EQ(SettingsStore(f).getInt("XP"), 5);
+            s.setInt("XP", 5);
+            ASSERT_TRUE(s.saveNow());
+            EXPECT_TRUE(read(aside[0]) == c.bytes);
+            EXPECT_EQ(SettingsStore(f).getInt("XP"), 5);
+        }
     }
 
     // Damaged twice (likely within the same second): the second copy gets a name of its own.
@@ -428,14 +470,21 @@ TEST_F(SettingsStoreTest, BadEntriesAreDroppedAndTheOriginalIsKept) {
         {"int-below-min", R"(, "Bad": -2147483649)", "", "", "", "Bad", {}, "error", "32 bits"},
         {"int-fraction", R"(, "Bad": 2.5)", "", "", "", "Bad", {}, "error", "whole number"},
         {"int-string", R"(, "Bad": "12")", "", "", "", "Bad", {}, "error", "not a number"},
-        {"int-1e999", R"(, "Bad": 1e999)", "", "", "", "Bad", {}, "error", "1e999"},
-        {"float-1e999", "", R"(, "Bad": 1e999)", "", "", "Bad", {}, "error", "1e999"},
         {"float-1e39", "", R"(, "Bad": -1e39)", "", "", "Bad", {}, "error", "range"},
         {"float-string", "", R"(, "Bad": "fast")", "", "", "Bad", {}, "error", "not a number"},
         {"float-bool", "", R"(, "Bad": true)", "", "", "Bad", {}, "error", "not a number"},
         {"string-number", "", "", R"(, "Bad": 42)", "", "Bad", {}, "error", "not a string"},
         {"string-null", "", "", R"(, "Bad": null)", "", "Bad", {}, "error", "not a string"},
-        {"string-1e999", "", "", R"(, "Bad": 1e999)", "", "Bad", {}, "error", "not a string"},
+        {"int-object",
+         R"(, "Bad": {"a": [1, {"b": 2}]}, "After": 3)",
+         "",
+         "",
+         "",
+         "Bad",
+         {},
+         "error",
+         "not a number"},
+        {"string-array", "", "", R"(, "Bad": ["x"])", "", "Bad", {}, "error", "not a string"},
         {"clash", "", "", R"(, "Keep": "seven")", "", "Keep", Value(int32_t{7}), "error",
          "already an int"},
         {"duplicate", R"(, "Dup": 1, "Dup": 2)", "", "", "", "Dup", Value(int32_t{2}), "error",
@@ -618,6 +667,243 @@ TEST_F(SettingsStoreTest, FailedSaveReportsFalseKeepsChangesAndRetriesOncePerSec
     s.tick(4.5);
     EXPECT_FALSE(s.dirty());
     EXPECT_EQ(SettingsStore(blocker / "prefs.json").getInt("XP"), 5);
+}
+
+TEST_F(SettingsStoreTest, WritesOverTheLimitsAreRefusedAndChangeNothing) {
+    SettingsStore s(file);
+    s.setString("lang", "zh");
+    // Far more than the game stores: exactly as many keys as the store takes.
+    for (int i = 0; i < 9999; ++i) ASSERT_TRUE(s.setInt(fmt::format("k{}", i), i));
+    ASSERT_EQ(s.keys().size(), SettingsStore::kMaxKeys);
+    ASSERT_TRUE(s.saveNow());
+    const std::string saved = read(file);
+
+    const std::string longKey(SettingsStore::kMaxKeyBytes + 1, 'k');
+    const std::string longValue(SettingsStore::kMaxStringBytes + 1, 'v');
+    // Each byte that is not UTF-8 becomes three: fine going in, over the limit once repaired.
+    const std::string inflating(SettingsStore::kMaxStringBytes / 2, '\xff');
+    struct Case {
+        const char* name;
+        std::function<bool(SettingsStore&)> write;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"long-key-int", [&](SettingsStore& st) { return st.setInt(longKey, 1); }, "1025 bytes"},
+        {"long-key-float", [&](SettingsStore& st) { return st.setFloat(longKey, 1); }, "key"},
+        {"long-string", [&](SettingsStore& st) { return st.setString("lang", longValue); },
+         "65537 bytes"},
+        {"inflated-string", [&](SettingsStore& st) { return st.setString("lang", inflating); },
+         "over the limit"},
+        {"one-key-too-many", [](SettingsStore& st) { return st.setInt("k9999", 1); }, "10000 keys"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log::clearCaptured();
+        EXPECT_FALSE(c.write(s));
+        EXPECT_TRUE(logged("error", {"refused", c.reason}));
+        EXPECT_EQ(s.getString("lang"), "zh");
+        EXPECT_FALSE(s.hasKey(longKey));
+        EXPECT_FALSE(s.hasKey("k9999"));
+        EXPECT_EQ(s.keys().size(), SettingsStore::kMaxKeys);
+        EXPECT_FALSE(s.dirty());
+    }
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(read(file), saved);
+
+    // At the key limit, keys that are already there can still change; strings up to the limit
+    // fit, until the file as a whole would pass its own limit.
+    EXPECT_TRUE(s.setInt("k0", -5));
+    EXPECT_TRUE(s.setString("lang", std::string(SettingsStore::kMaxStringBytes, 'v')));
+    int stored = 0;
+    for (int i = 1; i < 200 && s.setString(fmt::format("k{}", i), longValue.substr(1)); ++i) {
+        ++stored;
+    }
+    EXPECT_GT(stored, 50);
+    EXPECT_LT(stored, 64);
+    EXPECT_TRUE(logged("error", {"refused", "grow over 4194304 bytes"}));
+    ASSERT_TRUE(s.saveNow());
+    EXPECT_LE(fs::file_size(file), SettingsStore::kMaxFileBytes);
+    log::clearCaptured();
+    SettingsStore again(file);
+    EXPECT_EQ(again.keys().size(), 10000u);
+    EXPECT_EQ(again.getInt("k0"), -5);
+    EXPECT_EQ(loggedCount("error", ""), 0);
+}
+
+TEST_F(SettingsStoreTest, PathsThatAreNotRegularFilesAreLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, "a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = fileIn(c.name);
+        fs::create_directories(f.parent_path());
+        c.make(f);
+        // A FIFO used to block the start for good; a child with an alarm turns that into a
+        // failure instead of a hung suite.
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(30);
+            { SettingsStore probe(f); }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the store blocked";
+
+        log::clearCaptured();
+        const auto before = fs::symlink_status(f).type();
+        {
+            SettingsStore s(f);
+            EXPECT_TRUE(s.memoryOnly());
+            EXPECT_TRUE(logged("error", {f.string(), c.kind, "memory only"}));
+            s.setInt("XP", 5);
+            EXPECT_EQ(s.getInt("XP"), 5);
+            EXPECT_TRUE(s.save());
+            EXPECT_EQ(s.saveCount(), 0);
+        }
+        EXPECT_EQ(fs::symlink_status(f).type(), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.parent_path()), fs::directory_iterator()),
+                  1);
+    }
+
+    // A backup that is no file of ours is not read or replaced; the settings file still saves.
+    const fs::path f = fileIn("bak-fifo");
+    fs::create_directories(f.parent_path());
+    ASSERT_EQ(::mkfifo(bakOf(f).c_str(), 0600), 0);
+    {
+        SettingsStore s(f);
+        EXPECT_FALSE(s.memoryOnly());
+        EXPECT_TRUE(logged("error", {bakOf(f).string(), "a FIFO"}));
+        s.setInt("XP", 5);
+        EXPECT_TRUE(s.save());
+    }
+    EXPECT_EQ(fs::status(bakOf(f)).type(), fs::file_type::fifo);
+    EXPECT_EQ(SettingsStore(f).getInt("XP"), 5);
+}
+
+TEST_F(SettingsStoreTest, SymlinkedFileIsWrittenThroughToItsTarget) {
+    struct Case {
+        const char* name;
+        bool relative;
+        bool targetExists;
+        const char* targetBytes;  // what the target holds before the launch
+    };
+    const Case cases[] = {
+        {"relative", true, true, R"({"int": {"XP": 1700}})"},
+        {"absolute", false, true, R"({"int": {"XP": 1700}})"},
+        {"dangling", true, false, ""},
+        {"damaged-target", true, true, R"({"int": {"XP": 17)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = fileIn(c.name);
+        const fs::path target = root / c.name / "synced" / "settings.json";
+        fs::create_directories(f.parent_path());
+        fs::create_directories(target.parent_path());
+        if (c.targetExists) put(target, c.targetBytes);
+        fs::create_symlink(c.relative ? fs::path("../synced/settings.json") : target, f);
+        {
+            SettingsStore s(f);
+            const bool good = c.targetExists && std::string_view(c.targetBytes).ends_with("}}");
+            EXPECT_EQ(s.getInt("XP"), good ? 1700 : 0);
+            s.setInt("XP", 5);
+            ASSERT_TRUE(s.saveNow());
+        }
+        EXPECT_TRUE(fs::is_symlink(f));
+        EXPECT_EQ(fs::read_symlink(f), c.relative ? fs::path("../synced/settings.json") : target);
+        EXPECT_EQ(SettingsStore(target).getInt("XP"), 5);
+        EXPECT_EQ(SettingsStore(f).getInt("XP"), 5);
+        EXPECT_TRUE(siblings(target, ".tmp-").empty());
+        // A damaged target is kept beside itself, where the player keeps it.
+        EXPECT_EQ(damagedCopies(target).size(),
+                  c.targetBytes == std::string_view(R"({"int": {"XP": 17)") ? 1u : 0u);
+        EXPECT_TRUE(damagedCopies(f).empty() || f.parent_path() == target.parent_path());
+    }
+}
+
+TEST_F(SettingsStoreTest, FailedBackupIsRetriedAtTheNextSave) {
+    SettingsStore s(file);
+    s.setInt("XP", 1);
+    ASSERT_TRUE(s.saveNow());
+    // A folder where the backup's temp file goes makes only the backup fail, even for root.
+    const fs::path blocker = bakOf(file).string() + ".tmp-" + std::to_string(::getpid());
+    fs::create_directory(blocker);
+    s.setInt("XP", 2);
+    s.tick(0);
+    EXPECT_TRUE(s.save());
+    EXPECT_TRUE(logged("error", {"backup"}));
+    EXPECT_EQ(SettingsStore(file).getInt("XP"), 2);
+    EXPECT_EQ(SettingsStore(bakOf(file)).getInt("XP"), 1);
+
+    fs::remove(blocker);
+    // Nothing changed since, yet the backup is written within a second.
+    s.tick(0.5);
+    EXPECT_EQ(SettingsStore(bakOf(file)).getInt("XP"), 1);
+    s.tick(1.0);
+    EXPECT_EQ(SettingsStore(bakOf(file)).getInt("XP"), 2);
+    const int saves = s.saveCount();
+    s.tick(3.0);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.saveCount(), saves);
+
+    // The same at a natural save point.
+    fs::create_directory(blocker);
+    s.setInt("XP", 3);
+    EXPECT_TRUE(s.save());
+    fs::remove(blocker);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(SettingsStore(bakOf(file)).getInt("XP"), 3);
+}
+
+// A minute of driving at 60 frames a second, the speed written every frame.
+TEST_F(SettingsStoreTest, VolatileWritesAloneNeverSave) {
+    SettingsStore s(file);
+    s.setVolatile("CarSpeed");
+    s.setInt("XP", 100);
+    ASSERT_TRUE(s.save());
+    const int saves = s.saveCount();
+    double t = 0;
+    for (int frame = 0; frame < 3600; ++frame, t = frame / 60.0) {
+        const float speed = 40.0f + static_cast<float>(frame % 97);
+        ASSERT_TRUE(s.setFloat("CarSpeed", speed));
+        EXPECT_EQ(s.getFloat("CarSpeed"), speed);  // every reader sees this frame's speed
+        s.tick(t);
+    }
+    EXPECT_EQ(s.saveCount(), saves);
+    EXPECT_TRUE(s.dirty());
+
+    // A durable change still goes out within the second, the latest speed with it.
+    s.setInt("XP", 150);
+    s.tick(t);
+    EXPECT_EQ(s.saveCount(), saves + 1);
+    s.setInt("XP", 200);
+    for (double u = t + 1.0 / 60; u < t + 0.99; u += 1.0 / 60) s.tick(u);
+    EXPECT_EQ(s.saveCount(), saves + 1);
+    s.tick(t + 1.0);
+    EXPECT_EQ(s.saveCount(), saves + 2);
+    SettingsStore onDisk(file);
+    EXPECT_EQ(onDisk.getInt("XP"), 200);
+    EXPECT_EQ(onDisk.getFloat("CarSpeed"), 40.0f + static_cast<float>(3599 % 97));
+
+    // At a natural save point (scene change, pause, quit) the speed is written too.
+    ASSERT_TRUE(s.setFloat("CarSpeed", 3.5f));
+    s.tick(t + 5.0);
+    EXPECT_EQ(s.saveCount(), saves + 2);
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(SettingsStore(file).getFloat("CarSpeed"), 3.5f);
+    s.deleteKey("CarSpeed");
+    s.tick(t + 10.0);
+    EXPECT_EQ(s.saveCount(), saves + 3);
+    EXPECT_TRUE(s.dirty());
 }
 
 TEST(SettingsStoreDefaultPath, FollowsXdgDataHomeElseHome) {

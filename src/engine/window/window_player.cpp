@@ -9,6 +9,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/scenario/extensions.h"
 #include "engine/scenario/runner.h"
+#include "engine/settings_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/overlay.h"
 #include "engine/window/presenter.h"
@@ -19,11 +20,33 @@
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#include <atomic>
 #include <iostream>
 
 namespace engine::gl {
 
 namespace {
+
+// Saves the settings when the window loses focus: a player who switches away may log out or
+// kill the game from there without it ever seeing a quit. Step after the presenter, which pumps
+// the window's events, so the save comes in the frame the focus went.
+class FocusLossSave : public WorldSystem {
+public:
+    explicit FocusLossSave(World& world) : world_(world) {}
+    void draw() override {
+        if (lost_.exchange(false)) world_.prefs().save();
+    }
+    // An SDL event watch; it only raises a flag, as SDL may call it off the main thread.
+    static int watch(void* self, SDL_Event* e) {
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            static_cast<FocusLossSave*>(self)->lost_ = true;
+        return 0;
+    }
+
+private:
+    World& world_;
+    std::atomic<bool> lost_{false};
+};
 
 int playInWindow(World& world) {
     const AppOptions& opts = options();
@@ -55,6 +78,8 @@ int playInWindow(World& world) {
     SoundOutput sound;
     AudioSystem& audio = world.system<AudioSystem>();
     if (sound.open()) audio.setOutput(&sound);
+    FocusLossSave& focus = world.system<FocusLossSave>();
+    SDL_AddEventWatch(&FocusLossSave::watch, &focus);
 
     int status = 0;
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -87,8 +112,11 @@ int playInWindow(World& world) {
                   presenter.framesDrawn(), seconds, presenter.framesDrawn() / seconds,
                   presenter.lastTriangles(), presenter.lastDrawCalls());
 
+    SDL_DelEventWatch(&FocusLossSave::watch, &focus);
     audio.setOutput(nullptr);
     presenter.detach();
+    // The window is going: save now rather than wait for main to unwind the world.
+    world.prefs().save();
     return status;
 }
 
