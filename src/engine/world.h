@@ -35,6 +35,7 @@ inline constexpr int kRenderScene = 110;       // draw data (no phase work)
 inline constexpr int kQuality = 120;           // draw data (no phase work)
 inline constexpr int kOverlay = 130;           // draw: the immediate-mode overlay pass
 inline constexpr int kPresenter = 140;         // draw: the window's renderer, after the overlay
+inline constexpr int kFocusSave = 150;         // draw: saves the settings once the window lost focus
 inline constexpr int kGame = 190;              // game state kept by the world (no phase work)
 inline constexpr int kCache = 200;             // resource caches (no phase work)
 inline constexpr int kTooling = 300;           // scenario runner watchers, last

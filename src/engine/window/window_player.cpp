@@ -32,6 +32,7 @@ namespace {
 // the window's events, so the save comes in the frame the focus went.
 class FocusLossSave : public WorldSystem {
 public:
+    static constexpr int kOrder = system_order::kFocusSave;
     explicit FocusLossSave(World& world) : world_(world) {}
     void draw() override {
         if (lost_.exchange(false)) world_.prefs().save();
