@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene_builder.h"
+#include "engine/ui/graphic.h"
 #include "engine/world.h"
 
 #include <nlohmann/json.hpp>
@@ -53,6 +54,7 @@ std::optional<AnimatedProperty> propertyNamed(const std::string& s) {
     if (s == "rotation") return AnimatedProperty::Rotation;
     if (s == "scale") return AnimatedProperty::Scale;
     if (s == "active") return AnimatedProperty::Active;
+    if (s == "alpha") return AnimatedProperty::Alpha;
     return std::nullopt;
 }
 
@@ -64,7 +66,8 @@ std::optional<WrapMode> wrapNamed(const std::string& s) {
     return std::nullopt;
 }
 
-// A key is [time, value] or {"time": t, "value": v}; the value is [x, y, z] or, for active, a bool.
+// A key is [time, value] or {"time": t, "value": v}; the value is [x, y, z], for active a bool,
+// for alpha a number.
 std::optional<Keyframe> parseKey(const nlohmann::json& k, AnimatedProperty prop, std::string& why) {
     const nlohmann::json *t = nullptr, *v = nullptr;
     if (k.is_array() && k.size() == 2)
@@ -82,6 +85,12 @@ std::optional<Keyframe> parseKey(const nlohmann::json& k, AnimatedProperty prop,
         if (!v->is_boolean())
             return why = "an active key is true or false, found " + v->dump(), std::nullopt;
         key.value = Vec3(v->get<bool>() ? 1.0f : 0.0f);
+        return key;
+    }
+    if (prop == AnimatedProperty::Alpha) {
+        if (!v->is_number() || !std::isfinite(v->get<double>()))
+            return why = "an alpha key is a number, found " + v->dump(), std::nullopt;
+        key.value = Vec3(v->get<float>(), 0, 0);
         return key;
     }
     if (!v->is_array() || v->size() != 3)
@@ -154,8 +163,8 @@ AnimationClipPtr AnimationClip::parse(std::string name, const nlohmann::json& do
                             ? propertyNamed(tj["property"].get<std::string>())
                             : std::nullopt;
             if (!prop) {
-                log::error("{}: property is position, rotation, scale or active, found {}", at,
-                           tj.contains("property") ? tj["property"].dump() : "nothing");
+                log::error("{}: property is position, rotation, scale, active or alpha, found {}",
+                           at, tj.contains("property") ? tj["property"].dump() : "nothing");
                 continue;
             }
             track.property = *prop;
@@ -240,6 +249,9 @@ void BoundClip::apply(float seconds) const {
                 break;
             case AnimatedProperty::Active:
                 if (o->activeSelf() != (v.x > 0.5f)) o->setActive(v.x > 0.5f);
+                break;
+            case AnimatedProperty::Alpha:
+                if (auto* graphic = o->getComponent<Graphic>()) graphic->color.a = v.x;
                 break;
         }
     }

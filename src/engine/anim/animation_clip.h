@@ -7,11 +7,13 @@
 //    "tracks": [
 //      {"path": "Arm", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.8, [0, 0, 80]]]},
 //      {"path": "", "property": "position", "keys": [{"time": 0, "value": [0, 0, 0]}]},
-//      {"path": "Lamp", "property": "active", "keys": [[0, false], [0.5, true]]}]}
+//      {"path": "Lamp", "property": "active", "keys": [[0, false], [0.5, true]]},
+//      {"path": "Glow", "property": "alpha", "keys": [[0, 1], [0.5, 0]]}]}
 //
-// Properties: position, rotation (local Euler degrees), scale, active. Values between keys are
-// linear; Euler components interpolate as written (0 to 270 turns three quarters of the way, not
-// back a quarter); active steps at each key.
+// Properties: position, rotation (local Euler degrees), scale, active, alpha (the colour alpha of
+// the target's UI graphic, one number per key). Values between keys are linear; Euler components
+// interpolate as written (0 to 270 turns three quarters of the way, not back a quarter); active
+// steps at each key.
 #include "engine/math.h"
 #include "engine/ref.h"
 #include "engine/time.h"
@@ -28,11 +30,11 @@ class GameObject;
 class World;
 
 enum class WrapMode { Once, Loop, PingPong, Clamp };
-enum class AnimatedProperty { Position, Rotation, Scale, Active };
+enum class AnimatedProperty { Position, Rotation, Scale, Active, Alpha };
 
 struct Keyframe {
     float time = 0;
-    Vec3 value{0};  // active: x is 0 or 1
+    Vec3 value{0};  // active: x is 0 or 1; alpha: x
 };
 
 struct AnimationTrack {
