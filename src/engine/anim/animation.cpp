@@ -23,8 +23,18 @@ void Animation::describe(TypeBuilder<Animation>& t) {
 }
 BUSLINE_COMPONENT(Animation);
 
-bool Animation::knows(const std::string& name) const {
-    return name == clip || std::find(clips.begin(), clips.end(), name) != clips.end();
+std::string Animation::clipName(const std::string& entry) {
+    const size_t slash = entry.rfind('/');
+    return slash == std::string::npos ? entry : entry.substr(slash + 1);
+}
+
+const std::string* Animation::entryFor(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    // Asked by its file name or by its clip name.
+    const auto matches = [&](const std::string& e) { return e == name || clipName(e) == name; };
+    if (!clip.empty() && matches(clip)) return &clip;
+    auto it = std::find_if(clips.begin(), clips.end(), matches);
+    return it == clips.end() ? nullptr : &*it;
 }
 
 bool Animation::play() {
@@ -36,13 +46,14 @@ bool Animation::play() {
 }
 
 bool Animation::play(const std::string& name) {
-    if (name.empty() || !knows(name)) {
+    const std::string* entry = entryFor(name);
+    if (!entry) {
         log::warn("Animation on '{}' has no clip '{}'", gameObject().path(), name);
         return false;
     }
     // Bound on every play: the tree may have changed since the last one.
-    bound_ = BoundClip(AnimationClip::find(world(), name), gameObject());
-    current_ = name;
+    bound_ = BoundClip(AnimationClip::find(world(), *entry), gameObject());
+    current_ = clipName(*entry);
     playing_ = true;
     timeTicks_ = 0;
     clockTicks_ = world().time().gameTicks();
@@ -56,7 +67,7 @@ void Animation::stop() {
 }
 
 bool Animation::isPlaying(const std::string& name) const {
-    return playing_ && current_ == name;
+    return playing_ && current_ == clipName(name);
 }
 
 void Animation::setTime(float seconds) {
@@ -65,9 +76,10 @@ void Animation::setTime(float seconds) {
 }
 
 float Animation::length() const {
-    if (bound_.clip() && bound_.clip()->name() == currentClip()) return bound_.clip()->length();
-    if (currentClip().empty()) return 0;
-    return AnimationClip::find(world(), currentClip())->length();
+    const std::string* entry = entryFor(currentClip());
+    if (!entry) return 0;
+    if (bound_.clip() && bound_.clip()->name() == *entry) return bound_.clip()->length();
+    return AnimationClip::find(world(), *entry)->length();
 }
 
 void Animation::pose() const {

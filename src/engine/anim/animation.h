@@ -4,6 +4,10 @@
 // clip starts from the beginning whenever the component becomes enabled and active. Time advances
 // in game time, scaled by `speed`, in the frame's animate phase; a clip in wrap mode once stops at
 // its end with the last pose held.
+//
+// A clip is played by its name, the last part of its file name: an entry "guard/Take 001" is the
+// file assets/animations/guard/Take 001.json and plays as "Take 001". Models keep their clips in
+// folders of their own, so two models can each have a clip of the name their scripts ask for.
 #include "engine/anim/animation_clip.h"
 #include "engine/component.h"
 #include "engine/registry.h"
@@ -29,7 +33,7 @@ public:
     bool isPlaying() const { return playing_; }
     bool isPlaying(const std::string& name) const;
     // The playing clip's name, else the default's.
-    const std::string& currentClip() const { return current_.empty() ? clip : current_; }
+    std::string currentClip() const { return current_.empty() ? clipName(clip) : current_; }
     // Seconds since the current clip started (times speed), and the clip's length.
     float time() const { return float(Time::toSeconds(timeTicks_)); }
     void setTime(float seconds);
@@ -46,7 +50,9 @@ public:
 private:
     friend class AnimationSystem;
     bool playingValue() const { return playing_; }
-    bool knows(const std::string& name) const;
+    // The entry (`clip` or one of `clips`) that plays as `name`, or null.
+    const std::string* entryFor(const std::string& name) const;
+    static std::string clipName(const std::string& entry);
     void advance(int64_t now);
     void pose() const;
     BoundClip bound_;

@@ -122,6 +122,34 @@ TEST_F(Clips, BadClipsAreReportedAndPlayNothing) {
     EXPECT_EQ(child->transform().localScale(), Vec3(1));
 }
 
+// Two models each carry a clip their scripts play as "Take 001", kept in a folder per model.
+TEST_F(Clips, ClipsInFoldersPlayByTheirOwnName) {
+    const auto slideTo = [](int x) {
+        return R"({"tracks": [{"path": "Child", "property": "position", "keys": )"
+               R"([[0, [0, 0, 0]], [1, [)" +
+               std::to_string(x) + ", 0, 0]]]}]}";
+    };
+    assets.write("animations/left/Take 001.json", slideTo(4));
+    assets.write("animations/right/Take 001.json", slideTo(-6));
+    GameObject* other = world->createObject("Other");
+    GameObject* otherChild = world->createObject("Child", other);
+    auto* second = other->addComponent<Animation>();
+    second->playAutomatically = false;
+    anim->clips = {"left/Take 001"};
+    second->clip = "right/Take 001";
+
+    ASSERT_TRUE(anim->play("Take 001"));
+    ASSERT_TRUE(second->play());
+    EXPECT_TRUE(anim->isPlaying("Take 001"));
+    EXPECT_TRUE(second->isPlaying("Take 001"));
+    EXPECT_EQ(second->currentClip(), "Take 001");
+    EXPECT_FLOAT_EQ(anim->length(), 1.0f);
+    runFrames(*world, 30);
+    EXPECT_NEAR(x(), 2.0f, 1e-3);
+    EXPECT_NEAR(otherChild->transform().localPosition().x, -3.0f, 1e-3);
+    EXPECT_FALSE(anim->play("Take 002"));
+}
+
 TEST_F(DataScene, TheStateMachineReachesItsStatesAsTheBoolChanges) {
     auto* door = world.find("Door")->getComponent<Animator>();
     GameObject* leaf = world.find("Door/Leaf");

@@ -1,0 +1,62 @@
+#include "objectives/arrow_handler_script.h"
+
+#include "core/pref_keys.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+#include "publisher/constant.h"
+
+void ArrowHandlerScript::describe(engine::TypeBuilder<ArrowHandlerScript>& t) {
+    t.field("arrow", &ArrowHandlerScript::arrow)
+        .field("Stop", &ArrowHandlerScript::Stop)
+        .field("Destination", &ArrowHandlerScript::Destination)
+        .field("levelNumber", &ArrowHandlerScript::levelNumber)
+        .field("target", &ArrowHandlerScript::target)
+        .op("ChangeTargetTransform", &ArrowHandlerScript::ChangeTargetTransform);
+}
+BUSLINE_COMPONENT(ArrowHandlerScript);
+
+engine::GameObject* ArrowHandlerScript::levelEntry(const std::vector<ObjectRef>& list,
+                                                   const char* name, bool& reported) const {
+    const bool inRange = levelNumber >= 1 && size_t(levelNumber) <= list.size();
+    engine::GameObject* entry = inRange ? list[size_t(levelNumber - 1)].get() : nullptr;
+    if (entry || reported) return entry;
+    reported = true;
+    if (inRange)
+        engine::log::error("ArrowHandlerScript on '{}': {} entry {} for level {} is not set",
+                           gameObject().path(), name, levelNumber - 1, levelNumber);
+    else
+        engine::log::error("ArrowHandlerScript on '{}': {} has no entry for level {} ({} entries)",
+                           gameObject().path(), name, levelNumber, list.size());
+    return nullptr;
+}
+
+void ArrowHandlerScript::start() {
+    started_ = true;
+    Constant::instance().changeState(5);
+    levelNumber = world().prefs().getInt(PrefKeys::CurrentLevel, 1);
+    if (!arrow)
+        engine::log::error("ArrowHandlerScript on '{}': field 'arrow' is not set; nothing turns",
+                           gameObject().path());
+    if (engine::GameObject* stop = levelEntry(Stop, "Stop", stopReported_)) target = stop;
+}
+
+void ArrowHandlerScript::update() {
+    if (!arrow || !target) return;
+    arrow->transform().lookAt(target->transform().position(), engine::math::kUp);
+}
+
+void ArrowHandlerScript::ChangeTargetTransform() {
+    if (!started_) {
+        engine::log::debug(
+            "ArrowHandlerScript on '{}': target switch before the level started; "
+            "the arrow keeps to the stop",
+            gameObject().path());
+        return;
+    }
+    engine::GameObject* destination = levelEntry(Destination, "Destination", destinationReported_);
+    if (!destination) return;
+    if (engine::GameObject* group = destination->transform().parent()) group->setActive(true);
+    target = destination;
+}

@@ -1,0 +1,133 @@
+#include "objectives/check_point_at_entrance.h"
+
+#include "core/player_pref_tags.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/world.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kOpenDelay = 2.0f;
+constexpr float kVoiceDelay = 1.0f;
+constexpr float kDoorResetDelay = 2.0f;
+}  // namespace
+
+void CheckPointAtEntrance::describe(engine::TypeBuilder<CheckPointAtEntrance>& t) {
+    t.field("ArmyPerson", &CheckPointAtEntrance::ArmyPerson)
+        .field("gate", &CheckPointAtEntrance::gate)
+        .field("DoorA", &CheckPointAtEntrance::DoorA)
+        .field("DoorB", &CheckPointAtEntrance::DoorB)
+        .field("GateOpeneingVoiceOver", &CheckPointAtEntrance::GateOpeneingVoiceOver)
+        .field("isPlayedVoiceOver", &CheckPointAtEntrance::isPlayedVoiceOver)
+        .field("once", &CheckPointAtEntrance::once)
+        .op("OpenGate", &CheckPointAtEntrance::OpenGate)
+        .op("GateVoiceOvers", &CheckPointAtEntrance::GateVoiceOvers)
+        .op("closingGate", &CheckPointAtEntrance::closingGate)
+        .op("closeDoors", &CheckPointAtEntrance::closeDoors);
+}
+BUSLINE_COMPONENT(CheckPointAtEntrance);
+
+namespace {
+
+// The component of type T on a referenced object; a missing object or component is reported.
+template <typename T>
+engine::Ref<T> partOf(const engine::Ref<engine::GameObject>& o, const char* field, const char* what,
+                      const engine::GameObject& self) {
+    T* found = o ? o->getComponent<T>() : nullptr;
+    if (!o)
+        engine::log::error(
+            "CheckPointAtEntrance on '{}': field '{}' is not set; its {} is left out", self.path(),
+            field, what);
+    else if (!found)
+        engine::log::error("CheckPointAtEntrance on '{}': '{}' ({}) has no {}", self.path(),
+                           o->path(), field, what);
+    return engine::Ref<T>(found);
+}
+
+}  // namespace
+
+void CheckPointAtEntrance::start() {
+    resolve();
+}
+
+// Trigger events may reach a gate woken during a frame's physics before its start has run.
+void CheckPointAtEntrance::resolve() {
+    if (resolved_) return;
+    resolved_ = true;
+    guard_ = partOf<engine::Animation>(ArmyPerson, "ArmyPerson", "animation", gameObject());
+    barrier_ = partOf<engine::Animator>(gate, "gate", "state machine", gameObject());
+    doorA_ = partOf<engine::Animator>(DoorA, "DoorA", "state machine", gameObject());
+    doorB_ = partOf<engine::Animator>(DoorB, "DoorB", "state machine", gameObject());
+    if (GateOpeneingVoiceOver.empty())
+        engine::log::error(
+            "CheckPointAtEntrance on '{}': GateOpeneingVoiceOver is empty; the "
+            "guard says nothing",
+            gameObject().path());
+    else if (std::any_of(GateOpeneingVoiceOver.begin(), GateOpeneingVoiceOver.end(),
+                         [](const auto& line) { return !line; }))
+        engine::log::error(
+            "CheckPointAtEntrance on '{}': GateOpeneingVoiceOver has an entry that "
+            "is not set; that line stays silent",
+            gameObject().path());
+}
+
+void CheckPointAtEntrance::playGuard(const char* clip) {
+    if (guard_) guard_->play(clip);
+}
+
+void CheckPointAtEntrance::setParameter(const engine::Ref<engine::Animator>& machine,
+                                        const char* name, bool value) {
+    if (machine) machine->setBool(name, value);
+}
+
+void CheckPointAtEntrance::onTriggerEnter(engine::Collider&) {
+    resolve();
+    if (!once) {
+        once = true;
+        playGuard("gate_pass");
+    }
+    invoke("OpenGate", kOpenDelay);
+}
+
+void CheckPointAtEntrance::onTriggerExit(engine::Collider&) {
+    resolve();
+    closingGate();
+}
+
+void CheckPointAtEntrance::OpenGate() {
+    resolve();
+    setParameter(barrier_, "GateOpen", true);
+    if (doorA_) doorA_->setEnabled(true);
+    if (doorB_) doorB_->setEnabled(true);
+    invoke("GateVoiceOvers", kVoiceDelay);
+}
+
+void CheckPointAtEntrance::GateVoiceOvers() {
+    resolve();
+    if (isPlayedVoiceOver || GateOpeneingVoiceOver.empty()) return;
+    const int pick = world().random().range(0, int(GateOpeneingVoiceOver.size()));
+    isPlayedVoiceOver = true;
+    engine::AudioSource* line = GateOpeneingVoiceOver[size_t(pick)].get();
+    if (line && PlayerPrefTags::isSoundOn) line->play();
+}
+
+void CheckPointAtEntrance::closingGate() {
+    resolve();
+    setParameter(barrier_, "GateOpen", false);
+    playGuard("Take 001");
+    setParameter(doorA_, "Close", true);
+    setParameter(doorB_, "DoorBClose", true);
+    invoke("closeDoors", kDoorResetDelay);
+    once = false;
+}
+
+void CheckPointAtEntrance::closeDoors() {
+    resolve();
+    isPlayedVoiceOver = false;
+    setParameter(doorB_, "DoorBClose", false);
+    setParameter(doorA_, "Close", false);
+    if (doorA_) doorA_->setEnabled(false);
+    if (doorB_) doorB_->setEnabled(false);
+}

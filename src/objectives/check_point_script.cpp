@@ -1,0 +1,52 @@
+#include "objectives/check_point_script.h"
+
+#include "core/pref_keys.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+#include "level/gameplay_script.h"
+
+namespace {
+constexpr const char* kSuppliesObjective = "Transport the millitary supplies to the destination";
+}  // namespace
+
+void CheckPointScript::describe(engine::TypeBuilder<CheckPointScript>& t) {
+    t.field("StartTruck", &CheckPointScript::StartTruck)
+        .field("EndTruck", &CheckPointScript::EndTruck)
+        .field("FinalPostion", &CheckPointScript::FinalPostion)
+        .op("StartFromCheckPoint", &CheckPointScript::StartFromCheckPoint);
+}
+BUSLINE_COMPONENT(CheckPointScript);
+
+void CheckPointScript::start() {
+    if (world().prefs().getInt(PrefKeys::CheckPointStatus, 0) == 1) StartFromCheckPoint();
+}
+
+void CheckPointScript::StartFromCheckPoint() {
+    const auto setActive = [&](const ObjectRef& o, const char* field, bool active) {
+        if (o)
+            o->setActive(active);
+        else
+            engine::log::error(
+                "CheckPointScript on '{}': field '{}' is not set; the checkpoint "
+                "resume leaves it",
+                gameObject().path(), field);
+    };
+    setActive(StartTruck, "StartTruck", false);
+    setActive(EndTruck, "EndTruck", true);
+    auto* controller = world().findObjectOfType<GameplayScript>();
+    if (controller && controller->objectiveText)
+        controller->objectiveText->text = kSuppliesObjective;
+    else
+        engine::log::error(
+            "CheckPointScript on '{}': no GameplayScript with an objectiveText; "
+            "the supplies objective is not shown",
+            gameObject().path());
+    setActive(FinalPostion, "FinalPostion", true);
+    if (engine::GameObject* camera = world().find("Main Camera"))
+        camera->sendMessage("ChangeTarget");
+    else
+        engine::log::error("CheckPointScript on '{}': no object named 'Main Camera' to retarget",
+                           gameObject().path());
+}

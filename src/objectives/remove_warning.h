@@ -1,0 +1,14 @@
+#pragma once
+// A warning sign on the road that goes away for good once the vehicle has reached it.
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+
+class RemoveWarning : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> warning;
+
+    void start() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    static void describe(engine::TypeBuilder<RemoveWarning>& t);
+};
