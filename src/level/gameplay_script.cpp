@@ -12,6 +12,7 @@
 #include "engine/render/skybox.h"
 #include "engine/settings_store.h"
 #include "engine/world.h"
+#include "level/snow_weather.h"
 #include "publisher/constant.h"
 #include "vehicle/all_engine_sounds.h"
 #include "vehicle/bus_engine_sound_handler.h"
@@ -145,7 +146,9 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
         .op("Sunny", &GameplayScript::Sunny)
         .op("RainyDay", &GameplayScript::RainyDay)
         .op("Night", &GameplayScript::Night)
-        .op("RainyNight", &GameplayScript::RainyNight);
+        .op("RainyNight", &GameplayScript::RainyNight)
+        .op("SnowFallStart", &GameplayScript::SnowFallStart)
+        .op("SnowFallStop", &GameplayScript::SnowFallStop);
 }
 BUSLINE_COMPONENT(GameplayScript);
 
@@ -478,6 +481,8 @@ void GameplayScript::Sunny() { chooseWeather(0, "Sunny Weather"); }
 void GameplayScript::RainyDay() { chooseWeather(1, "Rainy Day "); }
 void GameplayScript::Night() { chooseWeather(2, "Night Scene"); }
 void GameplayScript::RainyNight() { chooseWeather(3, "Rainy Night "); }
+void GameplayScript::SnowFallStart() { snowFallStart(*this); }
+void GameplayScript::SnowFallStop() { snowFallStop(*this); }
 
 void GameplayScript::homeButtonClicked() {
     report("Back to main  menu");

@@ -131,6 +131,9 @@ class GameplayScript : public engine::Component {
     void RainyDay();
     void Night();
     void RainyNight();
+    // Snow zones: snow on with the rain suspended, and off with the rain back.
+    void SnowFallStart();
+    void SnowFallStop();
 
     static void describe(engine::TypeBuilder<GameplayScript>& t);
 

@@ -1,5 +1,6 @@
 #include "objectives/gas_filling_handler.h"
 
+#include "core/cash.h"
 #include "core/pref_keys.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -29,10 +30,9 @@ void setActive(const engine::Ref<engine::GameObject>& o, bool active) {
 // Takes `price` from the stored cash only when the cash covers it, so the store never goes below
 // zero; false (and nothing written) otherwise. `cash` is what the store holds afterwards.
 bool charge(engine::SettingsStore& prefs, int price, int& cash) {
-    cash = prefs.getInt(PrefKeys::XP, 0);
+    cash = addCash(prefs.getInt(PrefKeys::XP, 0), 0);
     if (cash < price) return false;
-    cash -= price;
-    prefs.setInt(PrefKeys::XP, cash);
+    cash = changeCash(prefs, -price);
     return true;
 }
 
@@ -135,7 +135,7 @@ engine::Routine GasFillingHandler::filling() {
     co_await engine::waitSeconds(kFillingScene);
 
     if (gasfilling) gasfilling->setFillAmount(0);
-    if (GameplayScript* level = GameplayScript::gsh) {
+    if (GameplayScript* level = GameplayScript::gsh.get()) {
         if (level->GasFiller) level->GasFiller->setFillAmount(1);
         level->totalTime += kExtraSeconds;
     }
