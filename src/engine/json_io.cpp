@@ -10,20 +10,6 @@ namespace engine {
 
 namespace {
 
-// Line and column (both from 1) of byte `offset` of `text`.
-std::pair<size_t, size_t> lineColumn(std::string_view text, size_t offset) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
-
 // Builds the tree through the library's own DOM builder while counting depth, and keeps the
 // first error with its position instead of throwing it.
 template <typename Json>
@@ -85,7 +71,6 @@ private:
         if (++depth_ > maxDepth_) {
             if (!failed_) {
                 failed_ = true;
-                tooDeep_ = true;
                 reason_ = fmt::format("nested deeper than {} levels", maxDepth_);
             }
             return false;
@@ -97,30 +82,9 @@ private:
     int maxDepth_;
     int depth_ = 0;
     bool failed_ = false;
-    bool tooDeep_ = false;
     size_t position_ = 0;
     std::string reason_;
 };
-
-// Byte offset of the character that opened nesting level `maxDepth + 1`, for the message.
-size_t tooDeepOffset(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return i + 1;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return text.size();
-}
 
 template <typename Json>
 std::optional<Json> parseAny(std::string_view text, std::string_view where, std::string& error,
@@ -136,16 +100,49 @@ std::optional<Json> parseAny(std::string_view text, std::string_view where, std:
         return std::nullopt;
     }
     if (!handler.failed()) return result;
+    // The library counts characters read, so the one at fault is the last of them.
     size_t offset = handler.reason().rfind("nested deeper", 0) == 0
-                        ? tooDeepOffset(text, options.maxDepth)
-                        : handler.position();
-    auto [line, col] = lineColumn(text, offset == 0 ? 0 : offset - 1);
+                        ? jsonTooDeepAt(text, options.maxDepth)
+                        : (handler.position() == 0 ? 0 : handler.position() - 1);
+    auto [line, col] = jsonLineColumn(text, offset);
     error = fmt::format("{}:{}:{}: malformed JSON ({})", where, line, col,
                         handler.reason().empty() ? std::string("unreadable") : handler.reason());
     return std::nullopt;
 }
 
 }  // namespace
+
+std::pair<size_t, size_t> jsonLineColumn(std::string_view text, size_t offset) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return {line, col};
+}
+
+size_t jsonTooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return text.size();
+}
 
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view where,
                                         std::string& error, JsonReadOptions options) {

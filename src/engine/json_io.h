@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -29,6 +30,11 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view 
 std::optional<nlohmann::ordered_json> parseOrderedJson(std::string_view text, std::string_view where,
                                                        std::string& error,
                                                        JsonReadOptions options = {});
+
+// Line and column (both from 1) of byte `offset` of `text`, for messages.
+std::pair<size_t, size_t> jsonLineColumn(std::string_view text, size_t offset);
+// Byte offset of the bracket that opens nesting level `maxDepth + 1` (the text's size if none).
+size_t jsonTooDeepAt(std::string_view text, int maxDepth);
 
 // A float as the JSON number whose shortest decimal form reads back as the same float;
 // null when it is not finite.

@@ -397,43 +397,6 @@ void removeLeftoverTemps(const fs::path& file) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-// Line and column (from 1) of byte `offset`.
-std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_t offset) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
-
-// Byte offset of the bracket that opens nesting level `maxDepth + 1`.
-std::size_t tooDeepOffset(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return i;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return text.size();
-}
-
 // One JSON value as the SAX events give it, for converting and for log lines.
 struct Scalar {
     enum Kind { Integer, Unsigned, Float, String, Bool, Null, Object, Array } kind = Null;
@@ -781,9 +744,9 @@ std::string parseInto(const fs::path& file, const std::string& text, Loaded& out
     if (!ok) {
         if (reader.problem.empty()) reader.problem = "unreadable";
         std::optional<std::size_t> at = reader.errorOffset;
-        if (reader.tooDeep) at = tooDeepOffset(text, SettingsStore::kMaxDepth);
+        if (reader.tooDeep) at = jsonTooDeepAt(text, SettingsStore::kMaxDepth);
         if (!at) return fmt::format("{}: {}", shownPath(file), reader.problem);
-        auto [line, col] = lineColumn(text, *at);
+        auto [line, col] = jsonLineColumn(text, *at);
         return fmt::format("{}:{}:{}: {}", shownPath(file), line, col, reader.problem);
     }
     out.fileBytes = kFrameBytes;
