@@ -43,6 +43,17 @@ check "build list" "build.json:2:"
 fresh; rm "$tmp/a/build.json"
 check "no build list" "build.json is missing"
 
+# A script that boots a copy whose menu is broken fails at once, saying why, rather than waiting.
+fresh; rm "$tmp/a/scenes/MainMenu.json"; printf '{"objects": [' >"$tmp/a/scenes/MainMenu.json"
+printf '{"boot": true}\n{"until": "scene", "is": "MainMenu", "timeout": 60}\n' >"$tmp/boot.jsonl"
+set +e
+"$exe" --headless --scenario "$tmp/boot.jsonl" --assets "$tmp/a" --prefs "$tmp/prefs.json" >"$tmp/out.log" 2>&1
+status=$?
+set -e
+if [ "$status" -ne 1 ] || ! grep -q "the game cannot start" "$tmp/out.log"; then
+  cat "$tmp/out.log"; echo "broken boot (script): exit status $status"; exit 1
+fi
+
 # The untouched copy still starts and runs to its frame limit.
 fresh
 "$exe" --headless --frames 300 --assets "$tmp/a" --prefs "$tmp/prefs.json" >"$tmp/out.log" 2>&1 \

@@ -66,6 +66,9 @@ class Runner final : public Host {
             ++frames_;
             scriptTicks_ += ticks;
             if (stopRequested()) throw Interrupted{};
+            // A start that cannot reach the game's menu has nothing left to play.
+            if (world_.bootError())
+                throw ExpectationFailed("the game cannot start: " + *world_.bootError());
         }
     }
 
