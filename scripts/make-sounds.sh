@@ -81,6 +81,11 @@ sox "$tmp/fail-run.wav" "$tmp/fail-end.wav" "${fmt[@]}" "$out/level_fail.wav" ga
 # --- weather: rain is filtered pink noise (a loop), thunder a long low roll.
 sox "${fmt[@]}" -n "$out/rain.wav" synth 3.0 pinknoise gain -9 highpass 400 lowpass 6000 \
   gain -n -12 fade 0.05 3.0 0.05
+# A waterfall: a deep roar of brown noise under a hiss of spray (a loop).
+sox "${fmt[@]}" -n "$tmp/roar.wav" synth 3.0 brownnoise gain -9 lowpass 700 gain -n -6
+sox "${fmt[@]}" -n "$tmp/spray.wav" synth 3.0 pinknoise gain -9 highpass 1500 gain -n -14
+sox -m "$tmp/roar.wav" "$tmp/spray.wav" "${fmt[@]}" "$out/waterfall.wav" gain -n -4 \
+  fade 0.05 3.0 0.05
 sox "${fmt[@]}" -n "$out/thunder.wav" synth 3.5 brownnoise gain -9 lowpass 180 \
   tremolo 3 60 overdrive 6 gain -n -2 fade 0.03 3.5 2.8
 
@@ -114,6 +119,15 @@ sox -m "$tmp/clatter.wav" "$tmp/train-horn.wav" "${fmt[@]}" "$out/train.wav" gai
 # --- a stop announcement in a synthetic voice.
 espeak-ng -v en-gb -s 150 -p 45 -w "$tmp/voice.wav" "Next stop."
 sox "$tmp/voice.wav" "${fmt[@]}" "$out/next_stop.wav" gain -n -3
+
+# --- the army gate guard's lines, a lower voice through a radio-ish band.
+guard_line() {  # name, words
+  espeak-ng -v en-us -s 155 -p 30 -w "$tmp/$1-raw.wav" "$2"
+  sox "$tmp/$1-raw.wav" "${fmt[@]}" "$out/$1.wav" highpass 250 lowpass 3800 gain -n -3
+}
+guard_line voice_gate_open "Gate open, go ahead."
+guard_line voice_gate_cleared "Cleared, drive on."
+guard_line voice_gate_proceed "All clear, proceed."
 
 # --- menu music: an eight-bar loop at 120 bpm over C, A minor, F and G, bass and a plucked
 # melody. Bars are two seconds.

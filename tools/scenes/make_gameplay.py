@@ -161,6 +161,33 @@ def hud_canvas():
                                    {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
                                     "fillMethod": "horizontal", "fillAmount": 0, "color": "#50d070",
                                     "raycastTarget": False}]}]}
+    # The fuel stop's own HUD: the filling bar with the cash it charges (shown while the pumps
+    # run) and the notice when the cash falls short. Below the parking bar, off the road.
+    filling = {"id": "fillingBar", "name": "FillingBar", "active": False,
+               "components": [rect((0, -84), (480, 50), top), {"type": "Image", "color": PANEL}],
+               "children": [
+                   label("Label", "FUEL", "加油", (-195, 0), (70, 40), font=20),
+                   {"name": "Track", "components": [rect((-20, 0), (260, 18)),
+                                                     {"type": "Image", "sprite": "ui/bar_empty", "raycastTarget": False}]},
+                   {"id": "fillingFill", "name": "Fill",
+                    "components": [rect((-20, 0), (260, 18)),
+                                   {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
+                                    "fillMethod": "horizontal", "fillAmount": 0, "color": "#ffb030",
+                                    "raycastTarget": False}]},
+                   label("Sign", "$", "$", (130, 0), (24, 40), font=24, color=TITLE),
+                   {"id": "cashText", "name": "CashText",
+                    "components": [rect((190, 0), (96, 40)),
+                                   {"type": "Text", "text": "0", "fontSize": 24, "alignment": "middleLeft",
+                                    "raycastTarget": False}]}]}
+    no_cash = {"id": "notEnoughCash", "name": "NotEnoughCash", "active": False,
+               "components": [rect((0, -150), (520, 56), top), {"type": "Image", "color": PANEL}],
+               "children": [label("Message", "You don't have enough cash", "你没有足够的现金", (0, 0),
+                                  (500, 48), font=26, color="#ff9080")]}
+    # Spray over the whole screen while the bus is under a waterfall; it takes no clicks.
+    splash = {"id": "splash", "name": "Splash", "active": False,
+              "components": [stretch(),
+                             {"type": "Image", "sprite": "gameplay/splash", "raycastTarget": False},
+                             {"type": "Animator", "controller": "splash_fade", "enabled": False}]}
     hint = label("Hint", "W/S or arrows: pedals   A/D: turn   G: gear   C: controls   V: view   P: pause",
                  "W/S 或方向键：踏板   A/D：转向   G：挡位   C：操控方式   V：视角   P：暂停",
                  (0, -80), (900, 30), font=18, color="#ffffffb0", anchor=top, oid="hint")
@@ -192,7 +219,7 @@ def hud_canvas():
     return {"id": "gameHud", "name": HUD_CANVAS,
             "components": [{"type": "Canvas", "sortOrder": 20, "referenceResolution": [1280, 720],
                             "matchWidthOrHeight": 0.5}],
-            "children": [time_bar, gas_bar, pause, scheme, view, parking, hint,
+            "children": [splash, time_bar, gas_bar, filling, no_cash, pause, scheme, view, parking, hint,
                          objective, paused, complete, failed, bus_drop, no_fuel, offer]}
 
 
@@ -224,6 +251,69 @@ def weather():
     return [rain, snow, storm]
 
 
+CONTROLLER_REF = path(CONTROLLER, "GameplayScript")
+FUEL_WIRING = {
+    "gasfilling": path(f"{HUD_CANVAS}/FillingBar/Fill", "Image"),
+    "gasBar": path(f"{HUD_CANVAS}/FillingBar"),
+    "BusCamera": path("Main Camera"),
+    "bus": path("Bus"),
+    "xpText": path(f"{HUD_CANVAS}/FillingBar/CashText", "Text"),
+    "NotEnoughCash": path(f"{HUD_CANVAS}/NotEnoughCash"),
+}
+
+
+def level_wiring(entry):
+    """(object, component, field, value) for each objective of a level group that needs this
+    scene: the fuel stop's HUD and cameras, the snow zones' controller, the waterfall's overlay."""
+    group = group_node(entry["group"])
+    out = []
+    for child in group.get("children", []):
+        types = {c["type"] for c in child.get("components", [])}
+        if "GasFillingHandler" in types:
+            out += [(child["name"], "GasFillingHandler", f, v) for f, v in FUEL_WIRING.items()]
+        if "snowhandler" in types:
+            out.append((child["name"], "snowhandler", "gameplay", CONTROLLER_REF))
+        if "waterFallSplash" in types:
+            out.append((child["name"], "waterFallSplash", "Splash", path(f"{HUD_CANVAS}/Splash")))
+    return out
+
+
+_GROUPS = {}
+
+
+def group_node(group_path):
+    """A level's group from the level templates read by main()."""
+    return _GROUPS[group_path]
+
+
+def arrow_rig(table):
+    """The guidance arrow over the bus's roof, turned toward the level's stop and then its bay,
+    and the small pointer "arrowP" above it that the passenger stop hands the destination."""
+    stops = [path(e["stop"]) for e in table]
+    bays = [path(e["destination"]) for e in table]
+    glow = {"type": "MeshRenderer", "mesh": "box", "materials": ["ArrowGlow"], "castShadows": False}
+
+    def part(name, pos, scale, yaw=0):
+        return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "scale": list(scale),
+                "components": [dict(glow)]}
+
+    # A chevron on a short shaft, pointing along its forward (+Z) axis.
+    arrow = {"id": "guideArrow", "name": "Arrow", "children": [
+        part("Shaft", (0, 0, -0.45), (0.45, 0.28, 1.5)),
+        part("HeadL", (-0.5, 0, 0.55), (0.42, 0.3, 1.5), 45),
+        part("HeadR", (0.5, 0, 0.55), (0.42, 0.3, 1.5), -45)]}
+    pointer = {"name": "arrowP", "position": [0, 0.9, 0], "components": [
+        {"type": "CamSmoothLookAt", "StartTarget": stops}],
+        "children": [{"name": "Needle", "position": [0, 0, 0.2], "rotation": [90, 0, 0],
+                      "scale": [0.3, 0.8, 0.3],
+                      "components": [{"type": "MeshRenderer", "mesh": "cone", "materials": ["world_paint_white"],
+                                      "castShadows": False}]}]}
+    return {"id": "arrowRig", "name": "GuidanceArrow", "position": [0, 4.9, 1.5],
+            "components": [{"type": "ArrowHandlerScript", "arrow": ref("guideArrow"), "Stop": stops,
+                            "Destination": bays}],
+            "children": [arrow, pointer]}
+
+
 def spawn_position(root, spawn_path):
     """Where the bus waits before the controller places it: the first level's spawn point."""
     with open(os.path.join(root, GROUPS), encoding="utf-8") as f:
@@ -245,9 +335,16 @@ def main():
     if [e["level"] for e in table] != list(range(1, len(table) + 1)):
         sys.exit(f"{levels_file}: levels must be numbered 1..n without gaps")
     n = len(table)
+    with open(os.path.join(args.out, GROUPS), encoding="utf-8") as f:
+        for g in json.load(f).get("children", []):
+            _GROUPS[f"Levels/{g['name']}"] = g
 
     bay_overrides = {f"Level{i}/DestinationBay:ParkingScript.parkingfill": path(f"{HUD_CANVAS}/ParkingBar/Fill", "Image")
                      for i in range(1, n + 1)}
+    # What the level groups' objectives reach in this scene, by the groups' own object names.
+    for i, e in enumerate(table, start=1):
+        for obj, comp, field, value in level_wiring(e):
+            bay_overrides[f"Level{i}/{obj}:{comp}.{field}"] = value
     hud_overrides = {
         "Controls1.active": False,
         "Controls2.active": False,
@@ -273,7 +370,7 @@ def main():
         "loading": ref("loading"),
         "controls": [path("HUD/Controls1"), path("HUD/Controls2")],
         "objectiveText": {"ref": "objectiveText", "component": "Text"},
-        "Arrow": None,
+        "Arrow": ref("arrowRig"),
         "SpawnPointsFreeMode": [path(f"FreeSpawnPoints/SpawnPoint{i}") for i in range(1, 9)],
         "controlsArr": [path("HUD/Controls1"), path("HUD/Controls2")],
         "ControlsButton": ref("controlsButton"),
@@ -326,7 +423,8 @@ def main():
          "overrides": bus_overrides,
          "children": [{"name": "CameraMounts", "children": [
              {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [6, 0, 0]},
-             {"id": "mountB", "name": "CabB", "position": [-0.75, 2.85, 4.2], "rotation": [6, 0, 0]}]}]},
+             {"id": "mountB", "name": "CabB", "position": [-0.75, 2.85, 4.2], "rotation": [6, 0, 0]}]},
+             arrow_rig(table)]},
         {"id": "mainCamera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -12],
          "components": [
              {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500, "depth": 0},

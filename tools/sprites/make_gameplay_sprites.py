@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the level HUD's own pictures into assets/sprites/gameplay/: the steering-scheme button
 (control1: the turn buttons, control2: the steering wheel), the pause and view buttons and the clock and
-fuel-pump icons of the time and fuel bars; and the padlock of the menu's locked levels
+fuel-pump icons of the time and fuel bars, the waterfall's spray over the screen; and the padlock of the menu's locked levels
 (assets/sprites/ui/lock.png).
 
 Uses the shape painter of make_hud_sprites.py. The output is committed; run this again only to
@@ -9,6 +9,7 @@ change a picture:  python3 tools/sprites/make_gameplay_sprites.py [--out DIR]
 """
 import math
 import os
+import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -98,6 +99,19 @@ def fuel():
     ])
 
 
+def splash():
+    """Spray on the windscreen under a waterfall: a pale wash with droplets, stretched over the
+    whole screen (small, since it is only ever seen blurred by its size)."""
+    w, h = 96, 54
+    rng = random.Random(5)
+    shapes = [(rounded_rect(0, 0, w, h, 0), (205, 226, 240, 70))]
+    for _ in range(26):
+        x, y, r = rng.uniform(0, w), rng.uniform(0, h), rng.uniform(1.5, 5.5)
+        shapes.append((circle(x, y, r), (215, 235, 250, 120)))
+        shapes.append((circle(x - r * 0.35, y - r * 0.35, r * 0.3), (255, 255, 255, 190)))
+    hud.render("splash", w, h, shapes)
+
+
 def lock():
     """The padlock over a level that is not unlocked yet, on a dark veil over the button."""
     s = 96
@@ -127,6 +141,7 @@ def main():
     camera()
     clock()
     fuel()
+    splash()
 
 
 if __name__ == "__main__":

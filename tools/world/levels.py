@@ -7,8 +7,10 @@ components), measures its route on the real road surfaces, and derives its time 
 
 import math
 
+import geometry
 import schema
-from geometry import PAINT, Node, box, trigger
+from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, trigger
+from world_map import SNOW_LINE_Z
 
 # A careful driver: about 30 km/h, with the standing time each objective takes.
 CAREFUL_SPEED = 30 / 3.6
@@ -24,6 +26,18 @@ REWARD_FIRST, REWARD_LAST = 200, 2000
 HURDLE_MASS = 40.0
 # What a drop zone plays when a hurdle lands in it.
 DROP_CLIP = "crash"
+WATERFALL_CLIP = "waterfall"
+# What the gate guard may say as his gate opens, one picked at random.
+GATE_LINES = ("voice_gate_open", "voice_gate_cleared", "voice_gate_proceed")
+GUARD_CLIPS = ("guard/Take 001", "guard/gate_pass")  # at ease (played at once), the salute
+CHECKPOST_CLIPS = ("checkpost/CheckpostAnim", "checkpost/ChekpostCloseAnim")
+GATE_HALF = 6.2  # from the road's middle to a door's hinge
+
+# The fuel stop: its painted lane (width, length), the volume the bus drives into (width, height,
+# length) and where its cut-scene camera stands (metres right of, ahead of and above the lane).
+FUEL_LANE = (3.6, 18)
+FUEL_VOLUME = (5, 3, 20)
+FUEL_CAMERA = (-7.5, 12, 4.5)
 
 # A spawn point sits this far above the road surface so the bus settles onto its wheels.
 SPAWN_LIFT = 0.2
@@ -66,9 +80,17 @@ class Level:
 # Off the highway through the fuel station's pump lane and back on.
 FUEL_DETOUR = [(470, -4), (490, -28), (550, -28), (563, -10), (580, -4)]
 
-# Snow zones cover the hill climb and the plateau road; the climb rises 12 m over 240 m.
-SNOW_CLIMB = ("snow", (-650, 6.5, 430), (16, 18, 260))
-SNOW_PLATEAU = ("snow", (-730, 13.5, 700), (180, 8, 24))
+# Snow zones: (centre, size, isSnow) each. The hills are a dead end whose one way in and out is
+# the hill road across the snow line, so one zone there ends their snowy stretch. The snowy levels
+# spawn above it, already in falling snow: crossing it on the way down stops the snow. Level 7
+# starts below it in snow and rain; crossing it on the way up "starts" the snow, which suspends
+# the rain, so the hills get snow alone.
+SNOW_LINE = (-650, 3, SNOW_LINE_Z)
+SNOW_LINE_SIZE = (16, 8, 6)
+SNOW_HILLS_FROM_INSIDE = ("snow", [(SNOW_LINE, SNOW_LINE_SIZE, True)])
+SNOW_HILLS_FROM_BELOW = ("snow", [(SNOW_LINE, SNOW_LINE_SIZE, False)])
+# A squall over the river road: snow starts at its west end and stops at its east end.
+SNOW_RIVER = ("snow", [((370, 3, 410), (6, 8, 16), False), ((430, 3, 410), (6, 8, 16), True)])
 RIVER_WATER = ("water", (550, -1.5, 450), (800, 4, 40))
 
 LEVELS = [
@@ -88,7 +110,7 @@ LEVELS = [
     Level(4, "Over the snow line to the lodge", "snowy", (-650, 60, 0),
           [(-650, 60), (-650, 700), (-760, 700), (-760, 718)],
           [("checkpost", "hill_checkpost"), ("warning", "hill_warning")], "lodge_bay",
-          hazards=[SNOW_CLIMB, SNOW_PLATEAU]),
+          hazards=[SNOW_HILLS_FROM_INSIDE]),
     Level(5, "Airport transfer and the chase", "scene light", (180, -3, 90),
           [(180, -3), (252, -6), (260, -8), (268, -6), (350, -4), (747, -4), (747, -430),
            (742, -440), (747, -452), (747, -615), (620, -617), (600, -613)],
@@ -101,7 +123,7 @@ LEVELS = [
     Level(7, "The crossing and the hills in a storm", "snowy + rainy day", (-650, -450, 0),
           [(-650, -450), (-650, 700), (-790, 700), (-790, 718)],
           [("crossing", "crossing_west")], "lodge_bay2",
-          hazards=[("landslide", "hill_landslide"), SNOW_CLIMB, SNOW_PLATEAU]),
+          hazards=[("landslide", "hill_landslide"), SNOW_HILLS_FROM_BELOW]),
     Level(8, "Through the army gate at night", "night", (602.5, 100, 0),
           [(602.5, 100), (602.5, 716), (545, 722), (540, 760)],
           [("gate", "army_gate")], "hangar_bay"),
@@ -120,7 +142,7 @@ LEVELS = [
           [(-650, 100), (-647, 160), (-643, 170), (-647, 180), (-650, 210), (-650, 590),
            (-630, 620)],
           [("stop", "hills_stop")], "viewpoint_bay",
-          hazards=[("pedestrians", [(-639, 155), (-639, 185)]), SNOW_CLIMB]),
+          hazards=[("pedestrians", [(-639, 155), (-639, 185)]), SNOW_HILLS_FROM_INSIDE]),
     Level(13, "Fuel, then the airport car park", "rainy day", (380, -4, 90),
           [(380, -4), *FUEL_DETOUR, (747, -4), (747, -352), (725, -358), (705, -360),
            (705, -370)],
@@ -154,7 +176,7 @@ LEVELS = [
           [(-650, 140), (-650, 248), (-630, 265), (-627, 277), (-630, 292), (-647, 303),
            (-650, 315), (-650, 700), (-812, 700), (-840, 692), (-860, 690)],
           [("boarding", "snow_camp"), ("gate", "outpost_gate")], "outpost_bay",
-          hazards=[SNOW_CLIMB, SNOW_PLATEAU]),
+          hazards=[SNOW_HILLS_FROM_INSIDE]),
     Level(20, "Storm on the mountain", "rainy night", (700, 412.5, 270),
           [(700, 412.5), (250, 412.5), (250, 635), (-300, 635), (-300, 700), (-280, 715),
            (-280, 730)], [], "summit_bay2",
@@ -195,7 +217,7 @@ LEVELS = [
                    RIVER_WATER,
                    ("stones", "river_rock"),
                    ("landslide", "army_bank"),
-                   ("snow", (400, 3, 410), (60, 8, 16)),
+                   SNOW_RIVER,
                    ("obstacles", [(700, 717.5), (730, 722.5)]),
                    ("dropzone", (715, 0.5, 710), (30, 3, 6))]),
 ]
@@ -278,24 +300,25 @@ def _step(g, kind, site, sites):
         trigger(n, (4, 3, 14), (0, 1.5, 0))
         _marker(n, "Passenger", (-3.5, 0, 0))
     elif kind == "fuel":
-        n = _marker(g, "FuelStation", pos, yaw, "GasFillingHandler")
-        trigger(n, (5, 3, 20), (0, 1.5, 0))
+        _fuel_stop(g, site)
     elif kind == "checkpost":
-        n = _marker(g, "Checkpost", pos, yaw, "CheckpostTrigger")
+        n = g.add(Node("Checkpost", pos=pos, rot=(0, yaw, 0)))
         trigger(n, (10, 4, 6), (0, 2, -6))
-        arm = _marker(n, "CheckpostBarrier", (0, 0, 0))
-        box(arm, "Arm", (0, 1.0, 0), (10, 0.15, 0.15), "barrier", collider=False)
+        barrier = _barrier(n, "CheckpostBarrier", _id(g, site, "Barrier"), 10, 1.0)
+        barrier.components.append(schema.animation(CHECKPOST_CLIPS, autoplay=False))
+        n.components.append(schema.checkpost_trigger(barrier.node_id))
     elif kind == "gate":
-        n = _marker(g, "ArmyGate", pos, yaw, "CheckPointAtEntrance")
-        trigger(n, (10, 4, 10), (0, 2, -10))
-        arm = _marker(n, "GateBarrier", (0, 0, 0))
-        box(arm, "Arm", (0, 1.1, 0), (11, 0.2, 0.2), "barrier", collider=False)
+        _army_gate(g, site)
     elif kind == "warning":
-        n = _marker(g, "WarningSign", pos, yaw, "RemoveWarning")
-        trigger(n, (10, 4, 8), (0, 2, 0))
-        box(n, "Sign", (6.5, 2.2, 0), (0.1, 1.2, 1.2), "sign_warning", (0, 0, 45),
+        # The volume removes itself once reached, so the sign it hides stands beside it.
+        board = g.add(Node("WarningBoard", pos=pos, rot=(0, yaw, 0),
+                           node_id=_id(g, site, "Board")))
+        box(board, "Sign", (6.5, 2.2, 0), (0.1, 1.2, 1.2), "sign_warning", (0, 0, 45),
             collider=False)
-        box(n, "Post", (6.5, 1.0, 0), (0.12, 2.0, 0.12), "metal", collider=False)
+        box(board, "Post", (6.5, 1.0, 0), (0.12, 2.0, 0.12), "metal", collider=False)
+        n = g.add(Node("WarningSign", pos=pos, rot=(0, yaw, 0)))
+        trigger(n, (10, 4, 8), (0, 2, 0))
+        n.components.append(schema.remove_warning(board.node_id))
     elif kind == "crossing":
         track_z = site.info["track_z"]
         n = _marker(g, "LevelCrossing", pos, 0, "TrainMovement")
@@ -328,6 +351,96 @@ def _step(g, kind, site, sites):
         raise ValueError(f"unknown step {kind}")
 
 
+def _id(g, site, role):
+    """A file-local id: a site can serve several levels, and a level several sites."""
+    return f"{g.name}_{site.name}_{role}"
+
+
+def _barrier(parent, name, node_id, span, height):
+    """A striped barrier pole hinged on a post at the left kerb; its pivot "Arm" swings it up
+    about Z (the clips' convention), so the pole runs along +X from the pivot."""
+    b = parent.add(Node(name, node_id=node_id))
+    box(b, "Post", (-span / 2 - 0.3, height / 2, 0), (0.35, height + 0.2, 0.35), "metal",
+        collider=False)
+    arm = b.add(Node("Arm", pos=(-span / 2, height, 0)))
+    box(arm, "Pole", (span / 2, 0, 0), (span, 0.16, 0.16), "barrier", collider=False)
+    for i in range(2):
+        box(arm, f"Stripe{i}", (span * (0.3 + 0.4 * i), 0, 0), (span * 0.12, 0.18, 0.18),
+            "paint_white", collider=False, shadows=False)
+    return b
+
+
+def _fuel_stop(g, site):
+    """The pump lane of the map's fuel station: the station's volume, with the painted lane
+    marker it switches off once used, and the cut-scene camera that watches the filling."""
+    x, y, z = site.pos
+    a = math.radians(site.yaw)
+    # The lane marker is the station's own mesh, so the object is scaled to it; the volume is
+    # given in that scaled frame.
+    lane = (FUEL_LANE[0], PAINT, FUEL_LANE[1])
+    n = g.add(Node("FuelStation", pos=(x, y + PAINT / 2 + 0.003, z), rot=(0, site.yaw, 0),
+                   scale=lane))
+    n.components.append(schema.mesh_renderer("paint_fuel", shadows=False))
+    WORLD.triangles += CUBE_TRIANGLES
+    n.components.append(schema.box_collider(
+        (FUEL_VOLUME[0] / lane[0], FUEL_VOLUME[1] / lane[1], FUEL_VOLUME[2] / lane[2]),
+        (0, FUEL_VOLUME[1] / 2 / lane[1], 0), trigger=True))
+    cam_id = _id(g, site, "Camera")
+    # Beside the pumps, a little ahead of the lane's middle, looking back at the bus.
+    side, ahead, lift = FUEL_CAMERA
+    cx = x + math.cos(a) * side + math.sin(a) * ahead
+    cz = z - math.sin(a) * side + math.cos(a) * ahead
+    yaw = geometry.heading(x - cx, z - cz)
+    pitch = math.degrees(math.atan2(lift - 1.5, math.dist((cx, cz), (x, z))))
+    cam = g.add(Node("FuelCamera", pos=(cx, y + lift, cz), rot=(pitch, yaw, 0), active=False,
+                     node_id=cam_id))
+    cam.components.append(schema.camera(50, 1500, depth=1))
+    n.components.append(schema.gas_filling(cam_id))
+
+
+def _army_gate(g, site):
+    """The guard, the barrier and the two doors of an army gate, and the volume before them."""
+    n = g.add(Node("ArmyGate", pos=site.pos, rot=(0, site.yaw, 0)))
+    trigger(n, (10, 4, 10), (0, 2, -10))
+    barrier = _barrier(n, "GateBarrier", _id(g, site, "Barrier"), 11, 1.1)
+    barrier.pos = [0, 0, -4]
+    barrier.components.append(schema.animator("gate_barrier"))
+    doors = []
+    # The doors stand shut in the gateway and swing inward, away from the waiting bus: door A
+    # is hinged on the right, door B on the left.
+    for name, machine, hinge in (("DoorA", "gate_door_a", GATE_HALF), ("DoorB", "gate_door_b",
+                                                                       -GATE_HALF)):
+        d = n.add(Node(name, pos=(hinge, 0, 0), node_id=_id(g, site, name)))
+        d.components.append(schema.animator(machine, enabled=False))
+        leaf = d.add(Node("Leaf"))
+        box(leaf, "Panel", (-math.copysign(GATE_HALF / 2, hinge), 1.3, 0), (GATE_HALF, 2.4, 0.12),
+            "fence", collider=False)
+        doors.append(d.node_id)
+    guard = _guard(n, _id(g, site, "Guard"))
+    voices = []
+    for i, clip in enumerate(GATE_LINES):
+        v = n.add(Node(f"VoiceOver{i + 1}", node_id=_id(g, site, f"Voice{i + 1}")))
+        v.components.append(schema.audio_source(clip))
+        voices.append(v.node_id)
+    n.components.append(schema.army_gate(guard.node_id, barrier.node_id, *doors, voices))
+
+
+def _guard(parent, node_id):
+    """A sentry beside the barrier post, facing the road; his clips move "Body" and "RightArm"."""
+    p = parent.add(Node("ArmyPerson", pos=(GATE_HALF + 1.6, 0, -5), rot=(0, 270, 0),
+                        node_id=node_id))
+    p.components.append(schema.animation(GUARD_CLIPS[1:], default=GUARD_CLIPS[0]))
+    body = p.add(Node("Body"))
+    box(body, "Legs", (0, 0.45, 0), (0.42, 0.9, 0.28), "army_green", collider=False)
+    box(body, "Torso", (0, 1.22, 0), (0.52, 0.66, 0.32), "army_green", collider=False)
+    box(body, "Head", (0, 1.7, 0), (0.24, 0.28, 0.24), "skin", collider=False)
+    box(body, "Cap", (0, 1.88, 0), (0.3, 0.08, 0.3), "roof_dark", collider=False)
+    box(body, "LeftArm", (-0.34, 1.2, 0), (0.13, 0.6, 0.13), "army_green", collider=False)
+    arm = p.add(Node("RightArm", pos=(0.34, 1.5, 0)))
+    box(arm, "Sleeve", (0, -0.3, 0), (0.13, 0.6, 0.13), "army_green", collider=False)
+    return p
+
+
 def _local(site, p):
     """A world point in the frame of a site (yaw only)."""
     dx, dy, dz = p[0] - site.pos[0], p[1] - site.pos[1], p[2] - site.pos[2]
@@ -345,14 +458,19 @@ def _path(parent, name, points, surface, waits):
 def _hazard(g, hz, sites, surface):
     kind = hz[0]
     if kind == "snow":
-        n = _marker(g, "SnowZone", hz[1], 0, "snowhandler")
-        trigger(n, hz[2])
+        for i, (centre, size, is_snow) in enumerate(hz[1]):
+            n = g.add(Node("SnowZone" if i == 0 else f"SnowZone{i + 1}", pos=centre))
+            trigger(n, size)
+            n.components.append(schema.snow_zone(is_snow))
     elif kind == "water":
         n = _marker(g, "WaterHazard", hz[1], 0, "CollisiionDetection")
         trigger(n, hz[2])
     elif kind == "waterfall":
-        n = _marker(g, "WaterfallSplash", hz[1], 0, "waterFallSplash")
+        n = g.add(Node("WaterfallSplash", pos=hz[1]))
         trigger(n, hz[2])
+        sound = n.add(Node("WaterfallSound", node_id=f"{g.name}WaterfallSound"))
+        sound.components.append(schema.audio_source(WATERFALL_CLIP, loop=True))
+        n.components.append(schema.waterfall_splash(sound.node_id))
     elif kind == "dropzone":
         # The sound stands beside the zone, not in it: the zone removes itself when it fires.
         sound = g.add(Node("DropSound", pos=hz[1], node_id=f"{g.name}DropSound"))
@@ -403,6 +521,20 @@ def _prop(g, p, sites, surface):
 
 # ---------------------------------------------------------------------------------------------
 # Times and rewards
+
+# Steps whose component hands the guidance arrow over to the bay (a passenger aboard, a truck
+# taken over, a trailer hitched, troops aboard): the arrow points at them first. At any other
+# first step (fuel, gate, checkpost...) nothing would switch it, so it points at the bay.
+GUIDED_STEPS = {"stop": "BusStop", "switch": "TruckSwitch", "trailer": "Trailer",
+                "boarding": "ArmyBoarding"}
+
+
+def guidance_stop(level):
+    """What the level's guidance arrow points at first, as a path under the level's group."""
+    if level.steps and level.steps[0][0] in GUIDED_STEPS:
+        return GUIDED_STEPS[level.steps[0][0]]
+    return "DestinationBay"
+
 
 def route_length(level):
     return sum(math.dist(a, b) for a, b in zip(level.route, level.route[1:]))

@@ -70,16 +70,75 @@ def rigidbody(mass):
     return {"type": RIGIDBODY, MASS_FIELD: mass}
 
 
-def audio_source(clip):
-    return {"type": AUDIO_SOURCE, CLIP_FIELD: clip, PLAY_ON_AWAKE_FIELD: False}
+def audio_source(clip, loop=False):
+    c = {"type": AUDIO_SOURCE, CLIP_FIELD: clip, PLAY_ON_AWAKE_FIELD: False}
+    if loop:
+        c["loop"] = True
+    return c
+
+
+def ref(node_id, component=None):
+    r = {"ref": node_id}
+    if component:
+        r["component"] = component
+    return r
+
+
+# Road furniture that moves: clips played by name, or a state machine.
+def animation(clips, default=None, autoplay=True):
+    c = {"type": "Animation", "clips": list(clips)}
+    if default:
+        c["clip"] = default
+    if not autoplay:
+        c["playAutomatically"] = False
+    return c
+
+
+def animator(controller, enabled=True):
+    c = {"type": "Animator", "controller": controller}
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+# The level objectives and hazards. References into the gameplay scene (its HUD, cameras, bus and
+# level controller) are that scene's overrides; these name only what the level group holds.
+def gas_filling(camera_id):
+    return {"type": "GasFillingHandler", "animCamera": ref(camera_id)}
+
+
+def checkpost_trigger(barrier_id):
+    return {"type": "CheckpostTrigger", "CheckpostTriger": ref(barrier_id),
+            "Anim": ref(barrier_id, "Animation")}
+
+
+def army_gate(guard_id, barrier_id, door_a_id, door_b_id, voice_ids):
+    return {"type": "CheckPointAtEntrance", "ArmyPerson": ref(guard_id), "gate": ref(barrier_id),
+            "DoorA": ref(door_a_id), "DoorB": ref(door_b_id),
+            "GateOpeneingVoiceOver": [ref(v, AUDIO_SOURCE) for v in voice_ids]}
+
+
+def remove_warning(sign_id):
+    return {"type": "RemoveWarning", "warning": ref(sign_id)}
+
+
+def snow_zone(is_snow):
+    return {"type": "snowhandler", "isSnow": bool(is_snow)}
+
+
+def waterfall_splash(sound_id):
+    return {"type": "waterFallSplash", "Waterfallsound": ref(sound_id, AUDIO_SOURCE)}
 
 
 def object_drop(sound_id):
     return {"type": OBJECT_DROP, OBJECT_DROP_SOUND_FIELD: {"ref": sound_id}}
 
 
-def camera(fov, far):
-    return {"type": CAMERA, CAMERA_FOV_FIELD: fov, CAMERA_FAR_FIELD: far}
+def camera(fov, far, depth=None):
+    c = {"type": CAMERA, CAMERA_FOV_FIELD: fov, CAMERA_FAR_FIELD: far}
+    if depth is not None:
+        c["depth"] = depth
+    return c
 
 
 def sun(color, intensity):

@@ -28,6 +28,9 @@ import random
 from geometry import PAINT, ROAD_TOP, Road, bank, box, cone, heading, pad, road, slab
 
 YARD_TOP = 0.035      # paved yards and forecourts: flush with the roads, a hair below them
+# Where the hills' snow begins: just north of the west road, so the snowy levels, which start on
+# the hill road in falling snow, start on snowy ground.
+SNOW_LINE_Z = 40.0
 OVERLAY_TOP = 0.02    # snow fields, pavements and dirt drawn over the grass
 BAY_LEN = 14.0
 BAY_WIDTH = 4.0
@@ -231,7 +234,7 @@ def _terrain(b):
                                    ("BermNorth", -994, 994, 994, 1000)):
         slab(g, name, x0, x1, zz0, zz1, 4.0, "rock", 4.0 + GROUND_DEPTH, kind="building")
     # Surface colours over the grass.
-    slab(g, "SnowField", -994, -500, 300, 994, OVERLAY_TOP, "snow", 0.1, kind="ground")
+    slab(g, "SnowField", -994, -500, SNOW_LINE_Z, 994, OVERLAY_TOP, "snow", 0.1, kind="ground")
     slab(g, "BaseGround", 450, 950, 560, 950, OVERLAY_TOP, "dirt", 0.1, kind="ground")
     slab(g, "FarmField", -990, -700, -990, -640, OVERLAY_TOP, "field", 0.1, kind="ground")
     slab(g, "FarmField2", -560, -300, -990, -660, OVERLAY_TOP, "field_dry", 0.1, kind="ground")
@@ -842,7 +845,7 @@ def _trees(b):
             t = i / max(n, 1)
             x = ax + (bx - ax) * t + b.rng.uniform(-2, 2)
             z = az + (bz - az) * t + b.rng.uniform(-2, 2)
-            snowy = x < -500 and z > 300
+            snowy = x < -500 and z > SNOW_LINE_Z
             b.tree(g, x, z, snowy=snowy, scale=b.rng.uniform(0.9, 1.3))
     for i in range(40):
         x, z = b.rng.uniform(-980, -520), b.rng.uniform(320, 980)
