@@ -297,12 +297,14 @@ def arrow_rig(table):
         return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "scale": list(scale),
                 "components": [dict(glow)]}
 
-    # A chevron on a short shaft, pointing along its forward (+Z) axis.
+    # A chevron on a short shaft, pointing along its forward (+Z) axis. Its face is tipped toward
+    # the chase camera, which would otherwise see it edge-on and not read its direction.
     arrow = {"id": "guideArrow", "name": "Arrow", "children": [
-        part("Shaft", (0, 0, -0.45), (0.45, 0.28, 1.5)),
-        part("HeadL", (-0.5, 0, 0.55), (0.42, 0.3, 1.5), 45),
-        part("HeadR", (0.5, 0, 0.55), (0.42, 0.3, 1.5), -45)]}
-    pointer = {"name": "arrowP", "position": [0, 0.9, 0], "components": [
+        {"name": "Shape", "rotation": [-30, 0, 0], "scale": [1.35, 1.35, 1.35], "children": [
+            part("Shaft", (0, 0, -0.45), (0.45, 0.4, 1.5)),
+            part("HeadL", (-0.5, 0, 0.55), (0.42, 0.42, 1.5), 45),
+            part("HeadR", (0.5, 0, 0.55), (0.42, 0.42, 1.5), -45)]}]}
+    pointer = {"name": "arrowP", "position": [0, 1.4, 0], "components": [
         {"type": "CamSmoothLookAt", "StartTarget": stops}],
         "children": [{"name": "Needle", "position": [0, 0, 0.2], "rotation": [90, 0, 0],
                       "scale": [0.3, 0.8, 0.3],
