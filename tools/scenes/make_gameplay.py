@@ -162,9 +162,9 @@ def hud_canvas():
                                     "fillMethod": "horizontal", "fillAmount": 0, "color": "#50d070",
                                     "raycastTarget": False}]}]}
     # The fuel stop's own HUD: the filling bar with the cash it charges (shown while the pumps
-    # run) and the notice when the cash falls short. Below the parking bar, off the road.
+    # run) and the notice when the cash falls short. Below the parking bar and the key hint, off the road.
     filling = {"id": "fillingBar", "name": "FillingBar", "active": False,
-               "components": [rect((0, -84), (480, 50), top), {"type": "Image", "color": PANEL}],
+               "components": [rect((0, -134), (480, 50), top), {"type": "Image", "color": PANEL}],
                "children": [
                    label("Label", "FUEL", "加油", (-195, 0), (70, 40), font=20),
                    {"name": "Track", "components": [rect((-20, 0), (260, 18)),
@@ -180,7 +180,7 @@ def hud_canvas():
                                    {"type": "Text", "text": "0", "fontSize": 24, "alignment": "middleLeft",
                                     "raycastTarget": False}]}]}
     no_cash = {"id": "notEnoughCash", "name": "NotEnoughCash", "active": False,
-               "components": [rect((0, -150), (520, 56), top), {"type": "Image", "color": PANEL}],
+               "components": [rect((0, -196), (520, 56), top), {"type": "Image", "color": PANEL}],
                "children": [label("Message", "You don't have enough cash", "你没有足够的现金", (0, 0),
                                   (500, 48), font=26, color="#ff9080")]}
     # Spray over the whole screen while the bus is under a waterfall; it takes no clicks.
