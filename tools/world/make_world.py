@@ -47,7 +47,7 @@ PALETTE = {
     "roof_grey": "#62666b", "roof_red": "#a8432f", "roof_dark": "#3e3a36",
     "roof_snow": "#f4f6f8", "sign_blue": "#2457a8", "sign_warning": "#f0b400",
     "bus_parked": "#e0a21c", "canopy": "#c62d2d", "paint_fuel": "#2fb35c", "skin": "#c99a76", "pump": "#e6e6e6", "booth": "#e9e4d0",
-    "army_green": "#556b2f", "wall_army": "#8a8466", "fence": "#7b8a6a",
+    "army_green": "#556b2f", "army_canvas": "#7a7550", "wall_army": "#8a8466", "fence": "#7b8a6a",
     "container_red": "#a63a2a", "container_blue": "#2f5d8a", "plane_white": "#f4f4f4",
     "plane_blue": "#1d4e9e", "rubber": "#1e1e1e", "train": "#b22222", "police": "#1a2f6e",
     "car_parked": "#5a6d8c", "ballast": "#7d766c", "barn_red": "#9b2d20",
