@@ -19,6 +19,8 @@ BASE_SLACK = 15.0
 DWELL = {"stop": 12, "drop": 12, "boarding": 15, "fuel": 10, "checkpost": 6, "gate": 8,
          "crossing": 15, "switch": 10, "trailer": 15, "warning": 3}
 DESTINATION_DWELL = 6
+# Hazards that are driven through at a crawl: a weave between loose hurdles.
+HAZARD_DWELL = {"obstacles": 10}
 TIME_RANGE = (60, 240)
 REWARD_FIRST, REWARD_LAST = 200, 2000
 
@@ -578,13 +580,21 @@ def guidance_stop(level):
     return "DestinationBay"
 
 
+# Seconds the scenario autopilot takes from the objective dialog's OK to standing in the bay
+# (tests/scenarios/level/route_levelN.jsonl print it), a check on the time each level allows. It
+# drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
+# includes the fuel stop, which adds 50 s to the clock.
+DRIVEN = {1: 44, 2: 108, 3: 93, 4: 107, 6: 151, 8: 103, 14: 118}
+
+
 def route_length(level):
     return sum(math.dist(a, b) for a, b in zip(level.route, level.route[1:]))
 
 
 def time_for(level):
     drive = level.length / CAREFUL_SPEED
-    stand = sum(DWELL[k] for k, _ in level.steps) + DESTINATION_DWELL
+    stand = (sum(DWELL[k] for k, _ in level.steps) + DESTINATION_DWELL +
+             sum(HAZARD_DWELL.get(h[0], 0) for h in level.hazards))
     t = drive * DRIVE_SLACK + stand + BASE_SLACK
     t = int(math.ceil(t / 10.0) * 10)
     return max(TIME_RANGE[0], min(TIME_RANGE[1], t)), drive, stand
