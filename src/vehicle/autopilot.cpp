@@ -2,8 +2,10 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scenario/expectation.h"
 #include "engine/scenario/extensions.h"
 #include "engine/world.h"
 #include "vehicle/bus_standard_input.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 using engine::Vec2;
@@ -79,19 +82,32 @@ float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 
 }  // namespace
 
-Autopilot::Autopilot(BusStandardInput& input, std::vector<Vec2> route, float cruiseSpeed)
+Autopilot::Autopilot(BusStandardInput& input, std::vector<Vec2> route, float cruiseSpeed,
+                     const std::vector<size_t>& stops)
     : input_(&input), controller_(input.vehicleController), cruise_(cruiseSpeed) {
     if (!controller_) controller_ = input.getComponent<engine::VehicleController>();
-    // Points on top of each other make no direction to drive in.
-    for (Vec2 p : route)
+    // Points on top of each other make no direction to drive in; a stop on one of them is a stop
+    // on the point kept.
+    std::vector<size_t> kept;
+    for (Vec2 p : route) {
         if (points_.empty() || glm::length(p - points_.back()) > 0.5f) points_.push_back(p);
+        kept.push_back(points_.size() - 1);
+    }
     if (points_.empty()) points_.push_back(ground(input.transform().position()));
     // Already at the target: a last stretch of one metre along the bus keeps the maths whole.
-    if (points_.size() == 1) points_.insert(points_.begin(), points_[0] - flatForward(input));
+    if (points_.size() == 1) {
+        points_.insert(points_.begin(), points_[0] - flatForward(input));
+        for (size_t& k : kept) ++k;
+    }
     along_.push_back(0);
     for (size_t i = 1; i < points_.size(); ++i)
         along_.push_back(along_.back() + glm::length(points_[i] - points_[i - 1]));
     total_ = along_.back();
+    for (size_t i : stops) {
+        if (i >= kept.size() || kept[i] + 1 >= points_.size()) continue;  // the end stops anyway
+        size_t k = kept[i];
+        if (stops_.empty() || along_[k] > stops_.back().along) stops_.push_back({points_[k], along_[k]});
+    }
     for (size_t i = 1; i + 1 < points_.size(); ++i) {
         Vec2 in = glm::normalize(points_[i] - points_[i - 1]);
         Vec2 out = glm::normalize(points_[i + 1] - points_[i]);
@@ -112,8 +128,12 @@ Vec3 Autopilot::busPosition() const {
     return input_ ? input_->transform().position() : Vec3(0);
 }
 
+Vec2 Autopilot::target() const {
+    return headingForEnd() ? points_.back() : stops_[next_].at;
+}
+
 float Autopilot::distanceToTarget() const {
-    return glm::length(ground(busPosition()) - points_.back());
+    return glm::length(ground(busPosition()) - target());
 }
 
 float Autopilot::speedKmh() const {
@@ -156,7 +176,7 @@ float Autopilot::wantedSpeed(float lookAhead) const {
         float room = std::max(0.0f, ahead - lookAhead);
         want = std::min(want, std::sqrt(c.speed * c.speed + 2 * kPlanDecel * room));
     }
-    float toGo = total_ - progress_;
+    float toGo = distanceToGo();
     float stop = toGo <= kStopShort ? 0.0f : std::sqrt(2 * kPlanDecel * (toGo - kStopShort));
     if (toGo > kCreepUntil) stop = std::max(stop, kCreep);
     return std::min(want, stop);
@@ -206,8 +226,19 @@ bool Autopilot::step() {
     const engine::VehicleController& vc = *controller_;
     float speed = vc.speed();
     if (std::abs(speed) < kStandingKmh * kKmh && distanceToTarget() <= kArrivalRadius) {
-        releaseAll();
+        // Waiting at a stop on the footbrake, as a driver does; at the end the bus is parked.
+        Controls standing;
+        standing.brake = !headingForEnd();
+        hold(standing);
         return true;
+    }
+    // A bus held in place (the fuel station holds it while it fills) goes nowhere whatever is
+    // pressed: the foot stays on the brake until it is let go, so it does not leap off then.
+    if (const auto* body = vc.getComponent<engine::Rigidbody>(); body && body->isKinematic()) {
+        Controls held;
+        held.brake = true;
+        hold(held);
+        return false;
     }
     track(ground(busPosition()));
 
@@ -246,6 +277,10 @@ bool Autopilot::step() {
         wanted.brake = true;
     hold(wanted);
     return false;
+}
+
+void Autopilot::goOn() {
+    if (!headingForEnd()) ++next_;
 }
 
 // Presses and releases only what changes, as fingers on the buttons would, and lets go before it
@@ -288,16 +323,48 @@ using nlohmann::json;
 
 constexpr int kDefaultTimeout = 120;
 constexpr int kDefaultSpeed = 30;  // km/h
+constexpr int kDefaultStopTimeout = 10;
 // A bus that has not gone this far for a while is reported as stuck.
 constexpr float kMoved = 1.0f;
 constexpr double kStuckAfter = 3.0;
 
+// Where the bus stops on the way, and what it waits for there.
+struct Stop {
+    Vec2 at{0};
+    std::string until;  // a probe; none: it only stands for `wait`
+    json is;
+    double timeout = kDefaultStopTimeout;
+    double wait = 0;
+};
+
 struct Order {
     Vec3 to{0};
     std::vector<Vec2> via;
+    std::vector<Stop> stops;
     double timeout = kDefaultTimeout;
     float speed = kDefaultSpeed;
 };
+
+std::shared_ptr<const engine::scenario::CommandSpec> stopSpec() {
+    using namespace engine::scenario;
+    static const auto spec = std::make_shared<const CommandSpec>(CommandSpec{
+        "drive: stop",
+        "",
+        {required("at", eitherType(refType(), codecType<Vec2>("[x, z]", "[x, z]")),
+                  "where on the way to stand: an object (its position) or a point"),
+         optional("until", textType("PROBE", "a probe"), "what to wait for"),
+         optional("is", anyType(), "the value (or matcher) the probe is to show"),
+         optional("timeout", secondsType(), "seconds of waiting for `until` before it fails",
+                  kDefaultStopTimeout),
+         optional("wait", secondsType(), "seconds to stand before `until` is looked at", 0)},
+        true});
+    return spec;
+}
+
+Vec2 placeOnGround(Host& host, const engine::scenario::Args& args, std::string_view key) {
+    if (args.json(key).is_string()) return ground(host.object(args.text(key)).transform().position());
+    return args.get<Vec2>(key);
+}
 
 Order readOrder(Host& host, const engine::scenario::Args& args) {
     Order order;
@@ -306,7 +373,43 @@ Order readOrder(Host& host, const engine::scenario::Args& args) {
     order.via = args.get<std::vector<Vec2>>("via");
     order.timeout = args.get<double>("timeout");
     order.speed = args.get<float>("speed");
+    const auto spec = stopSpec();
+    const nlohmann::ordered_json& stops = args.ordered("stops");
+    for (size_t i = 0; i < stops.size(); ++i) {
+        nlohmann::ordered_json line;
+        line[spec->name] = stops[i];
+        const engine::scenario::Args a(*spec, line);
+        if (a.has("until") != a.has("is"))
+            throw ScriptError(fmt::format(
+                "drive: 'stops[{}]' gives {} without {}; a stop waits until PROBE is v", i,
+                a.has("until") ? "\"until\"" : "\"is\"", a.has("until") ? "\"is\"" : "\"until\""));
+        Stop stop;
+        stop.at = placeOnGround(host, a, "at");
+        if (a.has("until")) stop.until = a.text("until"), stop.is = a.json("is");
+        stop.timeout = a.get<double>("timeout");
+        stop.wait = a.get<double>("wait");
+        order.stops.push_back(std::move(stop));
+    }
     return order;
+}
+
+// Puts each stop into the route on the stretch nearest to it, after the previous stop, so the
+// bus is steered onto the spot itself. Gives the indices of the stops in the route.
+std::vector<size_t> insertStops(std::vector<Vec2>& route, const std::vector<Stop>& stops) {
+    std::vector<size_t> at;
+    size_t from = 0;
+    for (const Stop& s : stops) {
+        size_t best = from;
+        float nearest = 1e30f;
+        for (size_t i = from; i + 1 < route.size(); ++i) {
+            float d = distanceToSegment(s.at, route[i], route[i + 1]);
+            if (d < nearest) nearest = d, best = i;
+        }
+        route.insert(route.begin() + std::ptrdiff_t(best + 1), s.at);
+        from = best + 1;
+        at.push_back(from);
+    }
+    return at;
 }
 
 BusStandardInput& controlsOf(Host& host) {
@@ -337,6 +440,26 @@ BusStandardInput& controlsOf(Host& host) {
     return *input;
 }
 
+// Whether the bus has stood long enough at a stop, `seconds` after it came to a standstill.
+bool waited(Host& host, const Stop& stop, size_t n, double seconds) {
+    if (seconds < stop.wait) return false;
+    if (stop.until.empty()) return true;
+    json found;
+    std::string missing;
+    try {
+        found = host.probe(stop.until);
+    } catch (const engine::scenario::MissingTarget& e) {
+        missing = e.what();
+    }
+    if (missing.empty() && engine::scenario::matches(found, stop.is)) return true;
+    if (seconds - stop.wait >= stop.timeout)
+        throw ExpectationFailed(fmt::format(
+            "drive: at stop {} [{:.1f}, {:.1f}] the bus waited {} s until {}: wanted {}, found {}",
+            n + 1, stop.at.x, stop.at.y, stop.timeout, stop.until, stop.is.dump(),
+            missing.empty() ? found.dump() : "nothing (" + missing + ")"));
+    return false;
+}
+
 void drive(Host& host, const engine::scenario::Args& args) {
     const Order order = readOrder(host, args);
     BusStandardInput& input = controlsOf(host);
@@ -346,25 +469,49 @@ void drive(Host& host, const engine::scenario::Args& args) {
     route.push_back(ground(start));
     route.insert(route.end(), order.via.begin(), order.via.end());
     route.push_back(ground(order.to));
-    Autopilot pilot(input, route, order.speed * kKmh);
+    const std::vector<size_t> stops = insertStops(route, order.stops);
+    Autopilot pilot(input, route, order.speed * kKmh, stops);
 
     const int fps = host.fps();
     const int64_t frames = std::llround(order.timeout * fps);
     Vec3 anchor = start;
     int64_t anchorFrame = 0;
     bool acceleratorHeld = false;
+    size_t stop = 0;
+    int64_t standingSince = -1;  // the frame the bus came to stand at the current stop
     for (int64_t frame = 0;; ++frame) {
         if (!pilot.hasBus())
             throw ExpectationFailed(
                 fmt::format("drive: the bus was removed after {:.1f} s", double(frame) / fps));
         if (pilot.step()) {
-            engine::log::info(
-                "drive: the bus stopped {:.1f} m from [{:.1f}, {:.1f}] after {:.2f} s",
-                pilot.distanceToTarget(), pilot.target().x, pilot.target().y, double(frame) / fps);
-            return;
+            if (pilot.headingForEnd()) {
+                engine::log::info(
+                    "drive: the bus stopped {:.1f} m from [{:.1f}, {:.1f}] after {:.2f} s",
+                    pilot.distanceToTarget(), pilot.target().x, pilot.target().y,
+                    double(frame) / fps);
+                return;
+            }
+            if (standingSince < 0) {
+                standingSince = frame;
+                engine::log::info(
+                    "drive: the bus stands at stop {}, {:.1f} m from [{:.1f}, {:.1f}], after "
+                    "{:.2f} s",
+                    stop + 1, pilot.distanceToTarget(), pilot.target().x, pilot.target().y,
+                    double(frame) / fps);
+            }
+            double seconds = double(frame - standingSince) / fps;
+            if (waited(host, order.stops[stop], stop, seconds)) {
+                engine::log::info("drive: the bus drives on from stop {} after {:.2f} s there",
+                                  stop + 1, seconds);
+                pilot.goOn();
+                ++stop;
+                standingSince = -1;
+            }
         }
         Vec3 at = pilot.busPosition();
-        if (glm::length(ground(at) - ground(anchor)) > kMoved) anchor = at, anchorFrame = frame;
+        // Standing at a stop is no being stuck.
+        if (standingSince >= 0 || glm::length(ground(at) - ground(anchor)) > kMoved)
+            anchor = at, anchorFrame = frame;
         acceleratorHeld = input.acceleratorHeld;
         if (frame >= frames) break;
         host.runFrames(1);
@@ -374,7 +521,9 @@ void drive(Host& host, const engine::scenario::Args& args) {
     Vec3 at = pilot.busPosition();
     std::string why;
     double standing = double(frames - anchorFrame) / fps;
-    if (standing >= kStuckAfter)
+    if (standingSince >= 0)
+        why = fmt::format("; it stands at stop {}", stop + 1);
+    else if (standing >= kStuckAfter)
         why = fmt::format(
             "; it has not moved for {:.1f} s{}", standing,
             acceleratorHeld ? " with the accelerator down: something is in the way" : "");
@@ -390,18 +539,33 @@ void drive(Host& host, const engine::scenario::Args& args) {
 const bool kDriveCommand = engine::scenario::registerCommand(
     {"drive",
      "drive the bus through the `via` points and stop it at `to` with the bus's own buttons, as "
-     "a player would (see Driving from a script)",
+     "a player would, standing at each of the `stops` on the way as long as it says (see Driving "
+     "from a script)",
      {required("to", engine::scenario::placeType(),
                "where to stop: an object (its position) or a point; only x and z count"),
       optional("via",
                engine::scenario::listType(engine::scenario::codecType<Vec2>("[x, z]", "[x, z]"),
                                           "[[x, z], ...]", "a list of [x, z] points"),
                "points on the ground to pass on the way, in order", json::array()),
+      optional("stops",
+               engine::scenario::listType(
+                   engine::scenario::recordType(
+                       stopSpec(), "{\"at\": ..., ...}",
+                       "a stop {\"at\": [x, z] or REF, \"until\": PROBE, \"is\": v, \"timeout\": "
+                       "s, \"wait\": s} with `at`"),
+                   "[{\"at\": [x, z] or REF, \"until\": PROBE, \"is\": v, \"timeout\": s, "
+                   "\"wait\": s}, ...]",
+                   "a list of stops {\"at\": [x, z] or REF, \"until\": PROBE, \"is\": v, "
+                   "\"timeout\": s, \"wait\": s}, each with `at`"),
+               "places on the way, in order, where the bus stands on the footbrake for `wait` s "
+               "and then until the probe `until` shows `is` (`timeout` s, default 10), then "
+               "drives on",
+               json::array()),
       optional("timeout",
                engine::scenario::codecType<double>(
                    "s", "a number of seconds above 0, up to 1e6",
                    [](const double& s) { return s > 0 && s <= 1e6; }),
-               "seconds of script time before it gives up", kDefaultTimeout),
+               "seconds of script time before it gives up, stops included", kDefaultTimeout),
       optional("speed",
                engine::scenario::numberType(1, 80, "kmh", "km/h from 1 to 80"),
                "cruising speed in km/h", kDefaultSpeed)},

@@ -1,9 +1,11 @@
 #pragma once
 // The scenario runner's driver. {"drive": {"to": REF or [x, y, z], "via": [[x, z], ...],
-// "timeout": s, "speed": kmh}} takes the bus named "Bus" along the ground through the via points
-// to `to` and stops it there, with nothing but the turn buttons and pedals of its
-// BusStandardInput, pressed and released as a player's fingers would. So a script proves that a
-// level can be driven the way a person drives it, in the time the level gives.
+// "stops": [...], "timeout": s, "speed": kmh}} takes the bus named "Bus" along the ground through
+// the via points to `to` and stops it there, with nothing but the turn buttons and pedals of its
+// BusStandardInput, pressed and released as a player's fingers would. On the way it stops where
+// an objective wants it standing (a pump lane, a checkpost, a gate) and waits on the footbrake
+// until the script's condition holds. So a script proves that a level can be driven the way a
+// person drives it, in the time the level gives.
 //
 // Steering follows the route by pure pursuit from the rear axle; the turn buttons only swing the
 // wheels towards full lock or let them return, so the wanted wheel angle is held by tapping. The
@@ -21,27 +23,35 @@ class BusStandardInput;
 class Autopilot {
   public:
     // `route` holds [x, z] points on the ground from where the bus stands to where it is to stop;
+    // `stops` the indices, in order, of points on the way where it is to stop and wait as well;
     // `cruiseSpeed` is in m/s.
-    Autopilot(BusStandardInput& input, std::vector<engine::Vec2> route, float cruiseSpeed);
+    Autopilot(BusStandardInput& input, std::vector<engine::Vec2> route, float cruiseSpeed,
+              const std::vector<size_t>& stops = {});
     ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
 
     // Looks at the bus and holds the controls it needs for the coming frame. True once the bus
-    // stands still within the arrival radius of the route's end; every control is released then.
+    // stands still within the arrival radius of where it is to stop next: at a stop on the way
+    // it stays on the footbrake until goOn(); at the route's end every control is released. A
+    // bus held in place (kinematic) is waited out on the footbrake wherever it stands.
     bool step();
+    // Drives on from the stop the bus stands at towards the next one, or the route's end.
+    void goOn();
+    // Whether the next place to stop is the route's end.
+    bool headingForEnd() const { return next_ >= stops_.size(); }
     // Lets go of every control it holds.
     void releaseAll();
 
     // Whether the bus is still there to drive.
     bool hasBus() const;
-    // Ground distance from the bus's centre to the end of the route, and the distance left along
-    // the route (negative once the bus has gone past the end).
+    // Ground distance from the bus's centre to where it is to stop next, and the distance left
+    // along the route to there (negative once the bus has gone past it).
     float distanceToTarget() const;
-    float distanceToGo() const { return total_ - progress_; }
+    float distanceToGo() const { return stopAt() - progress_; }
     float speedKmh() const;
     engine::Vec3 busPosition() const;
-    engine::Vec2 target() const { return points_.back(); }
+    engine::Vec2 target() const;
 
     static constexpr float kArrivalRadius = 2.0f;  // metres from the target's centre
     static constexpr float kStandingKmh = 0.5f;    // slower than this stands still
@@ -59,6 +69,12 @@ class Autopilot {
         bool accelerator = false, brake = false, left = false, right = false;
     };
 
+    struct Stop {
+        engine::Vec2 at;
+        float along;  // distance along the route
+    };
+
+    float stopAt() const { return headingForEnd() ? total_ : stops_[next_].along; }
     void track(engine::Vec2 centre);
     engine::Vec2 pointAt(float distance) const;
     float wantedSpeed(float lookAhead) const;
@@ -71,6 +87,8 @@ class Autopilot {
     std::vector<engine::Vec2> points_;
     std::vector<float> along_;  // distance along the route of each point
     std::vector<Corner> corners_;
+    std::vector<Stop> stops_;
+    size_t next_ = 0;  // the stop the bus heads for
     float total_ = 0;
     float cruise_;
     size_t segment_ = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scenario/runner.h"
 #include "engine/world.h"
@@ -205,6 +206,75 @@ TEST_F(ProvingGroundBus, TheCommandDrivesToAnObjectAndLeavesTheBusStandingThere)
         EXPECT_EQ(line.find("driven directly"), std::string::npos) << line;
 }
 
+TEST_F(ProvingGroundBus, StandsOnTheFootbrakeAtAStopUntilToldToGoOn) {
+    const std::vector<Vec2> route = {{0, 0}, {0, 40}, {0, 100}};
+    Autopilot pilot(*input, route, 30 * kKmh, {1});
+    int frame = 0;
+    while (!pilot.step() && frame < 60 * 40) world->frame(kFrame), ++frame;
+    ASSERT_LT(frame, 60 * 40);
+    EXPECT_FALSE(pilot.headingForEnd());
+    EXPECT_LT(glm::length(ground(bus->transform().position()) - route[1]),
+              Autopilot::kArrivalRadius);
+    // Held for a filling as a fuel station does, and let go again: the bus stays where it is, on
+    // the brake, with the accelerator up, for as long as the stop lasts.
+    auto* body = bus->getComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const Vec3 stood = bus->transform().position();
+    for (int i = 0; i < 60 * 6; ++i) {
+        if (i == 60) body->setIsKinematic(true);
+        if (i == 60 * 4) body->setIsKinematic(false);
+        ASSERT_TRUE(pilot.step()) << i;
+        EXPECT_TRUE(input->brakeHeld);
+        EXPECT_FALSE(input->acceleratorHeld);
+        world->frame(kFrame);
+    }
+    EXPECT_LT(glm::length(bus->transform().position() - stood), 0.2f);
+    pilot.goOn();
+    EXPECT_TRUE(pilot.headingForEnd());
+    Drive rest;
+    for (frame = 0; frame < 60 * 40 && !pilot.step(); ++frame) {
+        rest.fastest = std::max(rest.fastest, std::abs(controller->speed()) / kKmh);
+        world->frame(kFrame);
+    }
+    EXPECT_GT(rest.fastest, 25);
+    EXPECT_LT(glm::length(ground(bus->transform().position()) - route.back()),
+              Autopilot::kArrivalRadius);
+    EXPECT_FALSE(anyControlHeld());
+}
+
+TEST_F(ProvingGroundBus, TheCommandWaitsAtEachStopAsLongAsItSays) {
+    struct Case {
+        const char* stops;
+        int status;
+        const char* said;  // in the log or the error
+    };
+    const Case cases[] = {
+        // Three seconds standing, then until the script's clock passes a mark.
+        {R"([{"at": [0, 30], "wait": 3}, {"at": [0, 70], "until": "time", "is": {"min": 25}}])",
+         scenario::kPassed, "drives on from stop 2"},
+        {R"([{"at": [0, 30], "until": "prefs:Nothing", "is": 1, "timeout": 2}])",
+         scenario::kFailed, "at stop 1 [0.0, 30.0] the bus waited 2 s until prefs:Nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stops);
+        reset();
+        Outcome r = run({std::string(R"({"drive": {"to": [0, 0, 100], "stops": )") + c.stops +
+                         R"(, "timeout": 60}})"});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::string all = r.err;
+        for (const std::string& line : log::captured()) all += line + "\n";
+        EXPECT_NE(all.find(c.said), std::string::npos) << all;
+        if (c.status == scenario::kPassed) {
+            EXPECT_NE(all.find("drives on from stop 1 after 3.00 s"), std::string::npos) << all;
+            EXPECT_GE(world->time().time(), 25);
+            EXPECT_GT(bus->transform().position().z, 98);
+        } else {
+            EXPECT_NEAR(bus->transform().position().z, 30, Autopilot::kArrivalRadius);
+        }
+        EXPECT_FALSE(anyControlHeld());
+    }
+}
+
 TEST_F(ProvingGroundBus, TheCommandGivesUpAtItsTimeoutAndSaysWhereTheBusIsStuck) {
     // Straight at the barrier between here and the target.
     Outcome r = run({R"({"drive": {"to": [40, 0, 40], "timeout": 20}})"});
@@ -232,6 +302,11 @@ TEST_F(ProvingGroundBus, TheCommandRefusesWhatItCannotDo) {
         {nullptr, R"({"drive": {"to": [0, 0, 50], "timeout": 0}})", "drive: 'timeout' expected"},
         {nullptr, R"({"drive": {"to": [0, 0, 50], "timout": 5}})", "no key 'timout'"},
         {nullptr, R"({"drive": [0, 0, 50]})", "drive takes"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "stops": [{"wait": 2}]}})", "'stops[0]'"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "stops": [{"at": [0, 9], "unitl": "time"}]}})",
+         "'stops[0]'"},
+        {nullptr, R"({"drive": {"to": [0, 0, 50], "stops": [{"at": [0, 9], "until": "time"}]}})",
+         "without \"is\""},
         {R"({"set": "Bus:BusStandardInput.wheelMode", "value": true})",
          R"({"drive": {"to": [0, 0, 50]}})", "\"SelectedControls\": 1"},
         {R"({"set": "Bus:BusStandardInput.gearFactor", "value": -1})",

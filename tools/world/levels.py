@@ -19,6 +19,8 @@ BASE_SLACK = 15.0
 DWELL = {"stop": 12, "drop": 12, "boarding": 15, "fuel": 10, "checkpost": 6, "gate": 8,
          "crossing": 15, "switch": 10, "trailer": 15, "warning": 3}
 DESTINATION_DWELL = 6
+# Hazards that are driven through at a crawl: a weave between loose hurdles.
+HAZARD_DWELL = {"obstacles": 10}
 TIME_RANGE = (60, 240)
 REWARD_FIRST, REWARD_LAST = 200, 2000
 
@@ -281,6 +283,7 @@ def build_group(level, sites, surface):
         _prop(g, p, sites, surface)
 
     dest = sites[level.destination]
+    _check_point(g, dest)
     bay = g.add(Node("DestinationBay", pos=dest.pos, rot=(0, dest.yaw, 0), tag="Destination",
                      comment="The gameplay scene gives the bay its fill bar"))
     trigger(bay, (4, 3, 14), (0, 1.5, 0))
@@ -302,7 +305,10 @@ def _step(g, kind, site, sites):
     elif kind == "fuel":
         _fuel_stop(g, site)
     elif kind == "checkpost":
-        n = g.add(Node("Checkpost", pos=pos, rot=(0, yaw, 0)))
+        # A second checkpost gets its own name, so a path finds each.
+        count = sum(1 for c in g.children if c.name.startswith("Checkpost"))
+        name = "Checkpost" if count == 0 else f"Checkpost{count + 1}"
+        n = g.add(Node(name, pos=pos, rot=(0, yaw, 0)))
         trigger(n, (10, 4, 6), (0, 2, -6))
         barrier = _barrier(n, "CheckpostBarrier", _id(g, site, "Barrier"), 10, 1.0)
         barrier.components.append(schema.animation(CHECKPOST_CLIPS, autoplay=False))
@@ -349,6 +355,44 @@ def _step(g, kind, site, sites):
         _marker(g, "Chekpoint", pos, yaw)
     else:
         raise ValueError(f"unknown step {kind}")
+
+
+def _check_point(g, dest):
+    """The resume of a level restarted past its "Chekpoint" (the truck taken over, the trailer
+    hitched): the first phase's stand-in at the spawn goes, the truck waits at the checkpoint and
+    the final parking is marked. Until the truck switch is wired, the bus is the first phase."""
+    checkpoints = [c for c in g.children if c.name == "Chekpoint"]
+    # A level with two (truck and trailer) has to say which phase it resumes in first.
+    if len(checkpoints) != 1:
+        return
+    checkpoint = checkpoints[0]
+    spawn = next(c for c in g.children if c.name == "SpawnPoint")
+    start = g.add(Node("StartTruck", pos=spawn.pos, rot=spawn.rot, node_id=f"{g.name}StartTruck",
+                       comment="the first phase's vehicle: for now the bus from the spawn"))
+    truck = g.add(Node("EndTruck", pos=checkpoint.pos, rot=checkpoint.rot, active=False,
+                       node_id=f"{g.name}EndTruck"))
+    army_truck(truck)
+    final = g.add(Node("FinalPosition", pos=dest.pos, rot=(0, dest.yaw, 0), active=False,
+                       node_id=f"{g.name}FinalPosition"))
+    box(final, "Marker", (0, 3.2, 7.3), (0.6, 0.6, 0.6), "paint_fuel", (0, 45, 45),
+        collider=False, shadows=False)
+    checkpoint.components.append(schema.check_point(start.node_id, truck.node_id, final.node_id))
+
+
+def army_truck(n):
+    """An olive army lorry facing +Z, made of boxes: cab, cargo bed under a canvas tilt, six
+    wheels. No colliders: it stands in for the truck the level hands over."""
+    box(n, "Chassis", (0, 0.9, 0), (2.3, 0.35, 7.6), "steel", collider=False)
+    box(n, "Cab", (0, 1.85, 2.9), (2.4, 1.7, 1.8), "army_green", collider=False)
+    box(n, "Windscreen", (0, 2.2, 3.81), (2.0, 0.7, 0.04), "glass", collider=False,
+        shadows=False)
+    box(n, "Bonnet", (0, 1.45, 4.15), (2.2, 0.8, 0.7), "army_green", collider=False)
+    box(n, "Bed", (0, 1.35, -1.1), (2.5, 0.5, 5.4), "army_green", collider=False)
+    box(n, "Canvas", (0, 2.55, -1.1), (2.5, 1.9, 5.4), "army_canvas", collider=False)
+    for i, z in enumerate((3.0, -0.6, -2.6)):
+        for side, x in (("L", -1.1), ("R", 1.1)):
+            box(n, f"Wheel{i}{side}", (x, 0.55, z), (0.45, 1.1, 1.1), "rubber", collider=False)
+    return n
 
 
 def _id(g, site, role):
@@ -536,13 +580,21 @@ def guidance_stop(level):
     return "DestinationBay"
 
 
+# Seconds the scenario autopilot takes from the objective dialog's OK to standing in the bay
+# (tests/scenarios/level/route_levelN.jsonl print it), a check on the time each level allows. It
+# drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
+# includes the fuel stop, which adds 50 s to the clock.
+DRIVEN = {1: 44, 2: 108, 3: 93, 4: 107, 6: 151, 8: 103, 14: 118}
+
+
 def route_length(level):
     return sum(math.dist(a, b) for a, b in zip(level.route, level.route[1:]))
 
 
 def time_for(level):
     drive = level.length / CAREFUL_SPEED
-    stand = sum(DWELL[k] for k, _ in level.steps) + DESTINATION_DWELL
+    stand = (sum(DWELL[k] for k, _ in level.steps) + DESTINATION_DWELL +
+             sum(HAZARD_DWELL.get(h[0], 0) for h in level.hazards))
     t = drive * DRIVE_SLACK + stand + BASE_SLACK
     t = int(math.ceil(t / 10.0) * 10)
     return max(TIME_RANGE[0], min(TIME_RANGE[1], t)), drive, stand

@@ -47,7 +47,7 @@ PALETTE = {
     "roof_grey": "#62666b", "roof_red": "#a8432f", "roof_dark": "#3e3a36",
     "roof_snow": "#f4f6f8", "sign_blue": "#2457a8", "sign_warning": "#f0b400",
     "bus_parked": "#e0a21c", "canopy": "#c62d2d", "paint_fuel": "#2fb35c", "skin": "#c99a76", "pump": "#e6e6e6", "booth": "#e9e4d0",
-    "army_green": "#556b2f", "wall_army": "#8a8466", "fence": "#7b8a6a",
+    "army_green": "#556b2f", "army_canvas": "#7a7550", "wall_army": "#8a8466", "fence": "#7b8a6a",
     "container_red": "#a63a2a", "container_blue": "#2f5d8a", "plane_white": "#f4f4f4",
     "plane_blue": "#1d4e9e", "rubber": "#1e1e1e", "train": "#b22222", "police": "#1a2f6e",
     "car_parked": "#5a6d8c", "ballast": "#7d766c", "barn_red": "#9b2d20",
@@ -290,7 +290,12 @@ def levels_markdown(sites):
         f"({levels.DRIVE_SLACK:.0%} of the driving time), the standing time of each objective "
         f"(bus stop {levels.DWELL['stop']} s, boarding {levels.DWELL['boarding']} s, fuel "
         f"{levels.DWELL['fuel']} s, train {levels.DWELL['crossing']} s...) and "
-        f"{levels.BASE_SLACK:.0f} s more, rounded up to 10 s and kept within 60-240 s.",
+        f"{levels.BASE_SLACK:.0f} s more, rounded up to 10 s and kept within 60-240 s. Loose "
+        f"hurdles on the way add {levels.HAZARD_DWELL['obstacles']} s.",
+        "- **Driven s** is what the scenario autopilot (30 km/h, waiting at each objective) took "
+        "from the objective dialog to standing in the bay, in `tests/scenarios/level/"
+        "route_levelN.jsonl`; a careful driver keeps at least a fifth of the time to spare. "
+        "Level 6's fuel stop adds 50 s to its clock.",
         f"- **Reward** grows evenly from {levels.REWARD_FIRST} to {levels.REWARD_LAST}.",
         "- **Weather** is written here and nowhere else: `tools/world/levels.py` gives each "
         "level its presets (applied in the order named) or `scene light` (none, the scene's own "
@@ -300,8 +305,9 @@ def levels_markdown(sites):
         "  `Destination`, a 4 m x 14 m trigger with its painted bay) and marker objects named",
         "  for the components that go there (see below).",
         "",
-        "| Level | Weather | Spawn | Title | Objectives | Hazards | Route m | Time s | Reward |",
-        "|---|---|---|---|---|---|---|---|---|",
+        "| Level | Weather | Spawn | Title | Objectives | Hazards | Route m | Time s | Driven s "
+        "| Reward |",
+        "|---|---|---|---|---|---|---|---|---|---|",
     ]
     for lv in levels.LEVELS:
         x, z, yaw = lv.spawn
@@ -310,7 +316,7 @@ def levels_markdown(sites):
         hz = sorted({HAZARD_WORDS[h[0]] for h in lv.hazards})
         lines.append(f"| {lv.n} | {lv.weather} | ({x:g}, {z:g}) facing {yaw:g} | "
                      f"{lv.title} | {steps} | {', '.join(hz) or 'none'} | {lv.length:.0f} | "
-                     f"{lv.time} | {lv.reward:,} |")
+                     f"{lv.time} | {levels.DRIVEN.get(lv.n, '')} | {lv.reward:,} |")
     lines += [
         "",
         "## What the level groups hold",

@@ -118,6 +118,11 @@ def army_gate(guard_id, barrier_id, door_a_id, door_b_id, voice_ids):
             "GateOpeneingVoiceOver": [ref(v, AUDIO_SOURCE) for v in voice_ids]}
 
 
+def check_point(start_id, end_id, final_id):
+    return {"type": "CheckPointScript", "StartTruck": ref(start_id), "EndTruck": ref(end_id),
+            "FinalPostion": ref(final_id)}
+
+
 def remove_warning(sign_id):
     return {"type": "RemoveWarning", "warning": ref(sign_id)}
 

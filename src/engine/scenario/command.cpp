@@ -89,6 +89,23 @@ ArgType orNullType(ArgType t) {
             nullptr};
 }
 
+ArgType recordType(std::shared_ptr<const CommandSpec> spec, std::string shown,
+                   std::string expected) {
+    return {std::move(shown), std::move(expected),
+            [spec](const nlohmann::json& j) {
+                if (!j.is_object()) return false;
+                try {
+                    nlohmann::ordered_json line;
+                    line[spec->name] = nlohmann::ordered_json::parse(j.dump());
+                    Args checked(*spec, line);
+                } catch (const ScriptError&) {
+                    return false;
+                }
+                return true;
+            },
+            nullptr};
+}
+
 ArgSpec required(std::string key, ArgType type, std::string help) {
     return {std::move(key), std::move(type), true, nullptr, std::move(help)};
 }

@@ -73,6 +73,13 @@ ArgSpec required(std::string key, ArgType type, std::string help);
 ArgSpec optional(std::string key, ArgType type, std::string help,
                  nlohmann::json fallback = nullptr);
 
+struct CommandSpec;
+// An object with keys of its own, declared as a nested command's are (`spec`; its name is the
+// one messages use): a list entry such as one stop of a drive. Read an entry with
+// Args(spec, {{spec.name, entry}}).
+ArgType recordType(std::shared_ptr<const CommandSpec> spec, std::string shown,
+                   std::string expected);
+
 struct CommandSpec {
     std::string name;
     std::string effect;  // one line for the command table
