@@ -25,6 +25,8 @@ GENERATORS = [
     "tools/menu/make_menu.py",
     "tools/sprites/make_hud_sprites.py",
     "tools/sprites/make_gameplay_sprites.py",
+    "tools/traffic/make_traffic.py",
+    "tools/anim/make_train.py",
 ]
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",

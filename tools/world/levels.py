@@ -8,6 +8,7 @@ components), measures its route on the real road surfaces, and derives its time 
 import math
 
 import geometry
+import rail_and_road
 import schema
 from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, trigger
 from world_map import SNOW_LINE_Z
@@ -99,15 +100,16 @@ LEVELS = [
     Level(1, "From the depot to the kerb", "sunny", (-260, -150, 0),
           [(-260, -150), (-260, -3), (-127, -3), (-120, -8)], [], "main_s1"),
     Level(2, "First passenger", "sunny", (-300, -3, 90),
-          [(-300, -3), (82, -6), (90, -8), (98, -6), (172, -3), (172, 247), (110, 254),
+          [(-300, -3), (82, -6), (90, -8), (98, -6), (177.5, -3), (177.5, 252.5), (110, 254),
            (100, 257)],
           [("stop", "main_s2")], "north_n2",
-          hazards=[("traffic", [(340, 3), (-340, 3)]), ("traffic", [(177.5, -240), (177.5, 240)])]),
+          hazards=[("traffic", [(340, 3), (-340, 3)], 3),
+                   ("traffic", [(172.5, 240), (172.5, -240)], 2)]),
     Level(3, "Night parking in town", "night", (2.5, -200, 0),
           [(2.5, -200), (2.5, 247), (238, 247.5), (249, 245.2), (262, 243)], [], "north_s3",
-          hazards=[("traffic", [(-2.5, 240), (-2.5, -240)]),
-                   ("held_cars", [(172.5, 240), (172.5, 262)]),
-                   ("traffic", [(340, 252.5), (-340, 252.5)])],
+          hazards=[("traffic", [(-2.5, 240), (-2.5, -240)], 2),
+                   ("held_cars", [(177.5, 239, 0), (177.5, 232, 0)]),
+                   ("traffic", [(340, 252.5), (-340, 252.5)], 2)],
           props=[("parked_car", (273.5, 243, 90))]),
     Level(4, "Over the snow line to the lodge", "snowy", (-650, 60, 0),
           [(-650, 60), (-650, 700), (-760, 700), (-760, 718)],
@@ -121,7 +123,7 @@ LEVELS = [
     Level(6, "Night run down the highway", "night", (-100, -3, 90),
           [(-100, -3), *FUEL_DETOUR, (880, -2), (900, 14), (900, 30)],
           [("fuel", "fuel_lane")], "rest_bay1",
-          hazards=[("traffic", [(940, 4), (360, 4)]), ("traffic", [(360, -4), (940, -4)])]),
+          hazards=[("traffic", [(940, 4), (360, 4)], 4, 12)]),
     Level(7, "The crossing and the hills in a storm", "snowy + rainy day", (-650, -450, 0),
           [(-650, -450), (-650, 700), (-790, 700), (-790, 718)],
           [("crossing", "crossing_west")], "lodge_bay2",
@@ -149,7 +151,8 @@ LEVELS = [
           [(380, -4), *FUEL_DETOUR, (747, -4), (747, -352), (725, -358), (705, -360),
            (705, -370)],
           [("fuel", "fuel_lane")], "airport_carpark",
-          hazards=[("held_cars", [(757, -2.5), (757, -20)]), ("traffic", [(360, 4), (940, 4)]),
+          hazards=[("held_cars", [(752.5, -13, 0), (752.5, -20, 0)]),
+                   ("traffic", [(940, 4), (360, 4)], 4, 12),
                    ("obstacles", [(753.5, -60), (753.5, -90), (753.5, -250)])]),
     Level(14, "Gate and checkposts at night", "night", (602.5, 300, 0),
           [(602.5, 300), (602.5, 716), (790, 720), (812, 722.5), (832, 717.5), (850, 720),
@@ -168,7 +171,7 @@ LEVELS = [
     Level(17, "Crossing, fuel and the highway", "sunny", (-177.5, -450, 0),
           [(-177.5, -450), (-177.5, -3), (350, -4), *FUEL_DETOUR, (650, -5), (660, -10)],
           [("crossing", "crossing_town"), ("fuel", "fuel_lane")], "highway_s2",
-          hazards=[("traffic", [(340, 3), (-340, 3)]), ("traffic", [(940, 4), (360, 4)])]),
+          hazards=[("traffic", [(340, 3), (-340, 3)], 3), ("traffic", [(940, 4), (360, 4)], 2, 12)]),
     Level(18, "Passengers for the mountain", "rainy night", (60, 407.5, 90),
           [(60, 407.5), (186, 406.5), (200, 403), (214, 406.5), (240, 408), (250, 420), (250, 635),
            (10, 633), (-10, 628)],
@@ -187,8 +190,7 @@ LEVELS = [
           [(60, -622.5), (192, -625), (200, -627), (208, -625), (260, -622.5), (748, -622),
            (748, -450), (742, -440), (748, -430), (748, 4), (700, 5), (680, 10)],
           [("stop", "south_stop"), ("drop", "airport_drop")], "highway_n1",
-          hazards=[("police", (752.5, -520, 0)), ("traffic", [(940, 4), (360, 4)]),
-                   ("traffic", [(745, -610), (745, -10)])]),
+          hazards=[("police", (752.5, -520, 0)), ("traffic", [(740, -617.5), (-640, -617.5)], 4)]),
     Level(22, "Truck, trailer and the gate", "night", (400, -4, 90),
           [(400, -4), (597, -4), (602, 8), (602, 140), (607, 150), (602, 165), (602.5, 316),
            (602.5, 716), (795, 722), (800, 790)],
@@ -213,8 +215,8 @@ LEVELS = [
           [("stop", "river_s1"), ("gate", "army_gate"), ("boarding", "parade_boarding")],
           "depot_supply_bay",
           hazards=[("pedestrians", [(192, 398), (208, 398)]),
-                   ("traffic", [(940, 412.5), (10, 412.5)]),
-                   ("held_cars", [(597.5, 380), (597.5, 398)]),
+                   ("traffic", [(940, 412.5), (10, 412.5)], 3),
+                   ("held_cars", [(602.5, 400, 0), (602.5, 393, 0)]),
                    ("waterfall", (175, 4, 430), (40, 8, 20)),
                    RIVER_WATER,
                    ("stones", "river_rock"),
@@ -326,14 +328,8 @@ def _step(g, kind, site, sites):
         trigger(n, (10, 4, 8), (0, 2, 0))
         n.components.append(schema.remove_warning(board.node_id))
     elif kind == "crossing":
-        track_z = site.info["track_z"]
-        n = _marker(g, "LevelCrossing", pos, 0, "TrainMovement")
-        t = _marker(n, "CrossingTrigger", (0, 0, -12))
-        trigger(t, (10, 4, 8), (0, 2, 0))
-        _marker(n, "TrainStart", (-400, 0.35, track_z - pos[2]), 90)
-        _marker(n, "TrainEnd", (400, 0.35, track_z - pos[2]), 90)
-        train = _marker(n, "Train", (-400, 0.35, track_z - pos[2]), 90)
-        box(train, "Engine", (0, 2.2, 0), (3.0, 3.8, 16), "train", collider=False)
+        route = next(lv.route for lv in LEVELS if f"Level{lv.n}" == g.name)
+        rail_and_road.crossing(g, site, route, lambda role: _id(g, site, role))
     elif kind == "boarding":
         n = _marker(g, "ArmyBoarding", pos, yaw, "ArmySettingInTruck")
         # Its full bar starts the boarding on the controller above and hides the shared parking
@@ -530,9 +526,9 @@ def _hazard(g, hz, sites, surface):
         trigger(n, (12, 6, 30), (0, 3, 0))
         _marker(n, "Rocks", _local(site, site.info["rocks"]))
     elif kind == "traffic":
-        _path(g, "TrafficCars", hz[1], surface, "StopMovingCars")
+        rail_and_road.traffic(g, hz, surface)
     elif kind == "held_cars":
-        _path(g, "HeldCars", hz[1], surface, "StopAndStartCar")
+        rail_and_road.held_cars(g, hz[1], surface)
     elif kind == "pedestrians":
         _path(g, "Pedestrians", hz[1], surface, "collideWithHumen")
     elif kind == "obstacles":

@@ -52,6 +52,8 @@ PALETTE = {
     "plane_blue": "#1d4e9e", "rubber": "#1e1e1e", "train": "#b22222", "police": "#1a2f6e",
     "car_parked": "#5a6d8c", "ballast": "#7d766c", "barn_red": "#9b2d20",
 }
+# Lamps that must read in the dark.
+UNLIT = {"signal_lamp": "#ff2a1a"}
 TRANSPARENT = {
     "water": [0.18, 0.42, 0.62, 0.82],
     "foam": [0.9, 0.95, 1.0, 0.8],
@@ -348,8 +350,11 @@ def levels_markdown(sites):
         "and one of his lines plays |",
         "| `WarningSign`, `WarningBoard` | `RemoveWarning` | trigger across the road; the sign "
         "it hides stands beside it in `WarningBoard`, since the trigger removes itself |",
-        "| `LevelCrossing` (children `CrossingTrigger`, `Train`, `TrainStart`, `TrainEnd`) | "
-        "`TrainMovement` | the train runs along the track from `TrainStart` to `TrainEnd` |",
+        "| `LevelCrossing` (children `CrossingTrigger`, `Barrier1`, `Barrier2`, `Train`) | "
+        "`TrainMovement` on `CrossingTrigger` | the volume lies before the track on the side the "
+        "route comes from; the barriers (`Animation` barrier_raise, pivot `Arm`) and the train "
+        "(`train_express` as `Consist`, `Animation` train_pass replayed each time it is shown, "
+        "with the flashing `Signals`) have no colliders |",
         "| `ArmyBoarding` (child `BoardingPoint`, `Soldiers`) | `ArmySettingInTruck`, "
         "`parkingAtPoint` on the child | the boarding point is a child of the boarding "
         "controller's object |",
@@ -366,8 +371,13 @@ def levels_markdown(sites):
         "`waterFallSplash` | the river channel; the spray by the fall shows the HUD's `Splash` |",
         "| `FallingStones`, `Landslide` (child `Rocks`) | `StoneHit`, `LandSliding` | trigger on "
         "the road; `Rocks` marks where they fall from |",
-        "| `TrafficCars`, `HeldCars`, `Pedestrians` (children `Waypoint1`...) | `StopMovingCars`, "
-        "`StopAndStartCar`, `collideWithHumen` | paths along lanes and pavements |",
+        "| `TrafficCars`, `TrafficCars2` (children `Lane`, `Traffic1`...) | `StopMovingCars` on "
+        "each `TrafficN/Car` | traffic car templates spaced along one right-hand lane (`Lane`, "
+        "checked to be paved all along), each joining the whole lane after its first run |",
+        "| `HeldCars` (children `HeldCar1`... with the parked car `Car`) | `StopAndStartCar` | "
+        "parked car templates, kinematic until the level starts |",
+        "| `Pedestrians` (children `Waypoint1`...) | `collideWithHumen` | paths along "
+        "pavements |",
         "| `Obstacles` (children `Hurdle1`... tag `hurdle`), `DropZone`, `DropSound` | "
         "`Colliding`, `ObjectDropScript` | hurdles on the road; the drop zone beside it carries "
         "its `ObjectDropScript` (a hurdle pushed in fails the level once), which plays "
@@ -467,7 +477,7 @@ def main():
         f.check(s is not None and s[1] in DRIVABLE,
                 f"SpawnPoint{i + 1} of free drive is off the road")
     mats = used_materials(world, root, free)
-    known = {schema.material_name(k) for k in list(PALETTE) + list(TRANSPARENT)}
+    known = {schema.material_name(k) for k in list(PALETTE) + list(UNLIT) + list(TRANSPARENT)}
     for m in sorted(mats - known):
         f.append(f"material {m} is used but has no colour")
     f.check(WORLD.triangles <= TRIANGLE_BUDGET,
@@ -500,6 +510,9 @@ def main():
     for key, color in PALETTE.items():
         write_json(args.out, f"assets/materials/{schema.material_name(key)}.json",
                    schema.material_file(color))
+    for key, color in UNLIT.items():
+        write_json(args.out, f"assets/materials/{schema.material_name(key)}.json",
+                   schema.material_file(color, "unlit"))
     for key, color in TRANSPARENT.items():
         write_json(args.out, f"assets/materials/{schema.material_name(key)}.json",
                    schema.material_file(color, "transparent"))

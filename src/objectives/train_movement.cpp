@@ -1,0 +1,52 @@
+#include "objectives/train_movement.h"
+
+#include "engine/anim/animation.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+
+namespace {
+constexpr float kTrainPassingSeconds = 12.0f;
+}  // namespace
+
+void TrainMovement::describe(engine::TypeBuilder<TrainMovement>& t) {
+    t.field("Train", &TrainMovement::Train)
+        .field("Barrier1", &TrainMovement::Barrier1)
+        .field("Barrier2", &TrainMovement::Barrier2)
+        .op("OpenBarrier", &TrainMovement::OpenBarrier);
+}
+BUSLINE_COMPONENT(TrainMovement);
+
+// Checked once here, so a crossing crossed many times reports its bad data only once.
+void TrainMovement::start() {
+    if (!Train)
+        engine::log::error("TrainMovement on '{}': field 'Train' is not set; no train passes",
+                           gameObject().path());
+    for (auto [barrier, field] : {std::pair{&Barrier1, "Barrier1"}, {&Barrier2, "Barrier2"}}) {
+        if (!*barrier)
+            engine::log::error(
+                "TrainMovement on '{}': field '{}' is not set; that barrier never opens",
+                gameObject().path(), field);
+        else if (!(*barrier)->getComponent<engine::Animation>())
+            engine::log::error(
+                "TrainMovement on '{}': '{}' ({}) has no animation; that barrier never opens",
+                gameObject().path(), (*barrier)->path(), field);
+    }
+}
+
+void TrainMovement::onTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().compareTag("snow")) return;
+    if (Train) Train->setActive(true);
+    invoke("OpenBarrier", kTrainPassingSeconds);
+}
+
+void TrainMovement::OpenBarrier() {
+    if (Train) Train->setActive(false);
+    open(Barrier1);
+    open(Barrier2);
+}
+
+void TrainMovement::open(const engine::Ref<engine::GameObject>& barrier) {
+    if (!barrier) return;
+    if (auto* anim = barrier->getComponent<engine::Animation>()) anim->play();
+}
