@@ -196,9 +196,16 @@ def hud_canvas():
         body_text("Drive the bus to the marked bay and stand still inside it until the bar is full.",
                   "把巴士开到标记的车位，停在里面直到进度条充满。", oid="objectiveText", name="ObjectiveText")],
         [("Ok", "OK", "确定", "okButtonClicked", ["Return", "PadA"])])
-    paused = dialog("pauseDialog", "PauseDialog", "Paused", "暂停", [],
+    # The weather buttons store the choice and start the level again (free drive comes back in
+    # it; a career level keeps its own preset).
+    weathers = [("Sunny", "Sunny", "晴天", "Sunny"), ("RainyDay", "Rain", "雨天", "RainyDay"),
+                ("Night", "Night", "夜晚", "Night"), ("RainyNight", "Rainy night", "雨夜", "RainyNight")]
+    weather_row = [label("WeatherLabel", "Weather", "天气", (0, 62), (400, 36), font=24, color=TITLE)]
+    weather_row += [button(name, en, zh, op, ((i - 1.5) * 175, 14), size=(160, 56))
+                    for i, (name, en, zh, op) in enumerate(weathers)]
+    paused = dialog("pauseDialog", "PauseDialog", "Paused", "暂停", weather_row,
                     [("Resume", "Resume", "继续", "resumeButtonClicked", ["Return"]), RESTART, HOME],
-                    size=(760, 300))
+                    size=(760, 380))
     complete = dialog("levelCompleteDialog", "LevelCompleteDialog", "Level Complete", "关卡完成", [
         body_text("", "", oid="levelCopmText", name="Reward")],
         [("Next", "Next", "下一关", "NextButtonClicked", ["Return"]), RESTART, HOME], size=(760, 380))
