@@ -19,9 +19,10 @@ void Colliding::onCollisionEnter(const engine::Collision& collision) {
     auto* sound = soundObject ? soundObject->getComponent<engine::AudioSource>() : nullptr;
     if (!sound) {
         if (!reportedNoSound_)
-            engine::log::error("Colliding on '{}': no active object '{}' with an AudioSource; "
-                               "bumps are silent",
-                               gameObject().path(), kBumpSound);
+            engine::log::error(
+                "Colliding on '{}': no active object '{}' with an AudioSource; "
+                "bumps are silent",
+                gameObject().path(), kBumpSound);
         reportedNoSound_ = true;
         return;
     }

@@ -22,9 +22,10 @@ void CollisiionDetection::start() {
     isGameOver = false;
     hazard::requireController(*this, "CollisiionDetection");
     if (!WaterSplash)
-        engine::log::warn("CollisiionDetection on '{}': field 'WaterSplash' is not set; no splash "
-                          "is shown",
-                          gameObject().path());
+        engine::log::warn(
+            "CollisiionDetection on '{}': field 'WaterSplash' is not set; no splash "
+            "is shown",
+            gameObject().path());
 }
 
 void CollisiionDetection::onTriggerEnter(engine::Collider& other) {

@@ -32,7 +32,6 @@ void DistanceOfObjects::update() {
         reported_ = true;
         return;
     }
-    const float d =
-        glm::distance(target1->transform().position(), target2->transform().position());
+    const float d = glm::distance(target1->transform().position(), target2->transform().position());
     sound->setVolume(d > kSilentAt ? 0.0f : 1.0f - d / kSilentAt);
 }

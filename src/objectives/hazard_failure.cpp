@@ -33,7 +33,8 @@ GameplayScript* openLevel(const engine::Component& hazard, GameplayScript* contr
     engine::World& world = hazard.world();
     if (!controller) controller = world.findObjectOfType<GameplayScript>();
     if (!controller || controller->isGameComplete) return nullptr;
-    if (auto* pending = world.findSystem<PendingFailure>(); pending && pending->pendingFor(*controller))
+    if (auto* pending = world.findSystem<PendingFailure>();
+        pending && pending->pendingFor(*controller))
         return nullptr;
     return controller;
 }

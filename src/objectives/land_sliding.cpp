@@ -27,13 +27,14 @@ BUSLINE_COMPONENT(LandSliding);
 void LandSliding::start() {
     const std::string& self = gameObject().path();
     if (!RockParnet)
-        engine::log::warn("LandSliding on '{}': field 'RockParnet' is not set; no rocks fall", self);
+        engine::log::warn("LandSliding on '{}': field 'RockParnet' is not set; no rocks fall",
+                          self);
     if (!Warning)
         engine::log::warn("LandSliding on '{}': field 'Warning' is not set; no warning is shown",
                           self);
     if (!world().findObjectOfType<CameraShake>())
-        engine::log::warn("LandSliding on '{}': no CameraShake in the scene; the camera keeps still",
-                          self);
+        engine::log::warn(
+            "LandSliding on '{}': no CameraShake in the scene; the camera keeps still", self);
     // Rocks that a scene left dynamic would have tumbled down before anyone came near.
     holdRocks(true);
 }

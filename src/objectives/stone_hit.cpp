@@ -47,7 +47,8 @@ void StoneHit::MakeExplosion() {
     isExplode = true;
     engine::GameObject* car = Car.get();
     if (!car) {
-        engine::log::error("StoneHit on '{}': MakeExplosion: no bus has been hit", gameObject().path());
+        engine::log::error("StoneHit on '{}': MakeExplosion: no bus has been hit",
+                           gameObject().path());
     } else {
         // The tagged collider may sit on a child of the bus; what stops is the body it belongs to.
         engine::Rigidbody* body = car->getComponentInParent<engine::Rigidbody>();
@@ -61,9 +62,10 @@ void StoneHit::MakeExplosion() {
     auto* sound = soundObject ? soundObject->getComponent<engine::AudioSource>() : nullptr;
     if (!sound && !reportedNoSound_) {
         reportedNoSound_ = true;
-        engine::log::error("StoneHit on '{}': no active object '{}' with an AudioSource; the "
-                           "explosion is silent",
-                           gameObject().path(), kExplosionSound);
+        engine::log::error(
+            "StoneHit on '{}': no active object '{}' with an AudioSource; the "
+            "explosion is silent",
+            gameObject().path(), kExplosionSound);
     }
     if (sound && PlayerPrefTags::isSoundOn) sound->play();
     invoke("ShowGameover", kFailDelay);

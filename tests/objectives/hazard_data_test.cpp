@@ -118,5 +118,6 @@ TEST(HazardsWithoutALevel, AreReportedAndFailNothing) {
     car->transform().setPosition({0, 0, 0});
     for (int i = 0; i < 200; ++i) world.frame(level_test::kFrame);
     EXPECT_FALSE(water->getComponent<CollisiionDetection>()->isGameOver);
-    EXPECT_EQ(level_test::ZoneScene::logCount("CollisiionDetection on 'River'", "GameplayScript"), 1);
+    EXPECT_EQ(level_test::ZoneScene::logCount("CollisiionDetection on 'River'", "GameplayScript"),
+              1);
 }

@@ -97,7 +97,8 @@ TEST_F(Hazards, DrivingIntoWaterSplashesStopsTheCameraAndFailsTwoSecondsLaterOnc
 
     auto splashes = copies("Splash");
     ASSERT_EQ(splashes.size(), 1u);
-    EXPECT_LT(glm::distance(splashes[0]->transform().position(), bus->transform().position()), 1e-5f);
+    EXPECT_LT(glm::distance(splashes[0]->transform().position(), bus->transform().position()),
+              1e-5f);
     EXPECT_LT(glm::distance(splashes[0]->transform().position(), waterAt), 1e-3f);
     EXPECT_EQ(splashes[0]->transform().rotation(), engine::Quat(1, 0, 0, 0));
     EXPECT_FALSE(chase->enabled());
@@ -228,15 +229,12 @@ TEST_P(HazardTags, FailsTheLevelOnlyForItsOwnTags) {
     EXPECT_EQ(failed(), c.fails);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HazardTags,
-                         ::testing::Values(TagCase{"water", "Bus", true},
-                                           TagCase{"water", "Car", true},
-                                           TagCase{"water", "snow", false},
-                                           TagCase{"pedestrian", "Bus", true},
-                                           TagCase{"pedestrian", "Car", false},
-                                           TagCase{"stone", "Car", true},
-                                           TagCase{"stone", "Bus", false},
-                                           TagCase{"stone", "hurdle", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HazardTags,
+    ::testing::Values(TagCase{"water", "Bus", true}, TagCase{"water", "Car", true},
+                      TagCase{"water", "snow", false}, TagCase{"pedestrian", "Bus", true},
+                      TagCase{"pedestrian", "Car", false}, TagCase{"stone", "Car", true},
+                      TagCase{"stone", "Bus", false}, TagCase{"stone", "hurdle", false}));
 
 TEST_F(Hazards, APedestrianWalksItsPathAndBeingRunIntoFailsTheLevelAtOnce) {
     play();
@@ -249,7 +247,8 @@ TEST_F(Hazards, APedestrianWalksItsPathAndBeingRunIntoFailsTheLevelAtOnce) {
         world.instantiateTemplate("pedestrian", walkAt + Vec3(0, 0, -12), engine::Quat(1, 0, 0, 0));
     ASSERT_NE(walker, nullptr);
     walker->getComponent<collideWithHumen>()->GPScript = gs;
-    walker->getComponent<engine::PathFollower>()->path = route->getComponent<engine::WaypointPath>();
+    walker->getComponent<engine::PathFollower>()->path =
+        route->getComponent<engine::WaypointPath>();
     engine::GameObject* leg = walker->transform().find("LegL");
     ASSERT_NE(leg, nullptr);
 
@@ -286,7 +285,8 @@ struct Landslide : Hazards {
         bus->setTag("Car");
         engine::GameObject* volumeObject = volume("Landslide", slideAt);
         slide = volumeObject->addComponent<LandSliding>();
-        engine::GameObject* parent = world.createObject("Rocks", rocksBelowVolume ? volumeObject : nullptr);
+        engine::GameObject* parent =
+            world.createObject("Rocks", rocksBelowVolume ? volumeObject : nullptr);
         parent->transform().setPosition(slideAt + Vec3(30, 20, 0));
         for (int i = 0; i < 3; ++i) {
             engine::GameObject* rock = world.createObject("Rock" + std::to_string(i), parent);

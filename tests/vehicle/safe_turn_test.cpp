@@ -1,10 +1,10 @@
 // The roll guard: on a plain object its threshold to the degree, and on the game's bus driven
 // hard round a bend with real vehicle physics, loaded high so that it would tip over without it.
+#include "vehicle/safe_turn.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
 #include "vehicle/bus_standard_input.h"
-#include "vehicle/safe_turn.h"
 #include "vehicle_rig.h"
 
 #include <gtest/gtest.h>
