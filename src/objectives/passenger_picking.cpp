@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/world.h"
 #include "level/gameplay_script.h"
+#include "objectives/arrow_handler_script.h"
 #include "objectives/passenger_stop.h"
 
 #include <array>
@@ -94,6 +95,9 @@ void PassengerPicking::PickPassenger() {
 
 void PassengerPicking::PassengerPickingComplete() {
     setActive(arrow, true);
+    // Nothing else tells the guidance arrow that she is aboard, so it turns to her destination.
+    if (auto* guidance = arrow ? arrow->getComponent<ArrowHandlerScript>() : nullptr)
+        guidance->ChangeTargetTransform();
     setActive(Passenger, false);
     passenger_stop::swapToCutScene(PlayerTaxi.get(), FakeCar.get(), false);
     setActive(MainCamera, true);
