@@ -84,6 +84,7 @@ const std::set<std::string> kMayStayEmpty = {
     "snowfollowcam.MainCamera",       // found by name at start
     "SteeringWheel.rectT",            // taken from its UI_Element at start
     "PointerHooks.onDrag",            // pedals and turn buttons are pressed, never dragged
+    "PathFollower.onComplete",        // passengers stop at the end of their walk; walkers turn back
 };
 
 TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {

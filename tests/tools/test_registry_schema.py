@@ -79,7 +79,7 @@ class RegistrySchema(unittest.TestCase):
             levels._marker(g, "DropZone", (0, 0, 0), 0, "ObjectDropScript")
             levels._marker(g, "BoardingPoint", (0, 0, 0), 0, "parkingAtPoint",
                            needs=("ArmySettingInTruck",))
-            levels._marker(g, "BusStop", (0, 0, 0), 0, "PassengerPicking")
+            levels._marker(g, "Ferry", (0, 0, 0), 0, "FerryCrossing")
             self.assertEqual(levels.waiting_problems(self.reg.types),
                              ["Level1/DropZone: ObjectDropScript is registered now; wire it "
                               "instead of leaving a marker"])

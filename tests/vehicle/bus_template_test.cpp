@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace engine;
 using namespace vehicle_test;
@@ -17,6 +18,14 @@ using namespace vehicle_test;
 namespace {
 
 constexpr float kKmh = 1.0f / 3.6f;
+
+// The tags of whatever touches the body carrying it.
+struct TouchedTags : Component {
+    std::vector<std::string> tags;
+    void onCollisionEnter(const Collision& c) override {
+        if (c.gameObject) tags.push_back(c.gameObject->tag());
+    }
+};
 
 struct DrivenBus : ::testing::Test {
     World w;
@@ -89,4 +98,29 @@ TEST_F(DrivenBus, CarriesTheTaggedCollidersAndShowsOnlyModelOne) {
     EXPECT_FALSE(bus->transform().find("Cabs/CabB")->activeSelf());
     EXPECT_FALSE(bus->transform().find("BrakeLights")->activeSelf());
     EXPECT_FALSE(bus->transform().find("Headlights")->activeSelf());
+}
+
+// A stone falling on the roof or rolling into the side meets the collider tagged "Car" first: it
+// is the bus's outer shell, so the stones' hazard (which looks for "Car") sees every hit.
+TEST_F(DrivenBus, WhatStrikesTheBusMeetsItsCarCollider) {
+    struct Drop {
+        const char* where;
+        Vec3 from;
+        Vec3 velocity;
+    };
+    for (Drop d : {Drop{"roof", {0, 6, 1}, {0, 0, 0}}, Drop{"side", {4, 2.0f, 1}, {-6, 0, 0}}}) {
+        SCOPED_TRACE(d.where);
+        GameObject* stone = w.createObject("Stone");
+        stone->transform().setPosition(d.from);
+        stone->addComponent<BoxCollider>();
+        auto* body = stone->addComponent<Rigidbody>();
+        body->setMass(100);
+        body->setVelocity(d.velocity);
+        auto* touched = stone->addComponent<TouchedTags>();
+        runSeconds(w, 1.5f);
+        ASSERT_FALSE(touched->tags.empty());
+        EXPECT_EQ(touched->tags.front(), "Car");
+        w.destroy(stone);
+        runSeconds(w, 0.5f);
+    }
 }

@@ -160,7 +160,15 @@ def hud_canvas():
                     "components": [rect((36, 0), (260, 18)),
                                    {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
                                     "fillMethod": "horizontal", "fillAmount": 0, "color": "#50d070",
-                                    "raycastTarget": False}]}]}
+                                    "raycastTarget": False}]},
+                   # Each stop empties its bar every frame the bus is not in it, so the bay, the
+                   # bus stop and the drop-off each fill their own, over the same track.
+                   *[{"name": name,
+                      "components": [rect((36, 0), (260, 18)),
+                                     {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
+                                      "fillMethod": "horizontal", "fillAmount": 0, "color": color,
+                                      "raycastTarget": False}]}
+                     for name, color in (("StopFill", "#ffc040"), ("DropFill", "#60b0ff"))]]}
     # The fuel stop's own HUD: the filling bar with the cash it charges (shown while the pumps
     # run) and the notice when the cash falls short. Below the parking bar and the key hint, off the road.
     filling = {"id": "fillingBar", "name": "FillingBar", "active": False,
@@ -269,20 +277,54 @@ FUEL_WIRING = {
 }
 
 
+# The passenger stops swap the bus's bodies for the cut-scene bus, which opens its door.
+CUT_SCENE_BUS = "FakeBus"
+STOP_WIRING = {
+    "PlayerTaxi": path("Bus/Bodies"),
+    "FakeCar": path(f"Bus/{CUT_SCENE_BUS}"),
+    "MainCamera": path("Main Camera"),
+}
+PICKING_WIRING = {**STOP_WIRING, "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/StopFill", "Image"),
+                  "arrow": path("Bus/GuidanceArrow")}
+DROP_WIRING = {**STOP_WIRING, "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/DropFill", "Image"),
+               "Arrow": path("Bus/GuidanceArrow")}
+
+
 def level_wiring(entry):
     """(object, component, field, value) for each objective of a level group that needs this
-    scene: the fuel stop's HUD and cameras, the snow zones' controller, the waterfall's overlay."""
-    group = group_node(entry["group"])
+    scene: the fuel stop's HUD and cameras, the snow zones' controller, the waterfall's overlay,
+    the passenger stops' bus, cameras and bars, the pedestrians' controller."""
     out = []
-    for child in group.get("children", []):
-        types = {c["type"] for c in child.get("components", [])}
+
+    def visit(node, at):
+        types = {c["type"] for c in node.get("components", [])}
         if "GasFillingHandler" in types:
-            out += [(child["name"], "GasFillingHandler", f, v) for f, v in FUEL_WIRING.items()]
+            out.extend((at, "GasFillingHandler", f, v) for f, v in FUEL_WIRING.items())
         if "snowhandler" in types:
-            out.append((child["name"], "snowhandler", "gameplay", CONTROLLER_REF))
+            out.append((at, "snowhandler", "gameplay", CONTROLLER_REF))
         if "waterFallSplash" in types:
-            out.append((child["name"], "waterFallSplash", "Splash", path(f"{HUD_CANVAS}/Splash")))
+            out.append((at, "waterFallSplash", "Splash", path(f"{HUD_CANVAS}/Splash")))
+        if "PassengerPicking" in types:
+            out.extend((at, "PassengerPicking", f, v) for f, v in PICKING_WIRING.items())
+        if "DropPassenger" in types:
+            out.extend((at, "DropPassenger", f, v) for f, v in DROP_WIRING.items())
+        if "PoliceChase" in types:
+            out.append((at, "PoliceChase", "target", path("Bus")))
+        if node.get("template") == "pedestrian":
+            out.append((at, "collideWithHumen", "GPScript", CONTROLLER_REF))
+        for child in node.get("children", []):
+            visit(child, f"{at}/{child['name']}")
+
+    for child in group_node(entry["group"]).get("children", []):
+        visit(child, child["name"])
     return out
+
+
+def guided_after_stop(entry):
+    """Where the arrow turns once the level's passenger is aboard: her drop-off when the level
+    has one, else the bay."""
+    names = {c["name"] for c in group_node(entry["group"]).get("children", [])}
+    return f"{entry['group']}/DropPoint" if "DropPoint" in names else entry["destination"]
 
 
 _GROUPS = {}
@@ -297,7 +339,7 @@ def arrow_rig(table):
     """The guidance arrow over the bus's roof, turned toward the level's stop and then its bay,
     and the small pointer "arrowP" above it that the passenger stop hands the destination."""
     stops = [path(e["stop"]) for e in table]
-    bays = [path(e["destination"]) for e in table]
+    bays = [path(guided_after_stop(e)) for e in table]
     glow = {"type": "MeshRenderer", "mesh": "box", "materials": ["ArrowGlow"], "castShadows": False}
 
     def part(name, pos, scale, yaw=0):
@@ -321,6 +363,34 @@ def arrow_rig(table):
             "components": [{"type": "ArrowHandlerScript", "arrow": ref("guideArrow"), "Stop": stops,
                             "Destination": bays}],
             "children": [arrow, pointer]}
+
+
+def cut_scene_bus():
+    """The bus of the passenger cut-scenes, standing in for the driven bus's bodies: body,
+    windows and the front door on the kerb side, hinged at its front edge, that the clip
+    fake_bus/Take 001 swings open and shut again."""
+    def part(name, pos, scale, material):
+        return {"name": name, "position": list(pos), "scale": list(scale),
+                "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [material]}]}
+
+    door = {"name": "Door", "position": [1.25, 0, 6.25], "children": [
+        part("Panel", (0.02, 2.2, -0.6), (0.05, 1.9, 1.15), "bus_glass"),
+        part("Kick", (0.02, 0.85, -0.6), (0.06, 0.8, 1.15), "bus_white"),
+        part("Edge", (0.03, 1.8, -1.17), (0.07, 2.7, 0.06), "bus_black")]}
+    return {"name": CUT_SCENE_BUS, "active": False,
+            "components": [{"type": "Animation", "clip": "fake_bus/Take 001"}],
+            "children": [
+                part("Lower", (0, 0.925, 0.5), (2.5, 0.95, 12.0), "bus_white"),
+                part("Roof", (0, 3.35, 0.5), (2.5, 0.2, 12.0), "bus_white"),
+                part("GlassLeft", (-1.23, 2.325, 0.5), (0.04, 1.85, 11.8), "bus_glass"),
+                part("GlassRight", (1.23, 2.325, -0.3), (0.04, 1.85, 10.2), "bus_glass"),
+                part("Windscreen", (0, 2.325, 6.48), (2.3, 1.85, 0.04), "bus_glass"),
+                part("RearWindow", (0, 2.325, -5.48), (2.3, 1.85, 0.04), "bus_glass"),
+                part("BandLeft", (-1.265, 1.33, 0.5), (0.03, 0.12, 11.9), "bus_blue"),
+                part("BandRight", (1.265, 1.33, -0.3), (0.03, 0.12, 10.3), "bus_blue"),
+                part("DestinationSign", (0, 3.12, 6.51), (1.8, 0.3, 0.04), "bus_sign"),
+                part("Bumper", (0, 0.55, 6.54), (2.5, 0.2, 0.1), "bus_blue"),
+                door]}
 
 
 def spawn_position(root, spawn_path):
@@ -433,7 +503,9 @@ def main():
          "children": [{"name": "CameraMounts", "children": [
              {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [6, 0, 0]},
              {"id": "mountB", "name": "CabB", "position": [-0.75, 2.85, 4.2], "rotation": [6, 0, 0]}]},
-             arrow_rig(table)]},
+             arrow_rig(table), cut_scene_bus()],
+         # The bump against anything tagged "hurdle", and the roll guard of a hard turn.
+         "components": [{"type": "Colliding"}, {"type": "safeTurn"}]},
         {"id": "mainCamera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -12],
          "components": [
              {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500, "depth": 0},
@@ -450,6 +522,10 @@ def main():
         {"id": "sounds", "name": "Sound", "children": [
             sound("reverseSound", "ReverseSound", "reverse_beep", loop=True, volume=0.6),
             sound("clickSound", "ButtonClick", "button_click")]},
+        # Found by name by the stones and the bump; they mind the sound setting themselves.
+        {"name": "HazardSounds", "children": [
+            sound("explosionSound", "ExplosionSound", "explosion"),
+            sound("bumpSound", "Colliding", "bump", volume=0.8)]},
         {"name": "Music", "children": [
             sound("levelCompleteJingle", "LevelCompelete", "level_complete"),
             sound("levelFailJingle", "LevelFail", "level_fail")]},

@@ -52,8 +52,11 @@ def heading(dx, dz):
 
 class Node:
     def __init__(self, name, pos=(0, 0, 0), rot=(0, 0, 0), scale=None, tag=None, active=True,
-                 comment=None, node_id=None):
+                 comment=None, node_id=None, template=None, overrides=None):
         self.name = name
+        # An instance of assets/templates/<template>.json, with "Path:Type.field" overrides.
+        self.template = template
+        self.overrides = overrides
         self.node_id = node_id  # what references in the same file name it by
         self.pos = list(pos)
         self.rot = list(rot)
@@ -99,6 +102,8 @@ class Node:
 
     def to_json(self):
         j = {"name": self.name}
+        if self.template:
+            j["template"] = self.template
         if self.node_id:
             j["id"] = self.node_id
         if self.comment:
@@ -115,6 +120,8 @@ class Node:
             j["scale"] = r3(self.scale)
         if self.components:
             j["components"] = self.components
+        if self.overrides:
+            j["overrides"] = self.overrides
         if self.children:
             j["children"] = [c.to_json() for c in self.children]
         return j

@@ -10,7 +10,7 @@ import math
 import geometry
 import rail_and_road
 import schema
-from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, trigger
+from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, cone, trigger
 from world_map import SNOW_LINE_Z
 
 # A careful driver: about 30 km/h, with the standing time each objective takes.
@@ -41,6 +41,35 @@ GATE_HALF = 6.2  # from the road's middle to a door's hinge
 FUEL_LANE = (3.6, 18)
 FUEL_VOLUME = (5, 3, 20)
 FUEL_CAMERA = (-7.5, 12, 4.5)
+
+# The passenger stops: the painted area the bus stands in (width, length), where the cut-scene
+# camera stands (metres right of, ahead of and above the stop) and the point it looks at. With the
+# bus standing in the middle of the stop its front door is DOOR (right, ahead) of the stop's
+# centre; the passenger walks at PASSENGER_SPEED or faster, so that her walk takes WALK_TIME and
+# ends inside the 6 s clip of the cut-scene bus.
+STOP_MARK = (3.6, 13.6)
+STOP_VOLUME = (4, 3, 14)
+STOP_CAMERA = (-6.5, 15, 4.0)
+STOP_CAMERA_AIM = (2.0, 3.5, 1.3)
+DOOR = (1.3, 5.7)
+PASSENGER_SPEED = 1.4
+WALK_TIME = 5.0
+PASSENGER_CLIP = "passenger/Take 001"
+PASSENGER_COATS = ("coat_red", "coat_teal", "coat_plum")
+# Where the police car's camera stands in the car's frame, looking back at it.
+POLICE_CAMERA = (5, 3, 16)
+SIREN_CLIP = "siren"
+SPLASH_CLIP = "splash"
+
+# Stones and landslides come down from above the road once the bus drives into a volume this far
+# before the place they land, so a careful driver sees them fall ahead and can go round them.
+# Stones fall on the bus's lane; the slide's rocks on the far lane and the verge.
+ROCKFALL_AHEAD = 28
+ROCKFALL_LIFT = 10      # they start at least this high above the road
+STONE_SIZE = 1.6
+STONE_MASS = 250.0
+SLIDE_ROCK_MASS = 80.0  # light enough for the bus to shove off the road
+LANE = 2.5              # a lane's middle from the road's middle
 
 # A spawn point sits this far above the road surface so the bus settles onto its wheels.
 SPAWN_LIFT = 0.2
@@ -94,7 +123,8 @@ SNOW_HILLS_FROM_INSIDE = ("snow", [(SNOW_LINE, SNOW_LINE_SIZE, True)])
 SNOW_HILLS_FROM_BELOW = ("snow", [(SNOW_LINE, SNOW_LINE_SIZE, False)])
 # A squall over the river road: snow starts at its west end and stops at its east end.
 SNOW_RIVER = ("snow", [((370, 3, 410), (6, 8, 16), False), ((430, 3, 410), (6, 8, 16), True)])
-RIVER_WATER = ("water", (550, -1.5, 450), (800, 4, 40))
+# The river's volume stays below the bridges' roadway, so only a bus that leaves the road meets it.
+RIVER_WATER = ("water", (550, -2.0, 450), (800, 3.4, 40))
 
 LEVELS = [
     Level(1, "From the depot to the kerb", "sunny", (-260, -150, 0),
@@ -146,7 +176,7 @@ LEVELS = [
           [(-650, 100), (-647, 160), (-643, 170), (-647, 180), (-650, 210), (-650, 590),
            (-630, 620)],
           [("stop", "hills_stop")], "viewpoint_bay",
-          hazards=[("pedestrians", [(-639, 155), (-639, 185)]), SNOW_HILLS_FROM_INSIDE]),
+          hazards=[("pedestrians", [(-640.4, 155), (-640.4, 185)]), SNOW_HILLS_FROM_INSIDE]),
     Level(13, "Fuel, then the airport car park", "rainy day", (380, -4, 90),
           [(380, -4), *FUEL_DETOUR, (747, -4), (747, -352), (725, -358), (705, -360),
            (705, -370)],
@@ -214,7 +244,7 @@ LEVELS = [
            (795, 722), (800, 790)],
           [("stop", "river_s1"), ("gate", "army_gate"), ("boarding", "parade_boarding")],
           "depot_supply_bay",
-          hazards=[("pedestrians", [(192, 398), (208, 398)]),
+          hazards=[("pedestrians", [(192, 400.4), (208, 400.4)]),
                    ("traffic", [(940, 412.5), (10, 412.5)], 3),
                    ("held_cars", [(602.5, 400, 0), (602.5, 393, 0)]),
                    ("waterfall", (175, 4, 430), (40, 8, 20)),
@@ -277,6 +307,9 @@ def build_group(level, sites, surface):
     h = surface(x, z)
     g.add(Node("SpawnPoint", pos=(x, h + SPAWN_LIFT, z), rot=(0, yaw, 0)))
 
+    kinds = [k for k, _ in level.steps]
+    if ("drop" in kinds) != any(hz[0] == "police" for hz in level.hazards):
+        raise ValueError(f"level {level.n}: a drop-off and a police car go together")
     for kind, name in level.steps:
         _step(g, kind, sites[name], sites)
     for hz in level.hazards:
@@ -291,19 +324,19 @@ def build_group(level, sites, surface):
     trigger(bay, (4, 3, 14), (0, 1.5, 0))
     bay.components.append({"type": "ParkingScript"})
     bay_marking(bay, -1 if dest.info.get("side") == "left" else 1)
+    if "stop" in kinds:
+        # Where she is going: the drop-off when the level has one, else the bay.
+        _passenger_destination(g, sites[dict(level.steps)["drop"]] if "drop" in kinds else dest)
     return g
+
 
 
 def _step(g, kind, site, sites):
     pos, yaw = site.pos, site.yaw
     if kind == "stop":
-        n = _marker(g, "BusStop", pos, yaw, "PassengerPicking")
-        trigger(n, (4, 3, 14), (0, 1.5, 0))
-        _marker(n, "Passenger", _local(site, site.info.get("passenger", pos)))
+        _bus_stop(g, site)
     elif kind == "drop":
-        n = _marker(g, "DropPoint", pos, yaw, "DropPassenger")
-        trigger(n, (4, 3, 14), (0, 1.5, 0))
-        _marker(n, "Passenger", (-3.5, 0, 0))
+        _drop_off(g, site)
     elif kind == "fuel":
         _fuel_stop(g, site)
     elif kind == "checkpost":
@@ -389,6 +422,123 @@ def army_truck(n):
         for side, x in (("L", -1.1), ("R", 1.1)):
             box(n, f"Wheel{i}{side}", (x, 0.55, z), (0.45, 1.1, 1.1), "rubber", collider=False)
     return n
+
+
+def _stop_marking(g, name, site, node_id):
+    """The painted stop the bus stands in, with the volume it listens on; the paint is the
+    object's own mesh (its stop removes it once used), so the volume is given in its frame."""
+    x, y, z = site.pos
+    mark = (STOP_MARK[0], PAINT, STOP_MARK[1])
+    n = g.add(Node(name, pos=(x, y + PAINT / 2 + 0.003, z), rot=(0, site.yaw, 0), scale=mark,
+                   node_id=node_id))
+    n.components.append(schema.mesh_renderer("paint_stop", shadows=False))
+    WORLD.triangles += CUBE_TRIANGLES
+    n.components.append(schema.box_collider(
+        (STOP_VOLUME[0] / mark[0], STOP_VOLUME[1] / mark[1], STOP_VOLUME[2] / mark[2]),
+        (0, STOP_VOLUME[1] / 2 / mark[1], 0), trigger=True))
+    return n
+
+
+def _site_point(site, right, ahead, up=0.0):
+    """A point in a site's frame (metres right of, ahead of and above it) in world space."""
+    x, y, z = site.pos
+    a = math.radians(site.yaw)
+    return (x + math.cos(a) * right + math.sin(a) * ahead, y + up,
+            z - math.sin(a) * right + math.cos(a) * ahead)
+
+
+def _looking(at, target):
+    """The rotation of a camera at `at` looking at `target`."""
+    dx, dy, dz = (target[i] - at[i] for i in range(3))
+    return (math.degrees(math.atan2(-dy, math.hypot(dx, dz))), geometry.heading(dx, dz), 0)
+
+
+def _stop_camera(g, name, site, node_id):
+    s = _side(site)
+    right, ahead, lift = STOP_CAMERA
+    at = _site_point(site, s * right, ahead, lift)
+    aim = _site_point(site, s * STOP_CAMERA_AIM[0], STOP_CAMERA_AIM[1], STOP_CAMERA_AIM[2])
+    cam = g.add(Node(name, pos=at, rot=_looking(at, aim), active=False, node_id=node_id))
+    cam.components.append(schema.camera(50, 1500, depth=1))
+    return cam
+
+
+def _side(site):
+    return -1 if site.info.get("side") == "left" else 1
+
+
+def _walk(g, name, site, node_id, points):
+    """A passenger's way, (right, ahead) points in the site's frame on its surface."""
+    n = g.add(Node(name, node_id=node_id))
+    n.components.append(schema.waypoint_path(_site_point(site, r, a) for r, a in points))
+    n.length = sum(math.dist(p, q) for p, q in zip(points, points[1:]))
+    return n
+
+
+def _bus_stop(g, site):
+    """A stop where a passenger waits by the shelter, walks to the door once the bus has stood
+    still in it, and boards under the stop's own camera."""
+    s = _side(site)
+    stop = _stop_marking(g, "BusStop", site, _id(g, site, "Stop"))
+    camera = _stop_camera(g, "BusStopCamera", site, _id(g, site, "Camera"))
+    spot = _local(site, site.info.get("passenger", _site_point(site, s * 3.5, 0)))
+    walk = _walk(g, "BusStopWalk", site, _id(g, site, "Walk"),
+                 [(spot[0], spot[2]), (s * 2.4, DOOR[1] - 1.0), (s * (DOOR[0] + 0.3), DOOR[1]),
+                  (s * 0.4, DOOR[1])])
+    who = _passenger(g, "BusStopPassenger", _site_point(site, spot[0], spot[2]),
+                     site.yaw - 90 * s, _id(g, site, "Passenger"), walk,
+                     PASSENGER_COATS[len(g.children) % len(PASSENGER_COATS)])
+    stop.components.append(schema.passenger_picking(camera.node_id, who.node_id,
+                                                    _destination_id(g)))
+
+
+def _drop_off(g, site):
+    """The passenger's destination: she gets off and walks away from the bus, then the police
+    car of the level wakes under its camera."""
+    s = _side(site)
+    stop = _stop_marking(g, "DropPoint", site, _id(g, site, "Stop"))
+    camera = _stop_camera(g, "DropPointCamera", site, _id(g, site, "Camera"))
+    walk = _walk(g, "DropPointWalk", site, _id(g, site, "Walk"),
+                 [(s * 0.4, DOOR[1]), (s * (DOOR[0] + 0.3), DOOR[1]), (s * 3.5, DOOR[1] - 0.7),
+                  (s * 10, DOOR[1] - 2.5)])
+    who = _passenger(g, "DropPointPassenger", _site_point(site, s * 0.4, DOOR[1]),
+                     site.yaw + 90 * s, _id(g, site, "Passenger"), walk,
+                     PASSENGER_COATS[0], active=False)
+    stop.components.append(schema.drop_passenger(camera.node_id, _police_id(g, "Camera"),
+                                                 who.node_id, _police_id(g, "Car")))
+
+
+def _destination_id(g):
+    return f"{g.name}PassengerDestination"
+
+
+def _police_id(g, role):
+    return f"{g.name}Police{role}"
+
+
+def _passenger_destination(g, site):
+    """The marker over where the boarded passenger is going, woken when she is aboard."""
+    x, y, z = site.pos
+    n = g.add(Node("PassengerDestination", pos=(x, y, z), active=False, node_id=_destination_id(g)))
+    cone(n, "Beacon", (0, 7.5, 0), (1.4, 1.8, 1.4), "sign_warning", (180, 0, 0))
+
+
+def _passenger(g, name, pos, yaw, node_id, walk, coat, active=True):
+    """A traveller with a suitcase; her walk clip swings "LegL" and "LegR" from the hips."""
+    p = g.add(Node(name, pos=pos, rot=(0, yaw, 0), active=active, node_id=node_id))
+    p.components.append(schema.animation([PASSENGER_CLIP], autoplay=False))
+    speed = round(max(PASSENGER_SPEED, walk.length / WALK_TIME), 2)
+    p.components.append(schema.path_follower(walk.node_id, speed))
+    box(p, "Coat", (0, 1.12, 0), (0.46, 0.72, 0.28), coat, collider=False)
+    box(p, "Head", (0, 1.66, 0), (0.24, 0.28, 0.24), "skin", collider=False)
+    box(p, "Hair", (0, 1.76, -0.03), (0.27, 0.16, 0.27), "hair", collider=False)
+    for side, arm in ((-1, "ArmL"), (1, "ArmR")):
+        box(p, arm, (0.3 * side, 1.12, 0), (0.11, 0.62, 0.12), coat, collider=False)
+    for side, leg in ((-1, "LegL"), (1, "LegR")):
+        hip = p.add(Node(leg, pos=(0.11 * side, 0.78, 0)))
+        box(hip, "Leg", (0, -0.39, 0), (0.15, 0.78, 0.16), "roof_dark", collider=False)
+    box(p, "Suitcase", (0.46, 0.32, 0), (0.18, 0.5, 0.4), "container_blue", collider=False)
+    return p
 
 
 def _id(g, site, role):
@@ -503,8 +653,14 @@ def _hazard(g, hz, sites, surface):
             trigger(n, size)
             n.components.append(schema.snow_zone(is_snow))
     elif kind == "water":
-        n = _marker(g, "WaterHazard", hz[1], 0, "CollisiionDetection")
+        n = g.add(Node("WaterHazard", pos=hz[1]))
         trigger(n, hz[2])
+        splash = n.add(Node("WaterSplash", active=False, node_id=f"{g.name}WaterSplash",
+                            comment="copied where the bus goes in"))
+        splash.components.append(schema.burst(60, 1.4, (4, 9), 0.5, (0.85, 0.93, 1.0, 0.85),
+                                               gravity=1.0, radius=1.2))
+        splash.components.append(schema.audio_source(SPLASH_CLIP, on_wake=True))
+        n.components.append(schema.water(splash.node_id))
     elif kind == "waterfall":
         n = g.add(Node("WaterfallSplash", pos=hz[1]))
         trigger(n, hz[2])
@@ -519,30 +675,117 @@ def _hazard(g, hz, sites, surface):
         trigger(n, hz[2])
         n.components.append(schema.object_drop(sound.node_id))
     elif kind in ("stones", "landslide"):
-        site = sites[hz[1]]
-        name, waits = (("FallingStones", "StoneHit") if kind == "stones"
-                       else ("Landslide", "LandSliding"))
-        n = _marker(g, name, site.pos, site.yaw, waits)
-        trigger(n, (12, 6, 30), (0, 3, 0))
-        _marker(n, "Rocks", _local(site, site.info["rocks"]))
+        _rockfall(g, sites[hz[1]], kind == "stones", surface)
     elif kind == "traffic":
         rail_and_road.traffic(g, hz, surface)
     elif kind == "held_cars":
         rail_and_road.held_cars(g, hz[1], surface)
     elif kind == "pedestrians":
-        _path(g, "Pedestrians", hz[1], surface, "collideWithHumen")
+        # One walker up and down the pavement; the gameplay scene hands her the level controller.
+        path = g.add(Node("Pedestrians", node_id=f"{g.name}PedestrianPath"))
+        path.components.append(schema.waypoint_path())
+        for i, (x, z) in enumerate(hz[1]):
+            path.add(Node(f"Waypoint{i + 1}", pos=(x, surface(x, z), z)))
+        (x0, z0), (x1, z1) = hz[1][0], hz[1][1]
+        path.add(Node("Pedestrian1", pos=(x0, surface(x0, z0), z0),
+                      rot=(0, geometry.heading(x1 - x0, z1 - z0), 0), template="pedestrian",
+                      overrides={":PathFollower.path": schema.ref(path.node_id)}))
     elif kind == "obstacles":
-        n = _marker(g, "Obstacles", (0, 0, 0), 0, "Colliding")
+        # The bus's own Colliding sounds the bump.
+        n = g.add(Node("Obstacles"))
         for i, (x, z) in enumerate(hz[1]):
             h = box(n, f"Hurdle{i + 1}", (x, surface(x, z) + 0.5, z), (1.0, 1.0, 1.0), "barrier",
                     tag="hurdle", kind="hurdle")
             h.components.append(schema.rigidbody(HURDLE_MASS))
     elif kind == "police":
         x, z, yaw = hz[1]
-        n = _marker(g, "PoliceCar", (x, surface(x, z), z), yaw)
-        box(n, "Body", (0, 0.8, 0), (1.9, 1.4, 4.6), "police", collider=False)
+        _police_car(g, (x, surface(x, z), z), yaw)
     else:
         raise ValueError(f"unknown hazard {kind}")
+
+
+def _rockfall(g, site, stones, surface):
+    """Rocks that come down off the rock above the road when the bus drives into the volume
+    before them. The volume's LandSliding wakes them (they wait out of sight: rocks perched
+    above the road would fall before anyone came), lets them fall and lights the lamps on the
+    warning sign beside it. Stones fail the level when one hits the bus; a slide's rocks only
+    block the way, and the bus can shove them."""
+    prefix = "Stones" if stones else "Slide"
+    base = _id(g, site, prefix)
+    name = "FallingStones" if stones else "Landslide"
+    n = g.add(Node(name, pos=site.pos, rot=(0, site.yaw, 0)))
+    trigger(n, (12, 6, 4), (0, 3, -ROCKFALL_AHEAD))
+    rocks = g.add(Node("Stones" if stones else "SlideRocks", pos=site.pos, rot=(0, site.yaw, 0),
+                       active=False, node_id=f"{base}Rocks"))
+    # The warning sign stands on the verge by the volume; its lamps light with the fall.
+    sign = g.add(Node("RockfallSign", pos=site.pos, rot=(0, site.yaw, 0)))
+    box(sign, "Post", (6.4, 1.1, -ROCKFALL_AHEAD), (0.12, 2.2, 0.12), "metal", collider=False)
+    box(sign, "Board", (6.4, 2.4, -ROCKFALL_AHEAD), (0.1, 1.1, 1.1), "sign_warning", (45, 0, 0),
+        collider=False)
+    for i, a in enumerate((-0.45, 0.45)):
+        box(rocks, f"Lamp{i + 1}", (6.4, 3.2, -ROCKFALL_AHEAD + a), (0.16, 0.2, 0.2),
+            "lamp_amber", collider=False, shadows=False)
+    top = max(site.info["rocks"][1], site.pos[1] + ROCKFALL_LIFT) - site.pos[1]
+    if stones:
+        explosion = rocks.add(Node("Explosion", active=False, node_id=f"{base}Explosion",
+                                   comment="copied at the bus a stone hits"))
+        explosion.components.append(schema.burst(80, 1.2, (3, 8), 1.1, (1.0, 0.55, 0.15, 0.9),
+                                                 material="Smoke", radius=1.0))
+        # Along the bus's lane, a little apart, so a careful driver can go round them.
+        places = [(LANE - 0.3, -4, 0), (LANE + 0.4, 1, 2.5), (LANE - 0.1, 5.5, 5)]
+        size, mass = STONE_SIZE, STONE_MASS
+    else:
+        places = [(-LANE + dx, a, h) for dx, a, h in
+                  ((-0.8, -6, 0), (0.6, -2, 3), (-2.5, 1, 1.5), (1.0, 3, 5), (-4.0, 6, 2.5),
+                   (-1.6, 8, 6))]
+        size, mass = 1.1, SLIDE_ROCK_MASS
+    for i, (right, ahead, lift) in enumerate(places):
+        r = rocks.add(Node(f"Rock{i + 1}", pos=(right, top + lift, ahead),
+                           rot=(17 * i, 29 * i, 11 * i), scale=(size, size * 0.8, size * 1.1),
+                           tag=None if stones else "hurdle"))
+        r.components.append(schema.mesh_renderer("rock_loose" if i % 2 else "rock"))
+        WORLD.triangles += CUBE_TRIANGLES
+        r.components.append(schema.box_collider())
+        r.components.append(schema.rigidbody(mass, kinematic=True))
+        if stones:
+            r.components.append(schema.stone_hit(explosion.node_id))
+    n.components.append(schema.land_sliding(rocks.node_id, rocks.node_id))
+
+
+def _police_car(g, pos, yaw):
+    """The police car a drop-off wakes: a kinematic body its PoliceChase drives, with the red and
+    blue lamps of its light bar and the siren, and the camera that shows it waking."""
+    car = g.add(Node("PoliceCar", pos=pos, rot=(0, yaw, 0), active=False,
+                     node_id=_police_id(g, "Car")))
+    car.components.append(schema.rigidbody(1400, kinematic=True))
+    car.components.append(schema.box_collider((1.9, 1.5, 4.6), (0, 0.85, 0)))
+    box(car, "Body", (0, 0.62, 0), (1.9, 0.64, 4.6), "police", collider=False)
+    box(car, "Doors", (0, 0.66, -0.1), (1.94, 0.34, 2.4), "paint_white", collider=False)
+    box(car, "Cabin", (0, 1.2, -0.25), (1.7, 0.54, 2.4), "glass", collider=False)
+    box(car, "Roof", (0, 1.5, -0.25), (1.72, 0.07, 2.2), "paint_white", collider=False)
+    for i, (x, z) in enumerate(((-0.82, 1.45), (0.82, 1.45), (-0.82, -1.45), (0.82, -1.45))):
+        box(car, f"Wheel{i + 1}", (x, 0.34, z), (0.3, 0.68, 0.68), "rubber", collider=False)
+    box(car, "LightBar", (0, 1.58, -0.1), (1.3, 0.1, 0.32), "metal", collider=False)
+    lights = []
+    for name, x, material in (("LightA", -0.34, "light_red"), ("LightB", 0.34, "light_blue")):
+        light = box(car, name, (x, 1.7, -0.1), (0.55, 0.16, 0.28), material, collider=False,
+                    shadows=False)
+        light.node_id = _police_id(g, name)
+        lights.append(light.node_id)
+    siren = car.add(Node("Siren", pos=(0, 1.6, 0), node_id=_police_id(g, "Siren")))
+    siren.components.append(schema.audio_source(SIREN_CLIP, loop=True))
+    car.components.append(schema.police_chase(*lights, siren.node_id))
+    a = math.radians(yaw)
+    right, up, ahead = POLICE_CAMERA
+
+    def world(r, u, f):
+        return (pos[0] + math.cos(a) * r + math.sin(a) * f, pos[1] + u,
+                pos[2] - math.sin(a) * r + math.cos(a) * f)
+
+    at, aim = world(right, up, ahead), world(0, 1.0, 4)
+    cam = g.add(Node("PoliceCamera", pos=at, rot=_looking(at, aim), active=False,
+                     node_id=_police_id(g, "Camera")))
+    cam.components.append(schema.camera(55, 1500, depth=1))
 
 
 def _prop(g, p, sites, surface):

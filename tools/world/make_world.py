@@ -51,9 +51,13 @@ PALETTE = {
     "container_red": "#a63a2a", "container_blue": "#2f5d8a", "plane_white": "#f4f4f4",
     "plane_blue": "#1d4e9e", "rubber": "#1e1e1e", "train": "#b22222", "police": "#1a2f6e",
     "car_parked": "#5a6d8c", "ballast": "#7d766c", "barn_red": "#9b2d20",
+    "paint_stop": "#e3a62a", "coat_red": "#b8324a", "coat_teal": "#2f8a8a",
+    "coat_plum": "#6e3f7a", "hair": "#3b2a1e",
 }
-# Lamps that must read in the dark.
-UNLIT = {"signal_lamp": "#ff2a1a"}
+# Lamps that glow whatever the light: crossing signals, the police car's light bar, the rockfall
+# sign's lamps.
+UNLIT = {"signal_lamp": "#ff2a1a", "light_red": "#ff2a2a", "light_blue": "#2a6bff",
+         "lamp_amber": "#ffb020"}
 TRANSPARENT = {
     "water": [0.18, 0.42, 0.62, 0.82],
     "foam": [0.9, 0.95, 1.0, 0.8],
@@ -334,9 +338,18 @@ def levels_markdown(sites):
         "| `SpawnPoint` | `GameplayScript.SpownPoint` | 0.2 m above the road, facing along it |",
         "| `DestinationBay` | `ParkingScript` | tag `Destination`; trigger 4 x 3 x 14 m; painted "
         "bay, post and board |",
-        "| `BusStop` (child `Passenger`) | `PassengerPicking` | trigger over the stop's lay-by; "
-        "the passenger waits by the shelter |",
-        "| `DropPoint` (child `Passenger`) | `DropPassenger` | the airport forecourt |",
+        "| `BusStop`, `BusStopPassenger`, `BusStopWalk`, `BusStopCamera`, "
+        "`PassengerDestination` | `PassengerPicking` | the amber paint in the stop's lay-by is "
+        "the stop's own mesh, over its 4 x 3 x 14 m trigger; the passenger (`Animation` "
+        "passenger/Take 001 swinging `LegL`, `LegR`; a `PathFollower`) waits by the shelter and "
+        "walks `BusStopWalk` (a `WaypointPath`) to the door in 5 s; `BusStopCamera` (inactive) "
+        "watches; `PassengerDestination` (inactive, a beacon over the drop-off or the bay) wakes "
+        "when she is aboard. The gameplay scene gives it the bus's `Bodies` and `FakeBus`, "
+        "`Main Camera`, the arrow and the bar `ParkingBar/StopFill` |",
+        "| `DropPoint`, `DropPointPassenger`, `DropPointWalk`, `DropPointCamera` | `DropPassenger` "
+        "| the same on the airport forecourt; she (inactive until then) walks from the door to the "
+        "terminal; the bar is `ParkingBar/DropFill`; it wakes the level's `PoliceCar` under "
+        "`PoliceCamera` |",
         "| `FuelStation`, `FuelCamera` | `GasFillingHandler` | trigger along the pump lane, "
         "drawn as the green lane marker it switches off once used; `FuelCamera` (inactive) is "
         "its cut-scene camera; the gameplay scene gives it the HUD's `FillingBar` (with the cash) "
@@ -367,22 +380,32 @@ def levels_markdown(sites):
         "hills have one zone at the snow line (`isSnow` set where the level starts above it, "
         "clear for level 7, which starts below); the river road's squall (level 25) starts at "
         "`SnowZone` and ends at `SnowZone2` |",
-        "| `WaterHazard`, `WaterfallSplash` (child `WaterfallSound`) | `CollisiionDetection`, "
-        "`waterFallSplash` | the river channel; the spray by the fall shows the HUD's `Splash` |",
-        "| `FallingStones`, `Landslide` (child `Rocks`) | `StoneHit`, `LandSliding` | trigger on "
-        "the road; `Rocks` marks where they fall from |",
+        "| `WaterHazard` (child `WaterSplash`), `WaterfallSplash` (child `WaterfallSound`) | "
+        "`CollisiionDetection`, `waterFallSplash` | the river channel below the bridges' "
+        "roadway; `WaterSplash` (inactive: spray and its sound) is copied where the bus goes in; "
+        "the spray by the fall shows the HUD's `Splash` |",
+        "| `FallingStones` and `Stones`, `Landslide` and `SlideRocks`, `RockfallSign` | "
+        f"`LandSliding`, `StoneHit` on each stone | the volume across the road "
+        f"{levels.ROCKFALL_AHEAD} m before the rocks wakes the rocks (inactive, held kinematic "
+        "until then, out of sight above the road) and lets them fall, lights the two lamps on "
+        "`RockfallSign` and shakes the camera. `Stones` land on the bus's lane and each carries "
+        "`StoneHit` (with its inactive `Explosion`); a slide's rocks land on the far lane and the "
+        "verge, tagged `hurdle`, and fail nothing |",
         "| `TrafficCars`, `TrafficCars2` (children `Lane`, `Traffic1`...) | `StopMovingCars` on "
         "each `TrafficN/Car` | traffic car templates spaced along one right-hand lane (`Lane`, "
         "checked to be paved all along), each joining the whole lane after its first run |",
         "| `HeldCars` (children `HeldCar1`... with the parked car `Car`) | `StopAndStartCar` | "
         "parked car templates, kinematic until the level starts |",
-        "| `Pedestrians` (children `Waypoint1`...) | `collideWithHumen` | paths along "
-        "pavements |",
+        "| `Pedestrians` (a `WaypointPath` of `Waypoint1`..., child `Pedestrian1`) | "
+        "`collideWithHumen` | an instance of `assets/templates/pedestrian.json` walking the "
+        "pavement to and fro; the gameplay scene gives it the level controller |",
         "| `Obstacles` (children `Hurdle1`... tag `hurdle`), `DropZone`, `DropSound` | "
-        "`Colliding`, `ObjectDropScript` | hurdles on the road; the drop zone beside it carries "
-        "its `ObjectDropScript` (a hurdle pushed in fails the level once), which plays "
-        "`DropSound` |",
-        "| `PoliceCar` | the chase | where the police car waits |",
+        "`ObjectDropScript` | hurdles on the road, which the bus's `Colliding` bumps with a "
+        "sound; the drop zone beside it carries its `ObjectDropScript` (a hurdle pushed in fails "
+        "the level once), which plays `DropSound` |",
+        "| `PoliceCar` (children `LightA`, `LightB`, `Siren`), `PoliceCamera` | `PoliceChase` | "
+        "inactive until the drop-off wakes it: a kinematic body that follows the bus's trail "
+        "with its red and blue lamps flashing and the siren on; `PoliceCamera` shows it waking |",
         "",
         "Paved surfaces (roads, pads, lay-bys, yards) are tagged `Road`.",
         "",
@@ -516,6 +539,9 @@ def main():
     for key, color in TRANSPARENT.items():
         write_json(args.out, f"assets/materials/{schema.material_name(key)}.json",
                    schema.material_file(color, "transparent"))
+    for key, color in UNLIT.items():
+        write_json(args.out, f"assets/materials/{schema.material_name(key)}.json",
+                   schema.material_file(color, "unlit"))
     preview = "assets/scenes/WorldPreview.json"
     write_json(args.out, preview, outputs[preview])
     write_text(args.out, "assets/data/levels.json", _one_level_a_line(levels_json()))

@@ -66,14 +66,29 @@ def box_collider(size=(1, 1, 1), center=(0, 0, 0), trigger=False):
     return c
 
 
-def rigidbody(mass):
-    return {"type": RIGIDBODY, MASS_FIELD: mass}
+def rigidbody(mass, kinematic=False):
+    c = {"type": RIGIDBODY, MASS_FIELD: mass}
+    if kinematic:
+        c["isKinematic"] = True
+    return c
 
 
-def audio_source(clip, loop=False):
-    c = {"type": AUDIO_SOURCE, CLIP_FIELD: clip, PLAY_ON_AWAKE_FIELD: False}
+def audio_source(clip, loop=False, on_wake=False):
+    c = {"type": AUDIO_SOURCE, CLIP_FIELD: clip, PLAY_ON_AWAKE_FIELD: on_wake}
     if loop:
         c["loop"] = True
+    return c
+
+
+def burst(count, lifetime, speed, size, color, material=None, gravity=0.0, radius=0.5):
+    """A one-off puff of particles flying out of a small sphere, played when its object wakes."""
+    c = {"type": "ParticleSystem", "looping": False, "duration": lifetime, "rateOverTime": 0,
+         "bursts": [{"time": 0, "count": count}], "startLifetime": lifetime,
+         "startSpeed": list(speed), "startSize": size, "startColor": list(color),
+         "shape": "sphere", "shapeRadius": radius, "simulationSpace": "world",
+         "maxParticles": count, "gravityModifier": gravity}
+    if material:
+        c["material"] = material
     return c
 
 
@@ -137,6 +152,50 @@ def waterfall_splash(sound_id):
 
 def object_drop(sound_id):
     return {"type": OBJECT_DROP, OBJECT_DROP_SOUND_FIELD: {"ref": sound_id}}
+
+
+def passenger_picking(camera_id, passenger_id, destination_id):
+    return {"type": "PassengerPicking", "PassengerPickingCamera": ref(camera_id),
+            "Passenger": ref(passenger_id), "DropPosition": ref(destination_id)}
+
+
+def drop_passenger(camera_id, police_camera_id, passenger_id, police_id):
+    return {"type": "DropPassenger", "PassengerPickingCamera": ref(camera_id),
+            "PoliceCamera": ref(police_camera_id), "Passenger": ref(passenger_id),
+            "PoliceCar": ref(police_id)}
+
+
+def police_chase(light_a_id, light_b_id, siren_id):
+    return {"type": "PoliceChase", "lightA": ref(light_a_id), "lightB": ref(light_b_id),
+            "siren": ref(siren_id)}
+
+
+def path_follower(path_id, speed, moving=False, loop=None):
+    c = {"type": "PathFollower", "path": ref(path_id), "speed": speed, "orientToPath": True}
+    if moving:
+        c["moveOnStart"] = True
+    if loop:
+        c["loopType"] = loop
+    return c
+
+
+def waypoint_path(points=()):
+    c = {"type": "WaypointPath"}
+    if points:
+        c["points"] = [list(p) for p in points]
+    return c
+
+
+def water(splash_id):
+    return {"type": "CollisiionDetection", "WaterSplash": ref(splash_id)}
+
+
+def stone_hit(explosion_id):
+    return {"type": "StoneHit", "explosion": ref(explosion_id)}
+
+
+def land_sliding(rocks_id, warning_id):
+    return {"type": "LandSliding", "RockParnet": ref(rocks_id), "Warning": ref(warning_id)}
 
 
 def camera(fov, far, depth=None):

@@ -92,11 +92,19 @@ void Animation::advance(int64_t now) {
     int64_t elapsed = now - clockTicks_;
     clockTicks_ = now;
     if (!playing_ || !bound_.clip()) return;
-    float s = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
+    float s = std::isfinite(speed) ? speed : 0.0f;
     timeTicks_ += s == 1.0f ? elapsed : int64_t(std::llround(double(elapsed) * s));
-    pose();
     const auto& c = bound_.clip();
-    if (c->wrapMode() == WrapMode::Once && timeTicks_ >= c->lengthTicks()) stop();
+    const int64_t len = c->lengthTicks();
+    if (timeTicks_ < 0) {
+        // Backwards past the start: a looping clip comes round from its end, the others hold
+        // their first pose.
+        const int64_t period = c->wrapMode() == WrapMode::PingPong ? 2 * len : len;
+        const bool wraps = c->wrapMode() == WrapMode::Loop || c->wrapMode() == WrapMode::PingPong;
+        timeTicks_ = wraps && period > 0 ? (timeTicks_ % period + period) % period : 0;
+    }
+    pose();
+    if (c->wrapMode() == WrapMode::Once && (s < 0 ? timeTicks_ <= 0 : timeTicks_ >= len)) stop();
 }
 
 void Animation::onEnable() {

@@ -3,7 +3,8 @@
 // default clip; `clips` lists the others it may play by name. With `playAutomatically` the default
 // clip starts from the beginning whenever the component becomes enabled and active. Time advances
 // in game time, scaled by `speed`, in the frame's animate phase; a clip in wrap mode once stops at
-// its end with the last pose held.
+// its end with the last pose held. A negative speed plays backwards: set the time to the length
+// after `play` to run a clip from its end, and a clip in wrap mode once stops at its start.
 //
 // A clip is played by its name, the last part of its file name: an entry "guard/Take 001" is the
 // file assets/animations/guard/Take 001.json and plays as "Take 001". Models keep their clips in

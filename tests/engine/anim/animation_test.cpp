@@ -106,6 +106,29 @@ TEST_F(Clips, SpeedScalesTimeAndActiveTracksStep) {
     EXPECT_NEAR(x(), 5.0f, 1e-3);  // stopping keeps the pose
 }
 
+TEST_F(Clips, ANegativeSpeedPlaysBackFromTheEnd) {
+    struct Case {
+        const char* clip;
+        int frames;
+        float x;
+        bool playing;
+    } cases[] = {
+        {"slide_once", 30, 5.0f, true},       // half way back
+        {"slide_once", 59, 10 / 60.0f, true}, // a frame short of the start
+        {"slide_once", 60, 0.0f, false},      // stops on its first pose
+        {"slide_clamp", 90, 0.0f, true},      // holds the first pose, still playing
+        {"slide_loop", 75, 7.5f, true},       // comes round from the end again
+    };
+    anim->speed = -1.0f;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(anim->play(c.clip)) << c.clip;
+        anim->setTime(anim->length());
+        runFrames(*world, c.frames);
+        EXPECT_NEAR(x(), c.x, 1e-3) << c.clip << " after " << c.frames;
+        EXPECT_EQ(anim->isPlaying(), c.playing) << c.clip << " after " << c.frames;
+    }
+}
+
 TEST_F(Clips, BadClipsAreReportedAndPlayNothing) {
     assets.write("animations/broken.json", R"({"wrapMode": "sometimes", "tracks": [
         {"path": "Child", "property": "colour", "keys": [[0, [1, 1, 1]]]},

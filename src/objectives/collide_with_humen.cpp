@@ -1,0 +1,35 @@
+#include "objectives/collide_with_humen.h"
+
+#include "core/pref_keys.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+#include "level/gameplay_script.h"
+#include "objectives/hazard_failure.h"
+
+void collideWithHumen::describe(engine::TypeBuilder<collideWithHumen>& t) {
+    t.field("GPScript", &collideWithHumen::GPScript);
+}
+BUSLINE_COMPONENT(collideWithHumen);
+
+void collideWithHumen::start() {
+    if (GPScript) return;
+    const bool fallback = world().findObjectOfType<GameplayScript>() != nullptr;
+    engine::log::error("collideWithHumen on '{}': field 'GPScript' is not set; {}",
+                       gameObject().path(),
+                       fallback ? "the scene's GameplayScript is failed instead"
+                                : "there is no GameplayScript in the scene, so it fails nothing");
+}
+
+void collideWithHumen::onTriggerEnter(engine::Collider& other) {
+    const std::string& tag = other.gameObject().tag();
+    if (tag != "Bus") return;
+    engine::log::debug("in this tag is :   {}", tag);
+    // Every entry after the first finds the level ended (or another hazard's failure pending).
+    GameplayScript* controller = hazard::openLevel(*this, GPScript.get());
+    if (!controller) return;
+    world().prefs().setInt(PrefKeys::HitWithMan, 1);
+    controller->ShowGameOverDialog();
+}

@@ -1,0 +1,132 @@
+#include "objectives/drop_passenger.h"
+
+#include "engine/anim/animation.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/random.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/world.h"
+#include "level/gameplay_script.h"
+#include "objectives/passenger_stop.h"
+#include "objectives/police_chase.h"
+
+#include <array>
+
+namespace {
+
+constexpr float kPoliceView = 3;
+
+constexpr std::array<const char*, 4> kChaseTexts = {
+    "Escape from the Police Sight",
+    "Evade the Airport Safely without being Caught by Police",
+    "Deceive the Police Car and Escape from Airport",
+    "Drive fast and Escape from the Police Sight",
+};
+
+void setActive(const engine::Ref<engine::GameObject>& o, bool active) {
+    if (o) o->setActive(active);
+}
+
+}  // namespace
+
+void DropPassenger::describe(engine::TypeBuilder<DropPassenger>& t) {
+    t.field("startFilling", &DropPassenger::startFilling)
+        .field("isParked", &DropPassenger::isParked)
+        .field("parkingfill", &DropPassenger::parkingfill)
+        .field("PlayerTaxi", &DropPassenger::PlayerTaxi)
+        .field("FakeCar", &DropPassenger::FakeCar)
+        .field("MainCamera", &DropPassenger::MainCamera)
+        .field("PassengerPickingCamera", &DropPassenger::PassengerPickingCamera)
+        .field("PoliceCamera", &DropPassenger::PoliceCamera)
+        .field("Passenger", &DropPassenger::Passenger)
+        .field("PoliceCar", &DropPassenger::PoliceCar)
+        .field("Arrow", &DropPassenger::Arrow)
+        .op("PickPassenger", &DropPassenger::PickPassenger)
+        .op("PassengerPickingComplete", &DropPassenger::PassengerPickingComplete)
+        .op("StartRunning", &DropPassenger::StartRunning);
+}
+BUSLINE_COMPONENT(DropPassenger);
+
+void DropPassenger::start() {
+    const passenger_stop::Checks check{*this, "DropPassenger"};
+    check.required(bool(parkingfill), "parkingfill", "the stop cannot fill");
+    check.playerTaxi(PlayerTaxi.get());
+    if (check.required(bool(FakeCar), "FakeCar", "no cut-scene bus is shown"))
+        check.clip(FakeCar.get(), "FakeCar", "the drop scene ends at once");
+    check.required(bool(MainCamera), "MainCamera", "the driving camera is not switched");
+    check.required(bool(PassengerPickingCamera), "PassengerPickingCamera",
+                   "no cut-scene camera is shown");
+    check.required(bool(PoliceCamera), "PoliceCamera", "the police car is not shown");
+    if (check.required(bool(Passenger), "Passenger", "nobody leaves the bus"))
+        check.passengerWalk(Passenger.get(), "Passenger");
+    if (check.required(bool(PoliceCar), "PoliceCar", "no police car comes after the bus") &&
+        !PoliceCar->getComponent<PoliceChase>())
+        engine::log::warn(
+            "DropPassenger on '{}': PoliceCar '{}' has no PoliceChase; it stands "
+            "where it is",
+            gameObject().path(), PoliceCar->path());
+    check.required(bool(Arrow), "Arrow", "the guidance arrow stays shown after the drop");
+    if (!GameplayScript::gsh)
+        engine::log::warn(
+            "DropPassenger on '{}': the scene has no GameplayScript; the stop does "
+            "not fill",
+            gameObject().path());
+    if (parkingfill) parkingfill->setFillAmount(0);
+}
+
+void DropPassenger::onTriggerEnter(engine::Collider& other) {
+    if (other.gameObject().compareTag("Car")) startFilling = true;
+}
+
+void DropPassenger::onTriggerExit(engine::Collider& other) {
+    if (!other.gameObject().compareTag("Car")) return;
+    startFilling = false;
+    if (parkingfill) parkingfill->setFillAmount(0);
+}
+
+void DropPassenger::update() {
+    if (passenger_stop::fill(*this, parkingfill.get(), startFilling, isParked)) PickPassenger();
+}
+
+void DropPassenger::PickPassenger() {
+    if (isParked) return;
+    if (GameplayScript* level = GameplayScript::gsh.get()) {
+        level->IsGameStarted = false;
+        level->HideControls();
+    }
+    setActive(Arrow, false);
+    isParked = true;
+    passenger_stop::swapToCutScene(PlayerTaxi.get(), FakeCar.get(), true);
+    if (parkingfill) parkingfill->setFillAmount(0);
+    setActive(MainCamera, false);
+    setActive(PassengerPickingCamera, true);
+    if (auto* marker = getComponent<engine::MeshRenderer>()) marker->setEnabled(false);
+    const float scene = passenger_stop::clipLength(*this, FakeCar.get());
+    if (scene > 0) FakeCar->getComponent<engine::Animation>()->play(passenger_stop::kClip);
+    // A scene may keep her out of sight inside the bus until she gets off.
+    setActive(Passenger, true);
+    passenger_stop::walk(Passenger.get(), true);
+    invoke("PassengerPickingComplete", scene);
+}
+
+void DropPassenger::PassengerPickingComplete() {
+    if (GameplayScript* level = GameplayScript::gsh.get()) level->IsGameStarted = true;
+    setActive(Passenger, false);
+    passenger_stop::swapToCutScene(PlayerTaxi.get(), FakeCar.get(), false);
+    setActive(PoliceCar, true);
+    setActive(PoliceCamera, true);
+    setActive(PassengerPickingCamera, false);
+    // The controls stay hidden under the police camera.
+    invoke("StartRunning", kPoliceView);
+}
+
+void DropPassenger::StartRunning() {
+    if (GameplayScript* level = GameplayScript::gsh.get()) {
+        level->ShowObjectiveDialog();
+        if (level->objectiveText)
+            level->objectiveText->text = kChaseTexts[size_t(world().random().range(0, 4))];
+    }
+    setActive(PoliceCamera, false);
+    setActive(MainCamera, true);
+}

@@ -1,0 +1,69 @@
+#include "objectives/land_sliding.h"
+
+#include "camera/camera_shake.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/world.h"
+
+namespace {
+
+bool within(const engine::GameObject* o, const engine::GameObject& root) {
+    for (; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+void LandSliding::describe(engine::TypeBuilder<LandSliding>& t) {
+    t.field("RockParnet", &LandSliding::RockParnet)
+        .field("Warning", &LandSliding::Warning)
+        .op("StartLandSliding", &LandSliding::StartLandSliding);
+}
+BUSLINE_COMPONENT(LandSliding);
+
+void LandSliding::start() {
+    const std::string& self = gameObject().path();
+    if (!RockParnet)
+        engine::log::warn("LandSliding on '{}': field 'RockParnet' is not set; no rocks fall",
+                          self);
+    if (!Warning)
+        engine::log::warn("LandSliding on '{}': field 'Warning' is not set; no warning is shown",
+                          self);
+    if (!world().findObjectOfType<CameraShake>())
+        engine::log::warn(
+            "LandSliding on '{}': no CameraShake in the scene; the camera keeps still", self);
+    // Rocks that a scene left dynamic would have tumbled down before anyone came near.
+    holdRocks(true);
+}
+
+void LandSliding::onTriggerEnter(engine::Collider& other) {
+    if (other.gameObject().compareTag("Car")) StartLandSliding();
+}
+
+void LandSliding::StartLandSliding() {
+    if (slid_) return;
+    slid_ = true;
+    if (Warning) Warning->setActive(true);
+    if (auto* shake = world().findObjectOfType<CameraShake>()) shake->Shake();
+    holdRocks(false);
+    // A volume that holds the rocks or the warning below it keeps its object, or they would go
+    // with it; its trigger and this component go instead.
+    if (within(RockParnet.get(), gameObject()) || within(Warning.get(), gameObject())) {
+        for (engine::Collider* volume : gameObject().getComponents<engine::Collider>())
+            world().destroy(volume);
+        world().destroy(this);
+    } else {
+        world().destroy(&gameObject());
+    }
+}
+
+void LandSliding::holdRocks(bool held) {
+    if (!RockParnet) return;
+    for (engine::Rigidbody* rock : RockParnet->getComponentsInChildren<engine::Rigidbody>(true)) {
+        rock->setIsKinematic(held);
+        if (!held) rock->wakeUp();
+    }
+}

@@ -1,0 +1,119 @@
+#include "objectives/passenger_picking.h"
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/random.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/world.h"
+#include "level/gameplay_script.h"
+#include "objectives/arrow_handler_script.h"
+#include "objectives/passenger_stop.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 4> kBoardedTexts = {
+    "She needs to catch her flight so Hurry Up!!!",
+    "Hurry Up!!! Drive her to the Airport",
+    "Drive the lady to the Airport so she can Catch her flight on time.",
+    "Let's Drive to the Airport and Drop the Lady on time",
+};
+
+void setActive(const engine::Ref<engine::GameObject>& o, bool active) {
+    if (o) o->setActive(active);
+}
+
+}  // namespace
+
+void PassengerPicking::describe(engine::TypeBuilder<PassengerPicking>& t) {
+    t.field("startFilling", &PassengerPicking::startFilling)
+        .field("isParked", &PassengerPicking::isParked)
+        .field("parkingfill", &PassengerPicking::parkingfill)
+        .field("PlayerTaxi", &PassengerPicking::PlayerTaxi)
+        .field("FakeCar", &PassengerPicking::FakeCar)
+        .field("MainCamera", &PassengerPicking::MainCamera)
+        .field("PassengerPickingCamera", &PassengerPicking::PassengerPickingCamera)
+        .field("Passenger", &PassengerPicking::Passenger)
+        .field("DropPosition", &PassengerPicking::DropPosition)
+        .field("arrow", &PassengerPicking::arrow)
+        .op("PickPassenger", &PassengerPicking::PickPassenger)
+        .op("PassengerPickingComplete", &PassengerPicking::PassengerPickingComplete);
+}
+BUSLINE_COMPONENT(PassengerPicking);
+
+void PassengerPicking::start() {
+    const passenger_stop::Checks check{*this, "PassengerPicking"};
+    check.required(bool(parkingfill), "parkingfill", "the stop cannot fill");
+    check.playerTaxi(PlayerTaxi.get());
+    if (check.required(bool(FakeCar), "FakeCar", "no cut-scene bus is shown"))
+        check.clip(FakeCar.get(), "FakeCar", "the boarding scene ends at once");
+    check.required(bool(MainCamera), "MainCamera", "the driving camera is not switched");
+    check.required(bool(PassengerPickingCamera), "PassengerPickingCamera",
+                   "no cut-scene camera is shown");
+    if (check.required(bool(Passenger), "Passenger", "nobody boards"))
+        check.passengerWalk(Passenger.get(), "Passenger");
+    check.required(bool(DropPosition), "DropPosition", "the guidance has no destination");
+    check.required(bool(arrow), "arrow", "the guidance arrow is not hidden during the scene");
+    if (!GameplayScript::gsh)
+        engine::log::warn(
+            "PassengerPicking on '{}': the scene has no GameplayScript; the stop "
+            "does not fill",
+            gameObject().path());
+    if (parkingfill) parkingfill->setFillAmount(0);
+}
+
+void PassengerPicking::onTriggerEnter(engine::Collider& other) {
+    if (other.gameObject().compareTag("Car")) startFilling = true;
+}
+
+void PassengerPicking::onTriggerExit(engine::Collider& other) {
+    if (!other.gameObject().compareTag("Car")) return;
+    startFilling = false;
+    if (parkingfill) parkingfill->setFillAmount(0);
+}
+
+void PassengerPicking::update() {
+    if (passenger_stop::fill(*this, parkingfill.get(), startFilling, isParked)) PickPassenger();
+}
+
+void PassengerPicking::PickPassenger() {
+    if (isParked) return;
+    if (GameplayScript* level = GameplayScript::gsh.get()) level->HideControls();
+    setActive(arrow, false);
+    isParked = true;
+    passenger_stop::swapToCutScene(PlayerTaxi.get(), FakeCar.get(), true);
+    if (parkingfill) parkingfill->setFillAmount(0);
+    setActive(MainCamera, false);
+    setActive(PassengerPickingCamera, true);
+    if (auto* marker = getComponent<engine::MeshRenderer>()) marker->setEnabled(false);
+    passenger_stop::walk(Passenger.get(), false);
+    // The countdown keeps running through the boarding.
+    invoke("PassengerPickingComplete", passenger_stop::clipLength(*this, FakeCar.get()));
+}
+
+void PassengerPicking::PassengerPickingComplete() {
+    setActive(arrow, true);
+    // Nothing else tells the guidance arrow that she is aboard, so it turns to her destination.
+    if (auto* guidance = arrow ? arrow->getComponent<ArrowHandlerScript>() : nullptr)
+        guidance->ChangeTargetTransform();
+    setActive(Passenger, false);
+    passenger_stop::swapToCutScene(PlayerTaxi.get(), FakeCar.get(), false);
+    setActive(MainCamera, true);
+    setActive(PassengerPickingCamera, false);
+    setActive(DropPosition, true);
+    if (engine::GameObject* pointer = world().find("arrowP"); pointer && DropPosition)
+        pointer->sendMessage("ChangeToEndTarget", engine::Ref<engine::GameObject>(DropPosition));
+    else if (!pointer)
+        engine::log::error(
+            "PassengerPicking on '{}': no active object \"arrowP\"; the guidance "
+            "pointer keeps its target",
+            gameObject().path());
+    if (GameplayScript* level = GameplayScript::gsh.get()) {
+        if (level->objectiveText)
+            level->objectiveText->text = kBoardedTexts[size_t(world().random().range(0, 4))];
+        level->ShowObjectiveDialog();
+    }
+    world().destroy(&gameObject());
+}
