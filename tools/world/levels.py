@@ -823,7 +823,7 @@ def guidance_stop(level):
 # (tests/scenarios/level/route_levelN.jsonl print it), a check on the time each level allows. It
 # drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
 # includes the fuel stop, which adds 50 s to the clock.
-DRIVEN = {1: 44, 2: 108, 3: 93, 4: 107, 6: 151, 8: 103, 14: 118}
+DRIVEN = {1: 44, 2: 108, 3: 93, 4: 107, 6: 151, 7: 182, 8: 103, 13: 125, 14: 118, 17: 200, 24: 213}
 
 
 def route_length(level):

@@ -301,7 +301,7 @@ def levels_markdown(sites):
         "- **Driven s** is what the scenario autopilot (30 km/h, waiting at each objective) took "
         "from the objective dialog to standing in the bay, in `tests/scenarios/level/"
         "route_levelN.jsonl`; a careful driver keeps at least a fifth of the time to spare. "
-        "Level 6's fuel stop adds 50 s to its clock.",
+        "A fuel stop adds 50 s to its level's clock.",
         f"- **Reward** grows evenly from {levels.REWARD_FIRST} to {levels.REWARD_LAST}.",
         "- **Weather** is written here and nowhere else: `tools/world/levels.py` gives each "
         "level its presets (applied in the order named) or `scene light` (none, the scene's own "
