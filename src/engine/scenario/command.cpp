@@ -205,7 +205,7 @@ nlohmann::json Args::json(std::string_view key) const {
 }
 
 void Args::codecMismatch(std::string_view key) const {
-    // The spec and the command's code disagree about a key: a bug of ours, shown as the value.
+    // The declaration and the command's code disagree about a key: a bug of ours, shown as the value.
     throw ScriptError(fmt::format("{}: '{}' cannot be read as the command expects, found {}",
                                   spec_->name, key, shownValue(json(key))));
 }

@@ -101,8 +101,8 @@ class Args {
     nlohmann::json json(std::string_view key) const;
     // The same, with the key order of objects as written (expect checks its probes in order).
     const nlohmann::ordered_json& ordered(std::string_view key) const;
-    // The value read through the field codec of T (the key was checked as the spec says, so the
-    // codec's kind must agree with the spec's).
+    // The value read through the field codec of T (the key was checked as the command declares
+    // it, so the codec's kind must agree with the declaration's).
     template <typename T>
     T get(std::string_view key) const {
         T v{};
