@@ -13,16 +13,18 @@ import schema
 from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, cone, trigger
 from world_map import SNOW_LINE_Z
 
-# A careful driver: about 30 km/h, with the standing time each objective takes.
+# A careful driver: about 30 km/h, with the standing time each objective takes. A passenger stop
+# or drop-off costs about 16 s: braking into it and pulling away, the bar's 3.3 s and the 6 s
+# cut-scene.
 CAREFUL_SPEED = 30 / 3.6
 DRIVE_SLACK = 1.2
 BASE_SLACK = 15.0
-DWELL = {"stop": 12, "drop": 12, "boarding": 15, "fuel": 10, "checkpost": 6, "gate": 8,
+DWELL = {"stop": 16, "drop": 16, "boarding": 15, "fuel": 10, "checkpost": 6, "gate": 8,
          "crossing": 15, "switch": 10, "trailer": 15, "warning": 3}
 DESTINATION_DWELL = 6
 # Hazards that are driven through at a crawl: a weave between loose hurdles.
 HAZARD_DWELL = {"obstacles": 10}
-TIME_RANGE = (60, 240)
+TIME_RANGE = (60, 270)
 REWARD_FIRST, REWARD_LAST = 200, 2000
 
 # Hurdles are light enough for a bus to shove along.
@@ -822,8 +824,10 @@ def guidance_stop(level):
 # Seconds the scenario autopilot takes from the objective dialog's OK to standing in the bay
 # (tests/scenarios/level/route_levelN.jsonl print it), a check on the time each level allows. It
 # drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
-# includes the fuel stop, which adds 50 s to the clock.
-DRIVEN = {1: 44, 2: 108, 3: 93, 4: 107, 6: 151, 7: 182, 8: 103, 13: 125, 14: 118, 17: 200, 24: 213}
+# includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
+# passenger walks off.
+DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 12: 84, 13: 125, 14: 118,
+          17: 200, 18: 107, 21: 205, 24: 213}
 
 
 def route_length(level):

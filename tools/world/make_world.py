@@ -296,7 +296,8 @@ def levels_markdown(sites):
         f"({levels.DRIVE_SLACK:.0%} of the driving time), the standing time of each objective "
         f"(bus stop {levels.DWELL['stop']} s, boarding {levels.DWELL['boarding']} s, fuel "
         f"{levels.DWELL['fuel']} s, train {levels.DWELL['crossing']} s...) and "
-        f"{levels.BASE_SLACK:.0f} s more, rounded up to 10 s and kept within 60-240 s. Loose "
+        f"{levels.BASE_SLACK:.0f} s more, rounded up to 10 s and kept within "
+        f"{levels.TIME_RANGE[0]}-{levels.TIME_RANGE[1]} s. Loose "
         f"hurdles on the way add {levels.HAZARD_DWELL['obstacles']} s.",
         "- **Driven s** is what the scenario autopilot (30 km/h, waiting at each objective) took "
         "from the objective dialog to standing in the bay, in `tests/scenarios/level/"

@@ -524,11 +524,13 @@ def _mountain(b):
     b.pad("Junction_250_635", 250, MOUNTAIN_ROAD_Z, ROAD_W)
     prof = _mountain_profile()
     # Rails on the open (south) side only: the cliff closes the north side, and the landing
-    # leaves its south side open for the lay-by.
+    # leaves its south side open for the lay-by. The foot of the climb, still at ground level,
+    # has none either: a rail there would close half the spur's way into the junction.
     rails = []
     for a, c in zip(prof, prof[1:]):
         landing = -30 <= min(a[0], c[0]) and max(a[0], c[0]) <= 10
-        rails.append("none" if landing else "left")
+        foot = max(a[1], c[1]) <= ROAD_TOP + 1.0
+        rails.append("none" if landing or foot else "left")
     b.road("MountainRoad", prof, ROAD_W, rails=rails)
     land_top = prof[4][1]
     b.layby("mountain_layby", -10, MOUNTAIN_ROAD_Z, 270, ROAD_W, side="left", top=land_top,
