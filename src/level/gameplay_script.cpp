@@ -232,6 +232,9 @@ void GameplayScript::setSkies(const engine::MaterialPtr& sky) {
         if (!cam) continue;
         if (auto* box = cam->gameObject().getComponent<engine::Skybox>()) box->material = sky;
     }
+    // The cut-scene cameras of the objectives (fuel stop, bus stops, police) have no sky of their
+    // own and show the scene's: it follows the weather too, so a night level stays night in them.
+    if (sky) world().system<engine::RenderSettings>().skybox = sky;
 }
 
 void GameplayScript::applyWeather(Weather w) {
