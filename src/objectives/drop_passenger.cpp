@@ -67,22 +67,16 @@ void DropPassenger::start() {
             "where it is",
             gameObject().path(), PoliceCar->path());
     check.required(bool(Arrow), "Arrow", "the guidance arrow stays shown after the drop");
-    if (!GameplayScript::gsh)
-        engine::log::warn(
-            "DropPassenger on '{}': the scene has no GameplayScript; the stop does "
-            "not fill",
-            gameObject().path());
+    check.controller();
     if (parkingfill) parkingfill->setFillAmount(0);
 }
 
 void DropPassenger::onTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().compareTag("Car")) startFilling = true;
+    passenger_stop::onVolume(other, true, startFilling, parkingfill.get());
 }
 
 void DropPassenger::onTriggerExit(engine::Collider& other) {
-    if (!other.gameObject().compareTag("Car")) return;
-    startFilling = false;
-    if (parkingfill) parkingfill->setFillAmount(0);
+    passenger_stop::onVolume(other, false, startFilling, parkingfill.get());
 }
 
 void DropPassenger::update() {

@@ -56,22 +56,16 @@ void PassengerPicking::start() {
         check.passengerWalk(Passenger.get(), "Passenger");
     check.required(bool(DropPosition), "DropPosition", "the guidance has no destination");
     check.required(bool(arrow), "arrow", "the guidance arrow is not hidden during the scene");
-    if (!GameplayScript::gsh)
-        engine::log::warn(
-            "PassengerPicking on '{}': the scene has no GameplayScript; the stop "
-            "does not fill",
-            gameObject().path());
+    check.controller();
     if (parkingfill) parkingfill->setFillAmount(0);
 }
 
 void PassengerPicking::onTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().compareTag("Car")) startFilling = true;
+    passenger_stop::onVolume(other, true, startFilling, parkingfill.get());
 }
 
 void PassengerPicking::onTriggerExit(engine::Collider& other) {
-    if (!other.gameObject().compareTag("Car")) return;
-    startFilling = false;
-    if (parkingfill) parkingfill->setFillAmount(0);
+    passenger_stop::onVolume(other, false, startFilling, parkingfill.get());
 }
 
 void PassengerPicking::update() {

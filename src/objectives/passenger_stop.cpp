@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/path/path_follower.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/settings_store.h"
 #include "engine/ui/image.h"
@@ -122,6 +123,18 @@ void Checks::passengerWalk(engine::GameObject* passenger, const char* field) con
             "{} on '{}': {} '{}' has neither a clip \"{}\" nor a PathFollower; she "
             "stands still",
             type, stop.gameObject().path(), field, passenger->path(), kClip);
+}
+
+void onVolume(engine::Collider& other, bool entered, bool& startFilling, engine::Image* bar) {
+    if (!other.gameObject().compareTag("Car")) return;
+    startFilling = entered;
+    if (!entered && bar) bar->setFillAmount(0);
+}
+
+void Checks::controller() const {
+    if (!GameplayScript::gsh)
+        engine::log::warn("{} on '{}': the scene has no GameplayScript; the stop does not fill",
+                          type, stop.gameObject().path());
 }
 
 }  // namespace passenger_stop

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace engine {
+class Collider;
 class Component;
 class GameObject;
 class Image;
@@ -19,6 +20,9 @@ inline constexpr const char* kClip = "Take 001";
 // One frame of the stop's bar: it grows while the bus stands still inside a stop that has not
 // started its scene, and is empty in every other case. True once it is full, so the stop acts.
 bool fill(engine::Component& stop, engine::Image* bar, bool startFilling, bool isParked);
+
+// The bus's "Car" collider entering or leaving the stop's volume: leaving empties the bar.
+void onVolume(engine::Collider& other, bool entered, bool& startFilling, engine::Image* bar);
 
 // The driven bus's body out and the cut-scene model in (or back): `playerTaxi`'s parent carries
 // the bus's rigid body, held kinematic for the scene.
@@ -40,6 +44,8 @@ struct Checks {
     void playerTaxi(engine::GameObject* taxi) const;
     void clip(engine::GameObject* object, const char* field, const char* then) const;
     void passengerWalk(engine::GameObject* passenger, const char* field) const;
+    // The level controller the stop waits on (its bar never fills without one).
+    void controller() const;
 };
 
 }  // namespace passenger_stop

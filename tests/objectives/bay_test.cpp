@@ -1,6 +1,6 @@
 // Parking bays, the boarding point and drop zones, with real trigger volumes: the bus (or
 // another body) is moved into and out of them and the world is stepped.
-#include "level/level_fixture.h"
+#include "level/zone_fixture.h"
 #include "objectives/object_drop_script.h"
 #include "objectives/parking_at_point.h"
 #include "objectives/parking_script.h"
@@ -15,18 +15,7 @@ bool logged(const std::string& part) {
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-struct Bays : level_test::LevelScene {
-    engine::Vec3 away{0, 0, -200};
-
-    engine::GameObject* volume(const std::string& name, engine::Vec3 at,
-                               engine::GameObject* parent = nullptr) {
-        engine::GameObject* o = world.createObject(name, parent);
-        o->transform().setPosition(at);
-        auto* box = o->addComponent<engine::BoxCollider>();
-        box->setSize({6, 4, 14});
-        box->setIsTrigger(true);
-        return o;
-    }
+struct Bays : level_test::ZoneScene {
     engine::Ref<engine::Image> bar(const std::string& name) { return widget<engine::Image>(name); }
     // A playing career level with the bus parked far from everything.
     void play() {

@@ -22,6 +22,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
+import generated  # noqa: E402
 import registry_schema  # noqa: E402
 
 # Seconds the crossing shows the train; the run is cut to them.
@@ -172,15 +173,8 @@ def main():
     files = {"assets/templates/train_express.json": json.dumps(train, indent=1) + "\n",
              "assets/animations/train_pass.json": render(run_clip(SIGNALS))}
     for key, (colour, kind) in MATERIALS.items():
-        doc = {"kind": kind, "color": colour}
-        if kind == "lit":
-            doc["enableInstancing"] = True
-        files[f"assets/materials/{key}.json"] = json.dumps(doc, indent=2) + "\n"
-    for where, text in files.items():
-        path = out / where
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
-    print(f"wrote {len(files)} files under {out / 'assets'}")
+        files[f"assets/materials/{key}.json"] = generated.material_text(colour, kind)
+    generated.write_files(out, files)
 
 
 if __name__ == "__main__":

@@ -30,6 +30,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
+import generated  # noqa: E402
 import registry_schema  # noqa: E402
 
 # The paints; each model comes in three of them.
@@ -232,13 +233,9 @@ def parked_template(m, colour):
 
 
 def material_files():
-    out = {f"traffic_paint_{name}": {"kind": "lit", "color": c, "enableInstancing": True}
-           for name, c in PAINTS.items()}
+    out = {f"traffic_paint_{name}": generated.material_doc(c) for name, c in PAINTS.items()}
     for key, (colour, kind) in MATERIALS.items():
-        doc = {"kind": kind, "color": colour}
-        if kind == "lit":
-            doc["enableInstancing"] = True
-        out[f"traffic_{key}"] = doc
+        out[f"traffic_{key}"] = generated.material_doc(colour, kind)
     return out
 
 
@@ -357,11 +354,7 @@ def main():
         files[where] = text
     for key, doc in sorted(material_files().items()):
         files[f"assets/materials/{key}.json"] = json.dumps(doc, indent=2) + "\n"
-    for where, text in files.items():
-        path = out / where
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
-    print(f"wrote {len(files)} files under {out / 'assets'}")
+    generated.write_files(out, files)
 
 
 if __name__ == "__main__":
