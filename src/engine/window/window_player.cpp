@@ -36,6 +36,12 @@ public:
     explicit FocusLossSave(World& world) : world_(world) {}
     void draw() override {
         if (lost_.exchange(false)) world_.prefs().save();
+        // The mouse cursor hides while the game does not need it (see Input::pointerWanted).
+        const bool hide = world_.system<Input>().pointerHidden();
+        if (hide != cursorHidden_) {
+            SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+            cursorHidden_ = hide;
+        }
     }
     // An SDL event watch; it only raises a flag, as SDL may call it off the main thread.
     static int watch(void* self, SDL_Event* e) {
@@ -47,6 +53,7 @@ public:
 private:
     World& world_;
     std::atomic<bool> lost_{false};
+    bool cursorHidden_ = false;
 };
 
 int playInWindow(World& world) {
