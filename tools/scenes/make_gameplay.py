@@ -238,9 +238,11 @@ def hud_canvas():
                          objective, paused, complete, failed, bus_drop, no_fuel, offer]}
 
 
-def sound(oid, name, clip, loop=False, volume=1.0):
-    return {"id": oid, "name": name, "components": [
-        {"type": "AudioSource", "clip": clip, "playOnAwake": False, "loop": loop, "volume": volume}]}
+def sound(oid, name, clip, loop=False, volume=1.0, group="sound"):
+    source = {"type": "AudioSource", "clip": clip, "playOnAwake": False, "loop": loop, "volume": volume}
+    if group != "sound":
+        source["group"] = group
+    return {"id": oid, "name": name, "components": [source]}
 
 
 def weather():
@@ -527,8 +529,8 @@ def main():
             sound("explosionSound", "ExplosionSound", "explosion"),
             sound("bumpSound", "Colliding", "bump", volume=0.8)]},
         {"name": "Music", "children": [
-            sound("levelCompleteJingle", "LevelCompelete", "level_complete"),
-            sound("levelFailJingle", "LevelFail", "level_fail")]},
+            sound("levelCompleteJingle", "LevelCompelete", "level_complete", group="music"),
+            sound("levelFailJingle", "LevelFail", "level_fail", group="music")]},
         {"id": "controller", "name": CONTROLLER, "components": [
             controller,
             {"type": "DisableSmoothFollow"},
