@@ -41,20 +41,20 @@ def objects(bus):
     camera = {"id": "miniMapCamera", "name": "MiniMapCamera", "position": [0, 350, 0],
               "rotation": [90, 0, 0],
               "components": [
-                  {"type": "Camera", "orthographic": True, "orthographicSize": 110,
+                  {"type": "Camera", "orthographic": True, "orthographicSize": 60,
                    "nearClipPlane": 1, "farClipPlane": 500, "depth": -1, "allowMSAA": False,
                    "clearFlags": "solidColor", "backgroundColor": "#2a3a2c",
                    "targetTexture": MINIMAP_TEXTURE, "targetTextureSize": [256, 256]},
                   {"type": "followMiniMap", "target": bus}]}
     top_left = (0, 1)
     strip = {"name": "Dispatch",
-             "components": [_rect((20, -132), (400, 44), top_left), {"type": "Image", "color": PANEL,
+             "components": [_rect((20, -132), (480, 44), top_left), {"type": "Image", "color": PANEL,
                                                                      "raycastTarget": False}],
              "children": [
                  _image("Coin", "extras/coin", (8, -6), (32, 32), top_left,
                         [{"type": "HudRotateCoin"}]),
                  {"id": "dispatchText", "name": "Message",
-                  "components": [_rect((48, -2), (300, 40), top_left),
+                  "components": [_rect((48, -2), (380, 40), top_left),
                                  {"type": "Text", "text": "", "fontSize": 20,
                                   "alignment": "middleLeft", "raycastTarget": False},
                                  {"type": "MenuText", "en": "Dispatch: ", "zh": "调度："},
@@ -62,7 +62,7 @@ def objects(bus):
                                   "MyText": {"ref": "dispatchText", "component": "Text"}},
                                  {"type": "AudioSource", "clip": "button_click",
                                   "playOnAwake": False}]},
-                 _image("Radio", "extras/radio", (356, -6), (32, 32), top_left,
+                 _image("Radio", "extras/radio", (436, -6), (32, 32), top_left,
                         [{"type": "rotateIt", "speed": 0.1}]),
              ]}
     # The plate's rim shows around the map's top and left edges; the overlay draws the map on it.
