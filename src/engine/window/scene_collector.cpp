@@ -70,10 +70,13 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
         v.viewport = r;
         float aspect = (r.z * float(size.x)) / std::max(1.0f, r.w * float(size.y));
         v.view = cam->viewMatrix();
-        v.proj = cam->projectionMatrix(aspect);
+        // The quality level's view distance bounds the world cameras; an off-screen camera (the
+        // mini-map) keeps its own.
+        const float farLimit = v.target ? 0.0f : quality.viewDistance;
+        v.proj = cam->projectionMatrix(aspect, farLimit);
         v.eye = cam->transform().position();
         v.forward = cam->transform().forward();
-        v.farPlane = cam->farClipPlane;
+        v.farPlane = farLimit > 0 ? std::min(cam->farClipPlane, farLimit) : cam->farClipPlane;
         v.orthographic = cam->orthographic;
         v.background = rgb(cam->backgroundColor);
         switch (cam->clearFlags) {
