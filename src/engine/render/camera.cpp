@@ -49,10 +49,11 @@ Mat4 Camera::viewMatrix() const {
     return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
 }
 
-Mat4 Camera::projectionMatrix(float aspect) const {
+Mat4 Camera::projectionMatrix(float aspect, float farLimit) const {
     float a = aspect > 0 ? aspect : 1.0f;
     float n = std::max(nearClipPlane, 1e-4f);
-    float f = std::max(farClipPlane, n + 1e-3f);
+    float far = farLimit > 0 ? std::min(farClipPlane, farLimit) : farClipPlane;
+    float f = std::max(far, n + 1e-3f);
     if (orthographic) {
         float h = orthographicSize;
         return glm::ortho(-h * a, h * a, -h, h, n, f);

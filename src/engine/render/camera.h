@@ -51,7 +51,9 @@ public:
     MaterialPtr skyMaterial() const;
 
     Mat4 viewMatrix() const;
-    Mat4 projectionMatrix(float aspect) const;
+    Mat4 projectionMatrix(float aspect) const { return projectionMatrix(aspect, 0); }
+    // With the far plane brought in to `farLimit` metres when that is nearer (0: no limit).
+    Mat4 projectionMatrix(float aspect, float farLimit) const;
     // A world point in viewport coordinates: x, y in 0..1 from the bottom left, z the distance in
     // front of the camera (negative behind it).
     Vec3 worldToViewportPoint(Vec3 world, float aspect) const;

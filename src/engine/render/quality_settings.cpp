@@ -3,8 +3,11 @@
 #include "engine/field_codec.h"
 #include "engine/log.h"
 #include "engine/scene_builder.h"
+#include "engine/settings_store.h"
 
 #include <algorithm>
+
+#include <fmt/ranges.h>
 
 namespace engine {
 
@@ -67,6 +70,8 @@ void QualitySettings::load(const std::filesystem::path& file) {
                 FieldCodec<bool>::fromJson(v, q.vSync, ctx);
             else if (k == "renderScale")
                 FieldCodec<float>::fromJson(v, q.renderScale, ctx);
+            else if (k == "viewDistance")
+                FieldCodec<float>::fromJson(v, q.viewDistance, ctx);
             else
                 log::warn("{}: unknown key '{}' ignored", at, k);
         }
@@ -79,6 +84,7 @@ void QualitySettings::load(const std::filesystem::path& file) {
         q.shadowResolution = std::clamp(q.shadowResolution, 128, 8192);
         q.pixelLightCount = std::max(0, q.pixelLightCount);
         q.shadowDistance = std::max(0.0f, q.shadowDistance);
+        q.viewDistance = std::max(0.0f, q.viewDistance);
         levels_.push_back(std::move(q));
     }
     if (levels_.empty()) return;
@@ -115,13 +121,47 @@ void QualitySettings::setLevel(int index) {
 }
 
 bool QualitySettings::setLevel(const std::string& name) {
+    int i = indexOf(name);
+    if (i < 0) {
+        log::error("quality level '{}' does not exist", name);
+        return false;
+    }
+    current_ = i;
+    return true;
+}
+
+int QualitySettings::indexOf(const std::string& name) const {
     for (size_t i = 0; i < levels_.size(); ++i)
-        if (levels_[i].name == name) {
-            current_ = int(i);
-            return true;
+        if (levels_[i].name == name) return int(i);
+    return -1;
+}
+
+void QualitySettings::choose(SettingsStore& prefs, const std::optional<std::string>& option,
+                             bool softwareRenderer) {
+    if (option) {
+        if (indexOf(*option) >= 0) {
+            setLevel(*option);
+            prefs.setString(kPrefKey, *option);
+            log::info("quality: {} (from the command line; kept for later runs)", *option);
+            return;
         }
-    log::error("quality level '{}' does not exist", name);
-    return false;
+        log::error("quality '{}' is not a level ({}); the stored or the default one is used",
+                   *option, fmt::join(names(), ", "));
+    }
+    auto value = prefs.get(kPrefKey);
+    const std::string* stored = value ? std::get_if<std::string>(&*value) : nullptr;
+    if (value && !stored) log::warn("quality: the stored '{}' is not a name; ignored", kPrefKey);
+    if (stored) {
+        if (indexOf(*stored) >= 0) {
+            setLevel(*stored);
+            log::info("quality: {} (stored)", *stored);
+            return;
+        }
+        log::warn("quality: the stored '{}' is not a level; choosing from the renderer", *stored);
+    }
+    current_ = softwareRenderer ? 0 : int(levels_.size()) - 1;
+    log::info("quality: {} (for a {} renderer)", current().name,
+              softwareRenderer ? "software" : "hardware");
 }
 
 }  // namespace engine

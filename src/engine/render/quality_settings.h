@@ -7,9 +7,11 @@
 //
 // The current level applies to every camera and light: the renderer reads current() each frame.
 // A missing or malformed file is logged and leaves one level, "Default", with the values below.
-// The level lasts as long as the world; saving the player's choice is the game's business.
+// The level lasts as long as the world. On the desktop the player's choice is kept in the
+// settings store under "Quality" (a level's name): see choose().
 #include "engine/world.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,10 @@ struct QualityLevel {
     bool anisotropicFiltering = false;
     bool vSync = true;
     float renderScale = 1.0f;  // of the window's pixels, 0.25..1
+    float viewDistance = 0;    // metres a camera sees at most; 0: its own far plane
 };
+
+class SettingsStore;
 
 class QualitySettings : public WorldSystem {
 public:
@@ -40,6 +45,16 @@ public:
     // Out-of-range levels and unknown names are logged and change nothing.
     void setLevel(int index);
     bool setLevel(const std::string& name);
+    int indexOf(const std::string& name) const;  // -1 when there is none
+
+    // The settings-store key of the desktop player's choice.
+    static constexpr const char* kPrefKey = "Quality";
+    // The desktop's start: `option` (a name from the command line) when given and known, and then
+    // kept in `prefs`; else the name kept in `prefs`; else the lowest level on a software
+    // renderer and the highest on a graphics card. An unknown name is logged and skipped; a
+    // stored one is left in the store as it was.
+    void choose(SettingsStore& prefs, const std::optional<std::string>& option,
+                bool softwareRenderer);
 
 private:
     void load(const std::filesystem::path& file);

@@ -12,6 +12,11 @@ namespace engine::gl {
 class GpuMesh;
 class Texture;
 class RenderTarget;
+}  // namespace engine::gl
+namespace engine {
+struct BatchRun;
+}
+namespace engine::gl {
 
 struct MeshDraw {
     const GpuMesh* mesh = nullptr;
@@ -25,6 +30,10 @@ struct MeshDraw {
     bool castShadows = true;
     bool receiveShadows = true;
     bool transparent = false;
+    // A merged batch: only these runs of its vertices are drawn (its members on show), and its
+    // vertices are in world space already (model is the identity).
+    const std::vector<BatchRun>* runs = nullptr;
+    bool worldSpace = false;
 };
 
 struct LightDraw {

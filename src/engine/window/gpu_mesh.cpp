@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/mesh.h"
+#include "engine/render/static_batcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,10 +74,59 @@ void GpuMesh::upload(const MeshData& data) {
     for (const Vertex& v : data.vertices) radius_ = std::max(radius_, glm::length(v.position));
 }
 
+void GpuMesh::upload(const StaticBatch& batch) {
+    std::vector<Vertex> vertices(batch.positions.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = {batch.positions[i], batch.normals[i], batch.uvs[i]};
+    if (!vao_) {
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &vbo_);
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+    count_ = uint32_t(vertices.size());
+    indexed_ = false;
+    radius_ = 0;
+}
+
 void GpuMesh::draw() const {
     if (!count_) return;
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, GLsizei(count_), GL_UNSIGNED_INT, nullptr);
+    if (indexed_)
+        glDrawElements(GL_TRIANGLES, GLsizei(count_), GL_UNSIGNED_INT, nullptr);
+    else
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(count_));
+}
+
+int GpuMesh::draw(const std::vector<BatchRun>& runs) const {
+    if (!count_ || runs.empty()) return 0;
+    glBindVertexArray(vao_);
+    int vertices = 0;
+    if (runs.size() == 1) {
+        glDrawArrays(GL_TRIANGLES, GLint(runs[0].first), GLsizei(runs[0].count));
+        return int(runs[0].count / 3);
+    }
+    firsts_.resize(runs.size());
+    counts_.resize(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        firsts_[i] = int(runs[i].first);
+        counts_[i] = int(runs[i].count);
+        vertices += counts_[i];
+    }
+    glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), GLsizei(runs.size()));
+    return vertices / 3;
 }
 
 }  // namespace engine::gl

@@ -7,6 +7,8 @@
 
 namespace engine {
 class Mesh;
+struct StaticBatch;
+struct BatchRun;
 }
 
 namespace engine::gl {
@@ -38,7 +40,11 @@ public:
     GpuMesh& operator=(const GpuMesh&) = delete;
 
     void upload(const MeshData& data);
+    // A merged batch: three vertices a triangle, drawn in runs of vertices.
+    void upload(const StaticBatch& batch);
     void draw() const;
+    // Draws the runs (of a batch) in one call; the triangles drawn.
+    int draw(const std::vector<BatchRun>& runs) const;
     int triangles() const { return int(count_ / 3); }
     float radius() const { return radius_; }  // of the vertices around the origin
     bool empty() const { return count_ == 0; }
@@ -47,6 +53,8 @@ private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     uint32_t count_ = 0;
     float radius_ = 0;
+    bool indexed_ = true;
+    mutable std::vector<int> firsts_, counts_;
 };
 
 }  // namespace engine::gl

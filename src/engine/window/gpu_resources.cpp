@@ -1,6 +1,9 @@
 #include "engine/window/gpu_resources.h"
 
 #include "engine/render/mesh.h"
+#include "engine/render/static_batcher.h"
+
+#include <algorithm>
 
 namespace engine::gl {
 
@@ -25,6 +28,23 @@ const std::vector<std::unique_ptr<GpuMesh>>& GpuResources::mesh(const std::share
     }
     it->second.lastUsed = frame_;
     return it->second.parts;
+}
+
+const GpuMesh& GpuResources::batch(StaticBatch& b) {
+    BatchEntry& e = batches_[b.serial];
+    if (!e.mesh) {
+        e.mesh = std::make_unique<GpuMesh>();
+        e.mesh->upload(b);
+        b.releaseGeometry();
+    }
+    e.lastUsed = frame_;
+    return *e.mesh;
+}
+
+void GpuResources::keepBatches(const std::vector<uint64_t>& serials) {
+    std::erase_if(batches_, [&](const auto& kv) {
+        return std::find(serials.begin(), serials.end(), kv.first) == serials.end();
+    });
 }
 
 const Texture* GpuResources::texture(const std::filesystem::path& file) {

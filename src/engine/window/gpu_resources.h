@@ -13,6 +13,7 @@
 
 namespace engine {
 class Mesh;
+struct StaticBatch;
 }
 
 namespace engine::gl {
@@ -21,6 +22,11 @@ class GpuResources {
 public:
     // The submeshes of `mesh`; empty for a null or empty mesh.
     const std::vector<std::unique_ptr<GpuMesh>>& mesh(const std::shared_ptr<const Mesh>& mesh);
+    // The GPU copy of a merged batch, uploaded the first time; the batch's own copy of the
+    // triangles is released then.
+    const GpuMesh& batch(StaticBatch& batch);
+    // Frees the GPU copies of batches other than these (after the batches were rebuilt).
+    void keepBatches(const std::vector<uint64_t>& serials);
     // Null when the file is missing or unreadable (logged once).
     const Texture* texture(const std::filesystem::path& file);
     // The render texture of that name (a camera's targetTexture), at `size`.
@@ -44,7 +50,12 @@ private:
         std::unique_ptr<RenderTarget> target;
         uint64_t lastUsed = 0;
     };
+    struct BatchEntry {
+        std::unique_ptr<GpuMesh> mesh;
+        uint64_t lastUsed = 0;
+    };
     std::map<const Mesh*, MeshEntry> meshes_;
+    std::map<uint64_t, BatchEntry> batches_;  // by the batch's serial
     std::map<std::string, TextureEntry> textures_;
     std::map<std::string, TargetEntry, std::less<>> targets_;
     std::vector<std::unique_ptr<GpuMesh>> none_;

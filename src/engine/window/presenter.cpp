@@ -13,6 +13,7 @@
 #include "engine/window/window.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 
@@ -46,6 +47,8 @@ bool Presenter::attach(Window& window, bool feedInput) {
 }
 
 void Presenter::detach() {
+    for (void* f : inFlight_) glDeleteSync(static_cast<GLsync>(f));
+    inFlight_.clear();
     resources_.reset();
     collector_.reset();
     scene_.reset();
@@ -87,6 +90,15 @@ void Presenter::draw() {
     }
     window_->swap();
     ++frames_;
+    stats_.frameShown(world_.activeSceneName(), double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()),
+                      lastDrawCalls_, lastTriangles_);
+    inFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    if (inFlight_.size() > 2) {
+        auto oldest = static_cast<GLsync>(inFlight_.front());
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(oldest);
+        inFlight_.erase(inFlight_.begin());
+    }
     text_->endFrame();
     resources_->endFrame();
     pumpEvents();

@@ -4,10 +4,12 @@
 // The player creates it after the UI's systems, so the overlay has drawn when it gathers.
 #include "engine/window/desktop_input.h"
 #include "engine/window/draw_list.h"
+#include "engine/window/frame_stats.h"
 #include "engine/world.h"
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace engine::gl {
 
@@ -41,6 +43,9 @@ public:
     int lastTriangles() const { return lastTriangles_; }
     int lastDrawCalls() const { return lastDrawCalls_; }
 
+    // Every frame shown so far, for `--stats`.
+    const FrameStats& stats() const { return stats_; }
+
     void draw() override;
 
 private:
@@ -63,6 +68,10 @@ private:
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<DesktopInput> desk_;
     DrawList list_;
+    FrameStats stats_;
+    // Fences of the frames handed to the driver and not yet known to be done; at most two are
+    // in flight, so the CPU never runs further ahead of the picture than that.
+    std::vector<void*> inFlight_;
 };
 
 }  // namespace engine::gl

@@ -70,10 +70,13 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
         v.viewport = r;
         float aspect = (r.z * float(size.x)) / std::max(1.0f, r.w * float(size.y));
         v.view = cam->viewMatrix();
-        v.proj = cam->projectionMatrix(aspect);
+        // The quality level's view distance bounds the world cameras; an off-screen camera (the
+        // mini-map) keeps its own.
+        const float farLimit = v.target ? 0.0f : quality.viewDistance;
+        v.proj = cam->projectionMatrix(aspect, farLimit);
         v.eye = cam->transform().position();
         v.forward = cam->transform().forward();
-        v.farPlane = cam->farClipPlane;
+        v.farPlane = farLimit > 0 ? std::min(cam->farClipPlane, farLimit) : cam->farClipPlane;
         v.orthographic = cam->orthographic;
         v.background = rgb(cam->backgroundColor);
         switch (cam->clearFlags) {
@@ -108,31 +111,47 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
         out.lights.push_back(d);
     }
 
-    const std::filesystem::path& assets = world.assets();
-    for (MeshRenderer* mr : scene->renderers()) {
-        const auto& parts = resources_.mesh(mr->mesh());
-        if (parts.empty()) continue;
-        Bounds b = mr->bounds();
-        glm::mat4 model = mr->transform().localToWorld();
-        for (size_t i = 0; i < parts.size(); ++i) {
-            const MaterialPtr& mat = mr->materialFor(i);
-            MeshDraw d;
-            d.mesh = parts[i].get();
-            d.model = model;
-            d.boundsCentre = b.center;
-            d.boundsRadius = std::max(glm::length(b.extents), 1e-3f);
-            d.castShadows = mr->castShadows;
-            d.receiveShadows = mr->receiveShadows;
-            if (mat) {
-                d.color = rgba(mat->color);
-                if (!mat->texture.empty()) d.texture = resources_.texture(assets / mat->texture);
-                d.uvTransform = {mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y};
-                d.unlit = mat->kind == MaterialKind::Unlit || mat->kind == MaterialKind::Sky;
-                d.transparent = mat->kind == MaterialKind::Transparent;
-            }
-            out.meshes.push_back(d);
-        }
+    // A new scene starts the batches again; the old ones' objects are gone.
+    if (world.activeSceneName() != scene_) {
+        scene_ = world.activeSceneName();
+        batcher_.clear();
+        resources_.keepBatches({});
     }
+    const StaticBatcher::Frame& frame = batcher_.update(scene->renderers());
+    if (batcher_.rebuilds() != batcherRebuilds_) {
+        batcherRebuilds_ = batcher_.rebuilds();
+        std::vector<uint64_t> serials;
+        for (const auto& b : batcher_.batches()) serials.push_back(b->serial);
+        resources_.keepBatches(serials);
+    }
+    const std::filesystem::path& assets = world.assets();
+    for (size_t i = 0; i < batcher_.batches().size(); ++i) {
+        StaticBatch& b = *batcher_.batches()[i];
+        if (frame.runs[i].empty() || (b.anchored && !b.anchor)) continue;
+        MeshDraw d;
+        Bounds bounds = b.bounds;
+        if (b.anchored) {
+            // It moves with its anchor: the anchor's matrix places it.
+            d.model = b.anchor->transform().localToWorld();
+            bounds = bounds.transformed(d.model);
+        } else {
+            d.worldSpace = true;
+        }
+        d.mesh = &resources_.batch(b);
+        d.runs = &frame.runs[i];
+        d.boundsCentre = bounds.center;
+        d.boundsRadius = std::max(glm::length(bounds.extents), 1e-3f);
+        d.castShadows = b.castShadows;
+        d.receiveShadows = b.receiveShadows;
+        if (const MaterialPtr& mat = b.material) {
+            d.color = rgba(mat->color);
+            if (!mat->texture.empty()) d.texture = resources_.texture(assets / mat->texture);
+            d.uvTransform = {mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y};
+            d.unlit = mat->kind == MaterialKind::Unlit;
+        }
+        out.meshes.push_back(d);
+    }
+    for (MeshRenderer* mr : frame.alone) addRenderer(world, *mr, out);
 
     for (ParticleSystem* ps : scene->particleSystems()) {
         glm::vec4 tint = ps->material ? rgba(ps->material->color) : glm::vec4(1);
@@ -147,6 +166,33 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
             d.color.a *= std::clamp(life * 3.0f, 0.0f, 1.0f);
             out.particles.push_back(d);
         }
+    }
+}
+
+void SceneCollector::addRenderer(World& world, MeshRenderer& renderer, DrawList& out) {
+    MeshRenderer* mr = &renderer;
+    const std::filesystem::path& assets = world.assets();
+    const auto& parts = resources_.mesh(mr->mesh());
+    if (parts.empty()) return;
+    Bounds b = mr->bounds();
+    glm::mat4 model = mr->transform().localToWorld();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const MaterialPtr& mat = mr->materialFor(i);
+        MeshDraw d;
+        d.mesh = parts[i].get();
+        d.model = model;
+        d.boundsCentre = b.center;
+        d.boundsRadius = std::max(glm::length(b.extents), 1e-3f);
+        d.castShadows = mr->castShadows;
+        d.receiveShadows = mr->receiveShadows;
+        if (mat) {
+            d.color = rgba(mat->color);
+            if (!mat->texture.empty()) d.texture = resources_.texture(assets / mat->texture);
+            d.uvTransform = {mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y};
+            d.unlit = mat->kind == MaterialKind::Unlit || mat->kind == MaterialKind::Sky;
+            d.transparent = mat->kind == MaterialKind::Transparent;
+        }
+        out.meshes.push_back(d);
     }
 }
 

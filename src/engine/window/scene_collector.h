@@ -2,12 +2,16 @@
 // Gathers a frame's DrawList from the world: the render scene's cameras, lights, mesh renderers
 // and particle systems with the scene's environment and the quality level, then the UI's draw
 // list and the overlay's commands.
+#include "engine/render/static_batcher.h"
 #include "engine/window/draw_list.h"
 
 #include <glm/vec2.hpp>
 
+#include <string>
+
 namespace engine {
 class World;
+class MeshRenderer;
 }
 
 namespace engine::gl {
@@ -23,7 +27,11 @@ public:
 private:
     void collectScene(World& world, glm::ivec2 screen, DrawList& out);
     void collectUi(World& world, DrawList& out);
+    void addRenderer(World& world, MeshRenderer& mr, DrawList& out);
     GpuResources& resources_;
+    StaticBatcher batcher_;
+    int batcherRebuilds_ = 0;
+    std::string scene_;
 };
 
 }  // namespace engine::gl

@@ -1,6 +1,7 @@
 #include "engine/window/scene_renderer.h"
 
 #include "engine/log.h"
+#include "engine/render/static_batcher.h"
 #include "engine/window/gpu_mesh.h"
 #include "engine/window/texture.h"
 
@@ -24,6 +25,8 @@ constexpr float kShadowDepth = 300.0f;
 // fill the whole map, and what they could shade lies on them, not under them.
 constexpr float kMaxCasterToBox = 3.0f;
 constexpr float kDomeBottom = -12.0f;
+// The sun's shadow map is drawn again at least every this many frames, for the casters that move.
+constexpr int kShadowRefresh = 2;
 
 // Faces are flat, so the ambient and the sun's light are the same over a whole face: they are
 // worked out per vertex. Per pixel remain the sun's shadow, the local lights, fog and the fade
@@ -406,6 +409,7 @@ void SceneRenderer::setShadowMapSize(int size) {
     if (size == shadowSize_) return;
     shadowSize_ = size;
     shadowMapReady_ = false;
+    shadowFresh_ = false;
 }
 
 void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
@@ -555,7 +559,7 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         ShaderProgram* p = prepare(features);
         if (!p) return;
         p->set("uModel", m.model);
-        p->set("uNormalMatrix", glm::transpose(glm::inverse(m.model)));
+        p->set("uNormalMatrix", m.worldSpace ? glm::mat4(1) : glm::transpose(glm::inverse(m.model)));
         p->set("uColor", m.color);
         p->set("uUvTransform", m.uvTransform);
         if (m.texture) glBindTexture(GL_TEXTURE_2D, m.texture->id());
@@ -565,9 +569,13 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
             p->setArray("uLightColor", col, n);
             p->setArray("uLightDir", dir, n);
         }
-        m.mesh->draw();
+        if (m.runs) {
+            stats_.triangles += m.mesh->draw(*m.runs);
+        } else {
+            m.mesh->draw();
+            stats_.triangles += m.mesh->triangles();
+        }
         ++stats_.drawCalls;
-        stats_.triangles += m.mesh->triangles();
     };
     // Opaque meshes nearest first, so the depth test rejects hidden pixels before they are shaded.
     std::vector<std::pair<float, const MeshDraw*>> opaque;
@@ -630,12 +638,26 @@ void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view, co
     const float half = std::clamp(list.shadowDistance * 0.5f, 10.0f, 200.0f);
     glm::vec3 focus = view.eye + glm::normalize(view.forward) * (half * 0.8f);
     glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), dir, up);
-    // Snap the focus to whole shadow texels in light space, so the shadows' edges do not crawl as
-    // the camera moves.
+    // The box moves in steps of a sixteenth of its width (whole texels, so the shadows' edges do
+    // not crawl), and the map is drawn again only when it has moved, the sun has turned, or
+    // every kShadowRefresh frames for what moves inside it: a software renderer pays for every
+    // texel of the map, and most frames the map would come out the same.
+    float step = 2 * half / 16.0f;
     float texel = 2 * half / float(shadowSize_);
+    step = std::max(texel, std::floor(step / texel) * texel);
     glm::vec3 f = glm::vec3(lightView * glm::vec4(focus, 1));
-    f.x = std::floor(f.x / texel) * texel;
-    f.y = std::floor(f.y / texel) * texel;
+    f.x = std::floor(f.x / step) * step;
+    f.y = std::floor(f.y / step) * step;
+    f.z = std::floor(f.z / step) * step;
+    glm::vec4 key(f.x, f.y, f.z, half);
+    ++framesSinceShadow_;
+    if (shadowFresh_ && key == shadowKey_ && dir == shadowDir_ &&
+        framesSinceShadow_ < kShadowRefresh)
+        return;
+    shadowKey_ = key;
+    shadowDir_ = dir;
+    shadowFresh_ = true;
+    framesSinceShadow_ = 0;
     glm::mat4 proj = glm::orthoLH_NO(f.x - half, f.x + half, f.y - half, f.y + half,
                                      f.z - kShadowDepth * 0.5f, f.z + kShadowDepth * 0.5f);
     lightViewProj_ = proj * lightView;
@@ -656,7 +678,10 @@ void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view, co
         if (!m.mesh || !m.castShadows || m.transparent || !visible(planes, m)) continue;
         if (m.boundsRadius > kMaxCasterToBox * half) continue;
         depth_.set("uModel", m.model);
-        m.mesh->draw();
+        if (m.runs)
+            m.mesh->draw(*m.runs);
+        else
+            m.mesh->draw();
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

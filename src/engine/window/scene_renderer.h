@@ -52,6 +52,10 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
     bool shadowMapReady_ = false;
+    bool shadowFresh_ = false;  // the map holds a picture for shadowKey_
+    glm::vec4 shadowKey_{0};
+    glm::vec3 shadowDir_{0};
+    int framesSinceShadow_ = 0;
     glm::mat4 lightViewProj_{1};
     unsigned particleVao_ = 0, particleVbo_ = 0;
     std::vector<float> particleData_;

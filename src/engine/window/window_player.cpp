@@ -21,7 +21,9 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace engine::gl {
 
@@ -55,6 +57,16 @@ private:
     std::atomic<bool> lost_{false};
     bool cursorHidden_ = false;
 };
+
+// The display's refresh rate, or 60 when it does not say.
+int displayRate(const Window& window) {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window.handle());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20 &&
+        mode.refresh_rate <= 500)
+        return mode.refresh_rate;
+    return 60;
+}
 
 int playInWindow(World& world) {
     const AppOptions& opts = options();
@@ -97,7 +109,8 @@ int playInWindow(World& world) {
     world.system<Input>();
     world.system<EventSystem>();
     world.system<Overlay>();
-    world.system<QualitySettings>();
+    QualitySettings& quality = world.system<QualitySettings>();
+    quality.choose(world.prefs(), opts.get("quality"), window->softwareRenderer());
     Presenter& presenter = world.system<Presenter>();
     if (!presenter.attach(*window, !scripted)) {
         fmt::print(stderr, "busline: the renderer does not start on this system ({})\n",
@@ -120,6 +133,13 @@ int playInWindow(World& world) {
         world.boot();
         const double freq = double(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
+        // Frames follow the display: without vertical sync (or where the driver ignores it, as
+        // a software renderer does) a frame that finished early sleeps out the rest of its turn,
+        // so a menu does not burn every core drawing pictures nobody sees.
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / double(displayRate(*window))));
+        auto due = Clock::now();
         for (int64_t n = 0; (maxFrames == 0 || n < maxFrames) && !stopRequested(); ++n) {
             Uint64 now = SDL_GetPerformanceCounter();
             // The first frame has no predecessor; give it a 60th of a second rather than zero.
@@ -132,6 +152,12 @@ int playInWindow(World& world) {
                 break;
             }
             if (presenter.quitRequested()) break;
+            due += period;
+            auto after = Clock::now();
+            if (due > after)
+                std::this_thread::sleep_until(due);
+            else if (after - due > period)
+                due = after;  // a slow frame: start counting again instead of racing to catch up
         }
     }
     double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
@@ -140,6 +166,7 @@ int playInWindow(World& world) {
                   "triangles in {} draw calls",
                   presenter.framesDrawn(), seconds, presenter.framesDrawn() / seconds,
                   presenter.lastTriangles(), presenter.lastDrawCalls());
+    if (opts.has("stats")) presenter.stats().report(std::cout, int(opts.getInt("stats-skip", 30)));
 
     SDL_DelEventWatch(&FocusLossSave::watch, &focus);
     if (remembered) {
@@ -158,7 +185,13 @@ const bool registered = registerPlayer(playInWindow);
 const bool declared =
     declareOption({"width", "N", "window width in pixels (default 1280)", intRange(320, 16384)}) &&
     declareOption({"height", "N", "window height in pixels (default 720)", intRange(240, 16384)}) &&
-    declareOption({"fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter switch)", {}});
+    declareOption({"fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter switch)", {}}) &&
+    declareOption({"stats", "", "on exit, print a frame-time report (frames, median and 99th "
+                                "percentile frame time, draw calls and triangles per frame)", {}}) &&
+    declareOption({"stats-skip", "N", "frames left out of the --stats frame times (default 30)",
+                   intRange(0, 1000000)}) &&
+    declareOption({"quality", "NAME",
+                   "the quality level (Low, Medium, High), kept for later runs", {}});
 
 const bool screenshotCommand = scenario::registerCommand(
     {"screenshot",

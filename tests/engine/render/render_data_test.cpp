@@ -5,6 +5,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
+#include "engine/settings_store.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/scratch_assets.h"
@@ -177,7 +178,12 @@ TEST(Quality, LevelsComeFromTheAssetsAndCanBeChosen) {
     EXPECT_EQ(q.names(), (std::vector<std::string>{"Low", "Medium", "High"}));
     EXPECT_EQ(q.current().name, "Medium");
     q.setLevel(0);
-    EXPECT_FALSE(q.current().shadows);
+    // The lowest level keeps the sun's shadows, from a smaller map over a shorter reach, and
+    // sees less far.
+    EXPECT_TRUE(q.current().shadows);
+    EXPECT_LT(q.current().shadowResolution, q.levels()[1].shadowResolution);
+    EXPECT_LT(q.current().shadowDistance, q.levels()[1].shadowDistance);
+    EXPECT_GT(q.current().viewDistance, 0.0f);
     EXPECT_TRUE(q.setLevel("High"));
     EXPECT_TRUE(q.current().shadows);
     EXPECT_EQ(q.current().antiAliasing, 4);
@@ -187,6 +193,43 @@ TEST(Quality, LevelsComeFromTheAssetsAndCanBeChosen) {
     EXPECT_EQ(q.level(), 2);
     EXPECT_TRUE(logged({"quality level 7"}));
     EXPECT_TRUE(logged({"quality level 'Ultra'"}));
+}
+
+TEST(Quality, TheDesktopChoiceComesFromTheCommandLineTheStoreOrTheRenderer) {
+    struct Case {
+        const char* stored;  // null: nothing stored
+        std::optional<std::string> option;
+        bool software;
+        const char* chosen;
+        const char* storedAfter;
+    };
+    for (const Case& c : {
+             Case{nullptr, std::nullopt, true, "Low", nullptr},
+             Case{nullptr, std::nullopt, false, "High", nullptr},
+             Case{"Medium", std::nullopt, true, "Medium", "Medium"},
+             Case{"Medium", "High", true, "High", "High"},
+             Case{"Medium", "Ultra", true, "Medium", "Medium"},  // an unknown option: logged
+             Case{"Ultra", std::nullopt, false, "High", "Ultra"},  // a bad stored name is kept
+         }) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " " + c.option.value_or("-"));
+        SettingsStore prefs{std::filesystem::path()};
+        if (c.stored) prefs.setString(QualitySettings::kPrefKey, c.stored);
+        World w(WorldOptions{{}, &prefs});
+        auto& q = w.system<QualitySettings>();
+        q.choose(prefs, c.option, c.software);
+        EXPECT_EQ(q.current().name, c.chosen);
+        if (c.storedAfter)
+            EXPECT_EQ(prefs.getString(QualitySettings::kPrefKey), c.storedAfter);
+        else
+            EXPECT_FALSE(prefs.get(QualitySettings::kPrefKey).has_value());
+    }
+    // A stored value of the wrong type is not a name: the renderer decides, the value stays.
+    SettingsStore prefs{std::filesystem::path()};
+    prefs.setInt(QualitySettings::kPrefKey, 2);
+    World w(WorldOptions{{}, &prefs});
+    w.system<QualitySettings>().choose(prefs, std::nullopt, true);
+    EXPECT_EQ(w.system<QualitySettings>().current().name, "Low");
+    EXPECT_EQ(prefs.getInt(QualitySettings::kPrefKey), 2);
 }
 
 TEST(Quality, ABadFileLeavesOneDefaultLevel) {
