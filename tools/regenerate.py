@@ -25,12 +25,15 @@ GENERATORS = [
     "tools/menu/make_menu.py",
     "tools/sprites/make_hud_sprites.py",
     "tools/sprites/make_gameplay_sprites.py",
+    "tools/sprites/make_dashboard_sprites.py",
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
+    "tools/anim/make_dashboard_anims.py",
 ]
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
-                  "assets/sprites/gameplay/*.png"]
+                  "assets/sprites/gameplay/*.png", "assets/sprites/dash/*.png",
+                  "assets/materials/lamp_*.json", "assets/animations/dash_panel/*.json"]
 
 
 def run_all(out):

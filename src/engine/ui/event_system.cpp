@@ -228,7 +228,11 @@ void EventSystem::pointerUp(int id, Vec2 at) {
 }
 
 void EventSystem::stepKeyControls() {
-    auto controls = keyControls_;
+    // Only the controls live when the frame's keys came in take them: a click that shows another
+    // control bound to the same key (the two buttons of a switch) must not click that one too.
+    std::vector<Ref<KeyControl>> controls;
+    for (auto& ref : keyControls_)
+        if (ref && ref->isActiveAndEnabled()) controls.push_back(ref);
     for (auto& ref : controls) {
         KeyControl* k = ref.get();
         if (!k || !k->isActiveAndEnabled()) continue;
