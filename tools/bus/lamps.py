@@ -26,13 +26,13 @@ BUS = "Bus"
 LAMPS = {
     "Set13": {
         "head": (-0.85, 0.85, 6.565),
-        "beam": (0.0, 1.0, 6.8),
+        "beam": (0.0, 1.3, 6.8),
         "tail": (-1.0, 1.1, -5.565),
         "indicators": [(-1.15, 0.85, 6.565), (-1.15, 1.45, -5.565), (-1.28, 0.85, 4.8)],
     },
     "Set2456": {
         "head": (-0.85, 0.85, 6.575),
-        "beam": (0.0, 1.0, 6.8),
+        "beam": (0.0, 1.3, 6.8),
         "tail": (-1.0, 1.1, -5.575),
         "indicators": [(-1.15, 0.85, 6.575), (-1.15, 1.45, -5.575), (-1.28, 0.85, 4.8)],
     },
@@ -47,8 +47,8 @@ INDICATOR_SIZE = (0.2, 0.16, 0.05)
 SIDE_SIZE = (0.05, 0.12, 0.26)
 SIREN_SIZE = (0.42, 0.22, 0.3)
 
-BEAM = {"lightType": "spot", "color": "#fff1d8", "intensity": 3.2, "range": 50, "spotAngle": 64}
-BEAM_PITCH = 7  # degrees below the horizon
+BEAM = {"lightType": "spot", "color": "#fff1d8", "intensity": 10, "range": 50, "spotAngle": 60}
+BEAM_PITCH = 2  # degrees below the horizon
 REAR_GLOW = {"lightType": "point", "color": "#ff2a1a", "intensity": 1.6, "range": 7}
 SIREN_LIGHT = {"lightType": "point", "intensity": 3.5, "range": 14}
 
