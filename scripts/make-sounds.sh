@@ -59,6 +59,20 @@ note "$tmp/beep.wav" 0.35 square 1000 gain -9 lowpass 3000 gain -n -8 fade 0.005
 sox "${fmt[@]}" -n "$tmp/gap.wav" trim 0 0.45
 sox "$tmp/beep.wav" "$tmp/gap.wav" "${fmt[@]}" "$out/reverse_beep.wav"
 
+# --- cockpit: the indicator's tick-tock loop (0.8 s, one blink of the lamps), the starter's
+# whirr turning into the engine's rumble, and the seat-belt chime (a ding a second, looped).
+sox "${fmt[@]}" -n "$tmp/tock.wav" synth 0.04 square 1300 gain -9 highpass 700 gain -n -8 fade 0 0.04 0.03
+sox "${fmt[@]}" -n "$tmp/tick_gap.wav" trim 0 0.36
+sox "$out/indicator_tick.wav" "$tmp/tick_gap.wav" "$tmp/tock.wav" "$tmp/tick_gap.wav" "${fmt[@]}" "$out/indicator_loop.wav"
+sox "${fmt[@]}" -n "$tmp/starter.wav" synth 0.9 sawtooth 90-160 brownnoise mix gain -9 lowpass 900 \
+  tremolo 18 60 gain -n -8 fade 0.02 0.9 0.1
+sox "${fmt[@]}" -n "$tmp/catch.wav" synth 0.8 square 36 square mix 72 brownnoise mix gain -9 \
+  lowpass 320 overdrive 8 tremolo 12 45 gain -n -6 fade 0.05 0.8 0.4
+sox "$tmp/starter.wav" "$tmp/catch.wav" "${fmt[@]}" "$out/engine_start.wav"
+sox "${fmt[@]}" -n "$tmp/ding.wav" synth 0.5 sine 1318.5 sine mix 987.8 gain -n -10 fade 0 0.5 0.45
+sox "${fmt[@]}" -n "$tmp/ding_gap.wav" trim 0 0.5
+sox "$tmp/ding.wav" "$tmp/ding_gap.wav" "${fmt[@]}" "$out/seatbelt_chime.wav"
+
 # --- jingles: a rising major arpeggio for success, a falling minor one for failure.
 arpeggio() {
   local name=$1; shift

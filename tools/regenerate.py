@@ -26,14 +26,17 @@ GENERATORS = [
     "tools/sprites/make_hud_sprites.py",
     "tools/sprites/make_gameplay_sprites.py",
     "tools/sprites/make_extras_sprites.py",
+    "tools/sprites/make_dashboard_sprites.py",
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
+    "tools/anim/make_dashboard_anims.py",
     "tools/icons/make_icons.py",
 ]
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
                   "assets/sprites/gameplay/*.png", "assets/sprites/extras/*.png",
-                  "packaging/icons/*.png"]
+                  "assets/sprites/dash/*.png", "assets/materials/lamp_*.json",
+                  "assets/animations/dash_panel/*.json", "packaging/icons/*.png"]
 
 
 def run_all(out):

@@ -8,7 +8,9 @@
 #include "engine/scenario/expectation.h"
 #include "engine/scenario/extensions.h"
 #include "engine/world.h"
+#include "engine/ui/button.h"
 #include "vehicle/bus_standard_input.h"
+#include "vehicle/dash_board_controls.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -86,6 +88,8 @@ Autopilot::Autopilot(BusStandardInput& input, std::vector<Vec2> route, float cru
                      const std::vector<size_t>& stops)
     : input_(&input), controller_(input.vehicleController), cruise_(cruiseSpeed) {
     if (!controller_) controller_ = input.getComponent<engine::VehicleController>();
+    for (DashBoardControls* d : input.world().findObjectsOfType<DashBoardControls>())
+        if (d->bus.get() == &input.gameObject()) dashboard_ = d;
     // Points on top of each other make no direction to drive in; a stop on one of them is a stop
     // on the point kept.
     std::vector<size_t> kept;
@@ -221,8 +225,19 @@ float Autopilot::wantedSteer(const Axle& axle, float lookAhead, float maxSteer) 
     return std::clamp(steer, -maxSteer, maxSteer);
 }
 
+bool Autopilot::startEngine() {
+    DashBoardControls* dash = dashboard_.get();
+    if (!dash || !dash->waitingForEngine()) return false;
+    auto* button = dash->engineStarUi->getComponent<engine::Button>();
+    if (!button || !button->interactable || !button->isActiveAndEnabled()) return false;
+    button->click();
+    engine::log::info("drive: the engine is started with '{}'", dash->engineStarUi->path());
+    return true;
+}
+
 bool Autopilot::step() {
     if (!hasBus()) return false;
+    if (startEngine()) return false;
     const engine::VehicleController& vc = *controller_;
     float speed = vc.speed();
     if (std::abs(speed) < kStandingKmh * kKmh && distanceToTarget() <= kArrivalRadius) {

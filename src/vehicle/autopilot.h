@@ -10,6 +10,8 @@
 // Steering follows the route by pure pursuit from the rear axle; the turn buttons only swing the
 // wheels towards full lock or let them return, so the wanted wheel angle is held by tapping. The
 // speed comes down in time for each corner (the sharper, the slower) and for the stop at the end.
+// A bus that the cockpit holds until its engine is started is started first, with the engine
+// button, as a player does.
 #include "engine/math.h"
 #include "engine/ref.h"
 
@@ -19,6 +21,7 @@ namespace engine {
 class VehicleController;
 }
 class BusStandardInput;
+class DashBoardControls;
 
 class Autopilot {
   public:
@@ -42,6 +45,9 @@ class Autopilot {
     bool headingForEnd() const { return next_ >= stops_.size(); }
     // Lets go of every control it holds.
     void releaseAll();
+    // Presses the dashboard's engine button when the dashboard holds the bus until the engine is
+    // started; true when it did.
+    bool startEngine();
 
     // Whether the bus is still there to drive.
     bool hasBus() const;
@@ -84,6 +90,7 @@ class Autopilot {
 
     engine::Ref<BusStandardInput> input_;
     engine::Ref<engine::VehicleController> controller_;
+    engine::Ref<DashBoardControls> dashboard_;  // the one that freezes this bus, if any
     std::vector<engine::Vec2> points_;
     std::vector<float> along_;  // distance along the route of each point
     std::vector<Corner> corners_;

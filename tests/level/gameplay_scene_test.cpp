@@ -76,7 +76,6 @@ TEST_F(GameplaySceneFile, EveryLevelOfTheTableIsWiredAtItsIndex) {
 
 // Reference fields the scene leaves empty on purpose, as "Type.field".
 const std::set<std::string> kMayStayEmpty = {
-    "GameplayScript.DashBoard",       // the bus has no separate dashboard object
     "ArrowHandlerScript.target",      // taken from Stop at start
     "CamSmoothLookAt.target",         // taken from StartTarget at start
     "BusStandardInput.gearImage",     // the level controller swaps the gear picture itself

@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
 import hud_extras  # noqa: E402
+from bus import lamps  # noqa: E402
 
 CONTROLLER = "GameController"
 HUD_CANVAS = "GameHUD"
@@ -197,8 +198,8 @@ def hud_canvas():
               "components": [stretch(),
                              {"type": "Image", "sprite": "gameplay/splash", "raycastTarget": False},
                              {"type": "Animator", "controller": "splash_fade", "enabled": False}]}
-    hint = label("Hint", "W/S or arrows: pedals   A/D: turn   G: gear   C: controls   V: view   P: pause",
-                 "W/S 或方向键：踏板   A/D：转向   G：挡位   C：操控方式   V：视角   P：暂停",
+    hint = label("Hint", "E: engine   W/S: pedals   A/D: turn   G: gear   Tab: switches   C: controls   V: view   P: pause",
+                 "E：启动   W/S：踏板   A/D：转向   G：挡位   Tab：开关   C：操控方式   V：视角   P：暂停",
                  (0, -80), (900, 30), font=18, color="#ffffffb0", anchor=top, oid="hint")
 
     objective = dialog("objectiveDialog", "ObjectiveDialog", "Objective", "任务", [
@@ -244,6 +245,136 @@ def sound(oid, name, clip, loop=False, volume=1.0, group="sound"):
     if group != "sound":
         source["group"] = group
     return {"id": oid, "name": name, "components": [source]}
+
+
+DASH_CANVAS = "DashBoard"
+
+
+def dash_call(op):
+    return {"target": ref("dashBoard"), "component": "DashBoardControls", "op": op}
+
+
+def switch(oid, name, sprite, op, keys, pos, active=True, size=(76, 76), anchor=(0.5, 0.5)):
+    """One button of a switch's pair: its picture says what the switch does now."""
+    o = {"id": oid, "name": name,
+         "components": [rect(pos, size, anchor), {"type": "Image", "sprite": f"dash/{sprite}"},
+                        {"type": "Button", "onClick": [dash_call(op)]},
+                        {"type": "KeyControl", "keys": list(keys), "mode": "click"}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+# The switch panel's keys, beside the driving keys (docs/gameplay.md lists them all).
+DASH_KEYS = {
+    "engine": ["E"], "panel": ["Tab"], "left": [","], "right": ["."], "hazard": ["Z"],
+    "lights": ["L"], "highBeam": ["K", "L"], "horn": ["F"], "siren": ["X"], "belt": ["B"],
+}
+
+
+def dash_board():
+    """The cockpit: the engine button and the seat-belt reminder at the screen's left edge, and
+    the switch panel that slides out there once the engine runs, between the time and fuel bars
+    above and the brake pedal below, off the road. Its sounds sit on the canvas itself, so they
+    play on while the level hides the cockpit's buttons for a cut-scene."""
+    left = (0, 0.5)
+    k = DASH_KEYS
+    # Two columns of switches, each a pair of buttons in one place: the one shown is the one
+    # a press reaches.
+    col = (-44, 44)
+    row = (84, 0, -84)
+    switches = [
+        switch("leftOn", "LeftOn", "indicator_left", "LeftIndicatorClicked", k["left"], (col[0], row[0])),
+        switch("leftOff", "LeftOff", "indicator_left_on", "LeftIndicatorStop", k["left"], (col[0], row[0]), False),
+        switch("rightOn", "RightOn", "indicator_right", "rightIndicatorClicked", k["right"], (col[1], row[0])),
+        switch("rightOff", "RightOff", "indicator_right_on", "rightIndicatorClickedStop", k["right"], (col[1], row[0]), False),
+        switch("neutralOn", "HazardOn", "hazard", "neutralStart", k["hazard"], (col[0], row[1])),
+        switch("neutralOff", "HazardOff", "hazard_on", "neutralStop", k["hazard"], (col[0], row[1]), False),
+        switch("horn", "Horn", "horn", "HornButtonClicked", k["horn"], (col[1], row[1])),
+        switch("frontLIghtOn", "LightsOn", "lights", "frontLightClicked", k["lights"], (col[0], row[2])),
+        switch("highBeemUI", "HighBeam", "low_beam_on", "highBeem", k["highBeam"], (col[0], row[2]), False),
+        switch("frontLIghtOff", "LightsOff", "high_beam_on", "frontLightoff", k["lights"], (col[0], row[2]), False),
+        switch("lowBeemUI", "LowBeam", "low_beam", "lowBeem", ["K"], (col[0], row[2]), False),
+        switch("SirenOnUi", "SirenOn", "siren", "SirenOn", k["siren"], (col[1], row[2])),
+        switch("SirenOffUi", "SirenOff", "siren_on", "SirenOff", k["siren"], (col[1], row[2]), False),
+    ]
+    panel_close = {"id": "panelOff", "name": "PanelOff", "active": False,
+                   "components": [rect((0, 0), (44, 120), (1, 0.5), pivot=(0, 0.5)),
+                                  {"type": "Image", "sprite": "dash/panel_close"},
+                                  {"type": "Button", "onClick": [dash_call("panelClose")]},
+                                  {"type": "KeyControl", "keys": k["panel"], "mode": "click"}]}
+    panel = {"id": "panel", "name": "Panel", "active": False,
+             "components": [rect((-176, 0), (176, 256), left),
+                            {"type": "Image", "color": PANEL},
+                            {"type": "Animation", "clip": "dash_panel/panelClose",
+                             "clips": ["dash_panel/panelOpen"], "playAutomatically": False}],
+             "children": switches + [panel_close]}
+    # Shown once the engine runs: its picture comes on with the engine start.
+    panel_open = {"id": "panelOn", "name": "PanelOn",
+                  "components": [rect((0, 0), (44, 120), left),
+                                 {"type": "Image", "sprite": "dash/panel_open", "enabled": False},
+                                 {"type": "Button", "onClick": [dash_call("panelOpen")]},
+                                 {"type": "KeyControl", "keys": k["panel"], "mode": "click"}]}
+    # The panel's place: a dock of no size at the left edge, so the slide clips move it by
+    # canvas units from there on any screen shape.
+    dock = {"name": "Dock", "components": [rect((0, 22), (0, 0), left)],
+            "children": [panel, panel_open]}
+    engine = {"id": "engineStarUi", "name": "EngineButton",
+              "components": [rect((24, 22), (136, 136), left),
+                             {"type": "Button", "onClick": [dash_call("StartEngine")]},
+                             {"type": "KeyControl", "keys": k["engine"], "mode": "click"},
+                             {"type": "Animator", "controller": "engine_pulse"}],
+              "children": [
+                  {"name": "Icon", "components": [stretch(), {"type": "Image", "sprite": "dash/engine_start"}]},
+                  label("Label", "START ENGINE (E)", "启动引擎 (E)", (0, -84), (220, 28), font=18,
+                        color=TITLE)]}
+    belt = {"id": "SeatBeltUI", "name": "SeatBelt",
+            "components": [rect((20, -136), (64, 64), (0, 1)), {"type": "Image", "sprite": "dash/seat_belt"},
+                           {"type": "Button", "onClick": [dash_call("SeatBelt")]},
+                           {"type": "KeyControl", "keys": k["belt"], "mode": "click"}],
+            "children": [label("Label", "Fasten belt (B)", "系好安全带 (B)", (110, 0), (150, 28), font=16,
+                               color="#ff9080", align="middleLeft")]}
+    warning = {"id": "warningText", "name": "WarningText", "active": False,
+               "components": [rect((0, -250), (700, 40), (0.5, 1)),
+                              {"type": "Text", "text": "", "fontSize": 26, "alignment": "middleCenter",
+                               "color": "#ff9080", "raycastTarget": False}]}
+    cockpit = {"id": "cockpit", "name": "Cockpit", "components": [stretch()],
+               "children": [dock, engine, belt, warning]}
+    sounds = [sound("engineStartSound", "EngineStart", "engine_start"),
+              sound("indicatorSound", "IndicatorSound", "indicator_loop", loop=True, volume=0.7),
+              sound("hornSound", "Horn", "horn"),
+              sound("sirenSound", "Siren", "siren", loop=True, volume=0.8),
+              sound("seatBeltSound", "SeatBeltChime", "seatbelt_chime", loop=True, volume=0.7)]
+    controls = {
+        "type": "DashBoardControls",
+        "bus": ref("bus"),
+        "Speedometer": path("HUD/Speedometer"),
+        "gear_button": path("HUD/Gear"),
+        "race": path("HUD/Accelerator"),
+        "race1": path("HUD/Brake"),
+        "engineStarUi": ref("engineStarUi"),
+        "engineStart": ref("engineStartSound"),
+        "hidenItemsBeforeStart": [path("HUD/Accelerator"), path("HUD/Brake"), path("HUD/Gear"),
+                                  path("HUD/Speedometer")],
+        **lamps.DASHBOARD,
+        "leftOn": ref("leftOn"), "leftOff": ref("leftOff"),
+        "rightOn": ref("rightOn"), "rightOff": ref("rightOff"),
+        "neutralOn": ref("neutralOn"), "neutralOff": ref("neutralOff"),
+        "indicatorSound": ref("indicatorSound"),
+        "frontLIghtOn": ref("frontLIghtOn"), "highBeemUI": ref("highBeemUI"),
+        "frontLIghtOff": ref("frontLIghtOff"), "lowBeemUI": ref("lowBeemUI"),
+        "hornSound": ref("hornSound"),
+        "SirenSound": ref("sirenSound"),
+        "SirenOnUi": ref("SirenOnUi"), "SirenOffUi": ref("SirenOffUi"),
+        "SeatBeltUI": ref("SeatBeltUI"),
+        "SeatBeltSound": ref("seatBeltSound"),
+        "panel": ref("panel"), "panel_on": ref("panelOn"), "panel_off": ref("panelOff"),
+        "warningText": {"ref": "warningText", "component": "Text"},
+    }
+    return {"id": "dashBoard", "name": DASH_CANVAS,
+            "components": [{"type": "Canvas", "sortOrder": 15, "referenceResolution": [1280, 720],
+                            "matchWidthOrHeight": 0.5}, controls],
+            "children": [cockpit, {"name": "Sounds", "children": sounds}]}
 
 
 def weather():
@@ -430,6 +561,9 @@ def main():
     hud_overrides = {
         "Controls1.active": False,
         "Controls2.active": False,
+        # The cockpit shows these once the engine runs.
+        "Gear.active": False,
+        "Speedometer.active": False,
         "Gear:Button.onClick": [call("GearButtonClicked")],
     }
     bus_overrides = {
@@ -439,10 +573,14 @@ def main():
 
     controller = {
         "type": "GameplayScript",
-        "DashBoard": None,
-        "remainingControls": [path("HUD/Brake"), ref("hint"), path("HUD/Accelerator"), path("HUD/Gear"),
-                              path("HUD/Speedometer"), ref("pauseButton"), ref("controlsButton"),
-                              ref("cameraButton"), ref("parkingBar")],
+        "DashBoard": ref("dashBoard"),
+        # The whole HUD goes with the other controls; within it the cockpit shows the pedals,
+        # gear and speedometer once the engine runs. The gear's picture is listed too, as hiding
+        # the controls hides it by itself. The key hint is the second entry: a resume leaves it
+        # hidden. The cockpit's own buttons stay, so the engine can be started under a dialog.
+        "remainingControls": [path("HUD"), ref("hint"), path("HUD/Gear/Face"),
+                              ref("pauseButton"), ref("controlsButton"), ref("cameraButton"),
+                              ref("parkingBar")],
         "ObjectiveDialog": ref("objectiveDialog"),
         "pauseDialog": ref("pauseDialog"),
         "LevelFailDialog": ref("levelFailDialog"),
@@ -476,7 +614,7 @@ def main():
         "SpownPoint": [path(e["spawn"]) for e in table],
         "BUS": ref("bus"),
         "PauseButton": ref("pauseButton"),
-        "GearButton": {"path": "HUD/Gear", "component": "Image"},
+        "GearButton": {"path": "HUD/Gear/Face", "component": "Image"},
         "gearF": "hud/gear_f",
         "gearR": "hud/gear_r",
         "ReverseSound": ref("reverseSound"),
@@ -506,7 +644,7 @@ def main():
          "children": [{"name": "CameraMounts", "children": [
              {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [6, 0, 0]},
              {"id": "mountB", "name": "CabB", "position": [-0.75, 2.85, 4.2], "rotation": [6, 0, 0]}]},
-             arrow_rig(table), cut_scene_bus()],
+             arrow_rig(table), cut_scene_bus(), lamps.rig()],
          # The bump against anything tagged "hurdle", and the roll guard of a hard turn.
          "components": [{"type": "Colliding"}, {"type": "safeTurn"}]},
         {"id": "mainCamera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -12],
@@ -539,6 +677,7 @@ def main():
                                                          ref("reverseSound")]}]},
         {"template": "hud_controls", "id": "hud", "overrides": hud_overrides},
         hud_canvas(),
+        dash_board(),
         {"template": "loading_overlay", "id": "loading"},
     ]
     # The mini-map, the dispatch strip and the frame-rate readout, with the pedal and gear moved
@@ -550,6 +689,7 @@ def main():
                       "come from assets/data/levels.json.",
            "objects": objects}
     registry_schema.require(doc, SCENE)
+    lamps.materials(args.out)
     out = os.path.join(args.out, SCENE)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w", encoding="utf-8") as f:

@@ -236,9 +236,13 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 void EventSystem::stepKeyControls() {
-    // A key press goes to one control: the one shown last (a dialog over the HUD button that
+    // Only the controls live when the frame's keys came in take them: a click that shows another
+    // control bound to the same key (the two buttons of a switch) must not click that one too.
+    // And a key press goes to one control: the one shown last (a dialog over the HUD button that
     // shares its key), so the newest controls come first and a press they took is spent.
-    auto controls = keyControls_;
+    std::vector<Ref<KeyControl>> controls;
+    for (auto& ref : keyControls_)
+        if (ref && ref->isActiveAndEnabled()) controls.push_back(ref);
     std::vector<std::string_view> spent;
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         KeyControl* k = it->get();

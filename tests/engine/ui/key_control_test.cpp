@@ -86,3 +86,28 @@ TEST_F(UiKeys, AControlHiddenWhileHeldIsLetGoWithoutAClick) {
     key("Up", false);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"Pedal.down@640,360", "Pedal.up@640,360"}));
 }
+
+// The two buttons of a switch share a key: the one shown takes the press, and showing the other
+// in its click does not let the same key-down click that one too, whichever comes first.
+TEST_F(UiKeys, AKeyClicksOnlyTheControlsShownWhenItWentDown) {
+    for (bool onFirst : {true, false}) {
+        journal.lines.clear();
+        GameObject* first = control("First", {"L"}, KeyMode::Click, {-300, 0});
+        GameObject* second = control("Second", {"L"}, KeyMode::Click, {300, 0});
+        GameObject* on = onFirst ? first : second;
+        GameObject* off = onFirst ? second : first;
+        off->setActive(false);
+        journal.watchClicks(on);
+        journal.watchClicks(off);
+        on->getComponent<Button>()->addListener([on, off] {
+            on->setActive(false);
+            off->setActive(true);
+        });
+        key("L", true);
+        key("L", false);
+        EXPECT_EQ(journal.lines, (std::vector<std::string>{on->name() + ".click"})) << onFirst;
+        EXPECT_TRUE(off->activeSelf());
+        first->setActive(false);
+        second->setActive(false);
+    }
+}
