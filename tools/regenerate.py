@@ -27,6 +27,7 @@ GENERATORS = [
     "tools/sprites/make_gameplay_sprites.py",
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
+    "tools/military/make_soldiers.py",
 ]
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
