@@ -6,8 +6,8 @@ seated soldiers of the two cabin layouts (`Truck1` for bus model 3, whose floor 
 the bus's kerb side (tag "SetAnim") whose ChangeAnimation seats each walking soldier that reaches
 it and asks his level's boarding controller whether the bus may leave.
 
-The volume runs the length of the kerb side and reaches 0.65 m out from it: the soldiers walk
-square at the front door, so they board there wherever in the boarding point the bus stands.
+The volume runs the length of the kerb side, a metre past the front, and reaches 0.65 m out from
+it: the soldiers march square at the front door, so they board there wherever the bus is held.
 """
 
 SEATED_TEMPLATE = "soldier_seated"
@@ -20,8 +20,8 @@ SEATS = [(0.62, 4.2), (-0.62, 3.0), (0.62, 1.8), (-0.62, 0.6), (0.62, -0.6), (-0
 # The seat's height above the bus's origin: the top of the lower body, where the floor is.
 FLOOR = {"Truck1": 1.3, "Truck2": 1.55}
 
-DOOR_VOLUME_CENTRE = (1.3, 1.2, 0.5)
-DOOR_VOLUME_SIZE = (1.3, 2.4, 12.0)
+DOOR_VOLUME_CENTRE = (1.3, 1.2, 1.0)
+DOOR_VOLUME_SIZE = (1.3, 2.4, 13.0)
 
 
 def _seats(name):

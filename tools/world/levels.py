@@ -19,12 +19,12 @@ from world_map import SNOW_LINE_Z, Site
 CAREFUL_SPEED = 30 / 3.6
 DRIVE_SLACK = 1.2
 BASE_SLACK = 15.0
-DWELL = {"stop": 16, "drop": 16, "boarding": 15, "fuel": 10, "checkpost": 6, "gate": 8,
+DWELL = {"stop": 16, "drop": 16, "boarding": 30, "fuel": 10, "checkpost": 6, "gate": 8,
          "crossing": 15, "switch": 10, "trailer": 15, "warning": 3}
 DESTINATION_DWELL = 6
 # Hazards that are driven through at a crawl: a weave between loose hurdles.
 HAZARD_DWELL = {"obstacles": 10}
-TIME_RANGE = (60, 270)
+TIME_RANGE = (60, 300)
 REWARD_FIRST, REWARD_LAST = 200, 2000
 
 # Hurdles are light enough for a bus to shove along.
@@ -58,15 +58,19 @@ PASSENGER_SPEED = 1.4
 WALK_TIME = 5.0
 PASSENGER_CLIP = "passenger/Take 001"
 PASSENGER_COATS = ("coat_red", "coat_teal", "coat_plum")
-# The troops' boarding: the bus stands in the point (width, height, length) facing `heading`
-# (the way the routes arrive; `at` moves the point onto their line), the squad waits in a file on
-# its kerb side (right, ahead of the point's centre) and each man marches to the front door at
-# DOOR and on in; the volume along the bus's side seats him as he reaches it. The camera stands
-# behind them (right, ahead, up) looking at the door.
+# The troops' boarding: the bus stands in the painted bay facing `heading` (the way the routes
+# arrive; `at` moves the place onto their line), the squad waits in a file on its kerb side
+# (right, ahead of the bay's centre) and each man marches square at the front door at DOOR and on
+# in; the volume along the bus's kerb side seats him as he reaches it. The boarding point is a
+# strip (width, height, length) across the bay at ahead BOARDING_STRIP: the bus's frame can only
+# cover it while the line the soldiers march along crosses the bus's side, so wherever its bar
+# fills and the bus is held, they reach it. The camera stands behind them (right, ahead, up)
+# looking at the door.
 BOARDING_PLACES = {"parade_boarding": (270, (660, 648)), "snow_camp": (0, None)}
-BOARDING_VOLUME = (5, 3, 16)
+BOARDING_VOLUME = (4, 3, 1.0)
+BOARDING_STRIP = 5.2
 SQUAD = [(6.0, 3.6), (6.0, 5.7), (6.0, 7.8)]
-BOARDING_WALK = [(2.7, DOOR[1]), (0.0, DOOR[1])]
+BOARDING_WALK = [(2.7, DOOR[1]), (-2.8, DOOR[1])]
 BOARDING_CAMERA = (10.5, -4.0, 3.2)
 BOARDING_CAMERA_AIM = (3.0, 5.0, 1.2)
 BOARDING_LINES = ("voice_board_mount", "voice_board_aboard", "voice_board_depart")
@@ -405,7 +409,8 @@ def _boarding(g, site):
         x, z = at
     frame = Site(site.name, (x, y, z), heading, site.kind)
     n = g.add(Node("ArmyBoarding", pos=(x, y, z), rot=(0, heading, 0)))
-    p = n.add(Node("BoardingPoint"))
+    bay_marking(n.add(Node("BoardingBay")), -1)
+    p = n.add(Node("BoardingPoint", pos=(0, 0, BOARDING_STRIP)))
     trigger(p, BOARDING_VOLUME, (0, BOARDING_VOLUME[1] / 2, 0))
     p.components.append({"type": "parkingAtPoint"})
     squad = n.add(Node("Soldiers"))
@@ -870,8 +875,8 @@ def guidance_stop(level):
 # drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
 # includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
 # passenger walks off.
-DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 12: 84, 13: 125, 14: 118,
-          17: 200, 18: 107, 21: 205, 24: 213}
+DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 11: 91, 12: 84, 13: 125,
+          14: 118, 17: 200, 18: 107, 19: 125, 21: 205, 23: 97, 24: 213, 25: 221}
 
 
 def route_length(level):
