@@ -22,8 +22,9 @@ BASE_SLACK = 15.0
 DWELL = {"stop": 16, "drop": 16, "boarding": 30, "fuel": 10, "checkpost": 6, "gate": 8,
          "crossing": 15, "switch": 10, "trailer": 15, "warning": 3}
 DESTINATION_DWELL = 6
-# Hazards that are driven through at a crawl: a weave between loose hurdles.
-HAZARD_DWELL = {"obstacles": 10}
+# Hazards that are driven through at a crawl: a weave between loose hurdles, the far lane round
+# the stones that come down on the bus's own.
+HAZARD_DWELL = {"obstacles": 10, "stones": 5}
 TIME_RANGE = (60, 300)
 REWARD_FIRST, REWARD_LAST = 200, 2000
 
@@ -875,8 +876,9 @@ def guidance_stop(level):
 # drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
 # includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
 # passenger walks off.
-DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 11: 91, 12: 84, 13: 125,
-          14: 118, 17: 200, 18: 107, 19: 125, 21: 205, 23: 97, 24: 213, 25: 221}
+DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 10: 112, 11: 91,
+          12: 84, 13: 125, 14: 118, 17: 200, 18: 107, 19: 125, 20: 174, 21: 205, 23: 97, 24: 213,
+          25: 221}
 
 
 def route_length(level):
