@@ -143,6 +143,15 @@ guard_line voice_gate_open "Gate open, go ahead."
 guard_line voice_gate_cleared "Cleared, drive on."
 guard_line voice_gate_proceed "All clear, proceed."
 
+# --- the sergeant's lines as the squad boards the bus, a sharper voice over the same band.
+sergeant_line() {  # name, words
+  espeak-ng -v en-gb -s 165 -p 25 -w "$tmp/$1-raw.wav" "$2"
+  sox "$tmp/$1-raw.wav" "${fmt[@]}" "$out/$1.wav" highpass 300 lowpass 3400 overdrive 3 gain -n -3
+}
+sergeant_line voice_board_mount "Mount up! Move, move!"
+sergeant_line voice_board_aboard "Squad, on the bus. Quickly now."
+sergeant_line voice_board_depart "All aboard. Driver, we are ready to go."
+
 # --- menu music: an eight-bar loop at 120 bpm over C, A minor, F and G, bass and a plucked
 # melody. Bars are two seconds.
 chord() {  # name, bass, three melody notes

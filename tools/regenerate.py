@@ -30,6 +30,7 @@ GENERATORS = [
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
     "tools/anim/make_dashboard_anims.py",
+    "tools/military/make_soldiers.py",
     "tools/icons/make_icons.py",
 ]
 # Places that hold nothing but generated files.

@@ -84,6 +84,9 @@ const std::set<std::string> kMayStayEmpty = {
     "SteeringWheel.rectT",            // taken from its UI_Element at start
     "PointerHooks.onDrag",            // pedals and turn buttons are pressed, never dragged
     "PathFollower.onComplete",        // passengers stop at the end of their walk; walkers turn back
+    "ChangeAnimation.ArmyPerson",     // the soldier that reached the door last, set in play
+    "ChangeAnimation.paths",          // the squads march once; no second way is bound
+    "ChangeAnimation.armyScript",     // levels without troops have no boarding controller
 };
 
 TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {

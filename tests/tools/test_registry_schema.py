@@ -77,8 +77,8 @@ class RegistrySchema(unittest.TestCase):
             levels.WAITING.clear()
             g = Node("Level1")
             levels._marker(g, "DropZone", (0, 0, 0), 0, "ObjectDropScript")
-            levels._marker(g, "BoardingPoint", (0, 0, 0), 0, "parkingAtPoint",
-                           needs=("ArmySettingInTruck",))
+            levels._marker(g, "Quay", (0, 0, 0), 0, "parkingAtPoint",
+                           needs=("FerryCrossing",))
             levels._marker(g, "Ferry", (0, 0, 0), 0, "FerryCrossing")
             self.assertEqual(levels.waiting_problems(self.reg.types),
                              ["Level1/DropZone: ObjectDropScript is registered now; wire it "

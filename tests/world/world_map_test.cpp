@@ -160,7 +160,7 @@ TEST_F(WorldMap, LevelTableNamesTheGroupsWithRisingRewards) {
         EXPECT_EQ(lv.at("level").get<int>(), int(i) + 1);
         int time = lv.at("time").get<int>();
         EXPECT_GE(time, 60);
-        EXPECT_LE(time, 270);
+        EXPECT_LE(time, 300);
         EXPECT_GT(lv.at("reward").get<int>(), lastReward);
         lastReward = lv.at("reward").get<int>();
         EXPECT_NE(world.findIncludingInactive(lv.at("group").get<std::string>()), nullptr);

@@ -26,6 +26,7 @@ sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
 import hud_extras  # noqa: E402
 from bus import lamps  # noqa: E402
+from military import seated  # noqa: E402
 
 CONTROLLER = "GameController"
 HUD_CANVAS = "GameHUD"
@@ -170,7 +171,8 @@ def hud_canvas():
                                      {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
                                       "fillMethod": "horizontal", "fillAmount": 0, "color": color,
                                       "raycastTarget": False}]}
-                     for name, color in (("StopFill", "#ffc040"), ("DropFill", "#60b0ff"))]]}
+                     for name, color in (("StopFill", "#ffc040"), ("DropFill", "#60b0ff"),
+                                         ("BoardFill", "#a8c060"))]]}
     # The fuel stop's own HUD: the filling bar with the cash it charges (shown while the pumps
     # run) and the notice when the cash falls short. Below the parking bar and the key hint, off the road.
     filling = {"id": "fillingBar", "name": "FillingBar", "active": False,
@@ -442,6 +444,8 @@ def level_wiring(entry):
             out.extend((at, "PassengerPicking", f, v) for f, v in PICKING_WIRING.items())
         if "DropPassenger" in types:
             out.extend((at, "DropPassenger", f, v) for f, v in DROP_WIRING.items())
+        if "parkingAtPoint" in types:
+            out.append((at, "parkingAtPoint", "parkingfill", path(f"{HUD_CANVAS}/ParkingBar/BoardFill", "Image")))
         if "PoliceChase" in types:
             out.append((at, "PoliceChase", "target", path("Bus")))
         if node.get("template") == "pedestrian":
@@ -644,7 +648,7 @@ def main():
          "children": [{"name": "CameraMounts", "children": [
              {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [6, 0, 0]},
              {"id": "mountB", "name": "CabB", "position": [-0.75, 2.85, 4.2], "rotation": [6, 0, 0]}]},
-             arrow_rig(table), cut_scene_bus(), lamps.rig()],
+             arrow_rig(table), cut_scene_bus(), lamps.rig(), seated.soldiers(table, group_node)],
          # The bump against anything tagged "hurdle", and the roll guard of a hard turn.
          "components": [{"type": "Colliding"}, {"type": "safeTurn"}]},
         {"id": "mainCamera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -12],

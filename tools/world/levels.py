@@ -11,7 +11,7 @@ import geometry
 import rail_and_road
 import schema
 from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, cone, trigger
-from world_map import SNOW_LINE_Z
+from world_map import SNOW_LINE_Z, Site
 
 # A careful driver: about 30 km/h, with the standing time each objective takes. A passenger stop
 # or drop-off costs about 16 s: braking into it and pulling away, the bar's 3.3 s and the 6 s
@@ -19,12 +19,13 @@ from world_map import SNOW_LINE_Z
 CAREFUL_SPEED = 30 / 3.6
 DRIVE_SLACK = 1.2
 BASE_SLACK = 15.0
-DWELL = {"stop": 16, "drop": 16, "boarding": 15, "fuel": 10, "checkpost": 6, "gate": 8,
+DWELL = {"stop": 16, "drop": 16, "boarding": 30, "fuel": 10, "checkpost": 6, "gate": 8,
          "crossing": 15, "switch": 10, "trailer": 15, "warning": 3}
 DESTINATION_DWELL = 6
-# Hazards that are driven through at a crawl: a weave between loose hurdles.
-HAZARD_DWELL = {"obstacles": 10}
-TIME_RANGE = (60, 270)
+# Hazards that are driven through at a crawl: a weave between loose hurdles, the far lane round
+# the stones that come down on the bus's own.
+HAZARD_DWELL = {"obstacles": 10, "stones": 5}
+TIME_RANGE = (60, 300)
 REWARD_FIRST, REWARD_LAST = 200, 2000
 
 # Hurdles are light enough for a bus to shove along.
@@ -58,6 +59,23 @@ PASSENGER_SPEED = 1.4
 WALK_TIME = 5.0
 PASSENGER_CLIP = "passenger/Take 001"
 PASSENGER_COATS = ("coat_red", "coat_teal", "coat_plum")
+# The troops' boarding: the bus stands in the painted bay facing `heading` (the way the routes
+# arrive; `at` moves the place onto their line), the squad waits in a file on its kerb side
+# (right, ahead of the bay's centre) and each man marches square at the front door at DOOR and on
+# in; the volume along the bus's kerb side seats him as he reaches it. The boarding point is a
+# strip (width, height, length) across the bay at ahead BOARDING_STRIP: the bus's frame can only
+# cover it while the line the soldiers march along crosses the bus's side, so wherever its bar
+# fills and the bus is held, they reach it. The camera stands behind them (right, ahead, up)
+# looking at the door.
+BOARDING_PLACES = {"parade_boarding": (270, (660, 648)), "snow_camp": (0, None)}
+BOARDING_VOLUME = (4, 3, 1.0)
+BOARDING_STRIP = 5.2
+SQUAD = [(6.0, 3.6), (6.0, 5.7), (6.0, 7.8)]
+BOARDING_WALK = [(2.7, DOOR[1]), (-2.8, DOOR[1])]
+BOARDING_CAMERA = (10.5, -4.0, 3.2)
+BOARDING_CAMERA_AIM = (3.0, 5.0, 1.2)
+BOARDING_LINES = ("voice_board_mount", "voice_board_aboard", "voice_board_depart")
+SOLDIER_TEMPLATE = "soldier"
 # Where the police car's camera stands in the car's frame, looking back at it.
 POLICE_CAMERA = (5, 3, 16)
 SIREN_CLIP = "siren"
@@ -366,13 +384,7 @@ def _step(g, kind, site, sites):
         route = next(lv.route for lv in LEVELS if f"Level{lv.n}" == g.name)
         rail_and_road.crossing(g, site, route, lambda role: _id(g, site, role))
     elif kind == "boarding":
-        n = _marker(g, "ArmyBoarding", pos, yaw, "ArmySettingInTruck")
-        # Its full bar starts the boarding on the controller above and hides the shared parking
-        # bar; without that controller it would only hide the bar, so it waits for it.
-        p = _marker(n, "BoardingPoint", (0, 0, 0), 0, "parkingAtPoint",
-                    needs=("ArmySettingInTruck",))
-        trigger(p, (5, 3, 16), (0, 1.5, 0))
-        _marker(n, "Soldiers", (-8, 0, 0))
+        _boarding(g, site)
     elif kind == "switch":
         n = _marker(g, "TruckSwitch", pos, yaw, "SwitchToTruck")
         trigger(n, (4, 3, 14), (0, 1.5, 0))
@@ -386,6 +398,44 @@ def _step(g, kind, site, sites):
         _marker(g, "Chekpoint", pos, yaw)
     else:
         raise ValueError(f"unknown step {kind}")
+
+
+def _boarding(g, site):
+    """The troops' boarding place: the point the bus stands in (its full bar starts the boarding
+    on the controller above it), the squad lined up on the bus's kerb side, each with his way to
+    the front door, the camera that films them walking in and the sergeant's lines."""
+    heading, at = BOARDING_PLACES[site.name]
+    x, y, z = site.pos
+    if at:
+        x, z = at
+    frame = Site(site.name, (x, y, z), heading, site.kind)
+    n = g.add(Node("ArmyBoarding", pos=(x, y, z), rot=(0, heading, 0)))
+    bay_marking(n.add(Node("BoardingBay")), -1)
+    p = n.add(Node("BoardingPoint", pos=(0, 0, BOARDING_STRIP)))
+    trigger(p, BOARDING_VOLUME, (0, BOARDING_VOLUME[1] / 2, 0))
+    p.components.append({"type": "parkingAtPoint"})
+    squad = n.add(Node("Soldiers"))
+    soldiers = []
+    for i, (right, ahead) in enumerate(SQUAD):
+        walk = g.add(Node(f"SoldierWalk{i + 1}", node_id=_id(g, site, f"Walk{i + 1}")))
+        walk.components.append(schema.waypoint_path(
+            _site_point(frame, r, a) for r, a in BOARDING_WALK))
+        who = squad.add(Node(f"Soldier{i + 1}", pos=(right, 0, ahead), rot=(0, -90, 0),
+                             template=SOLDIER_TEMPLATE, node_id=_id(g, site, f"Soldier{i + 1}"),
+                             overrides={":PathFollower.path": schema.ref(walk.node_id)}))
+        soldiers.append(who.node_id)
+    voices = []
+    for i, clip in enumerate(BOARDING_LINES):
+        v = n.add(Node(f"VoiceOver{i + 1}", node_id=_id(g, site, f"Voice{i + 1}")))
+        v.components.append(schema.audio_source(clip))
+        voices.append(v.node_id)
+    right, ahead, lift = BOARDING_CAMERA
+    cam_at = _site_point(frame, right, ahead, lift)
+    aim = _site_point(frame, *BOARDING_CAMERA_AIM)
+    cam = g.add(Node("BoardingCamera", pos=cam_at, rot=_looking(cam_at, aim), active=False,
+                     node_id=_id(g, site, "Camera")))
+    cam.components.append(schema.camera(50, 1500, depth=1))
+    n.components.append(schema.army_boarding(cam.node_id, soldiers, voices))
 
 
 def _check_point(g, dest):
@@ -799,7 +849,7 @@ def _prop(g, p, sites, surface):
     elif kind == "chappe23":
         site = sites[where]
         n = _marker(g, "ArmyTruck", site.pos, site.yaw, tag="chappe23")
-        box(n, "Body", (0, 1.7, 0), (2.6, 3.2, 8), "army_green", collider=False)
+        army_truck(n)
     else:
         raise ValueError(f"unknown prop {kind}")
 
@@ -826,8 +876,9 @@ def guidance_stop(level):
 # drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
 # includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
 # passenger walks off.
-DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 12: 84, 13: 125, 14: 118,
-          17: 200, 18: 107, 21: 205, 24: 213}
+DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 10: 112, 11: 91,
+          12: 84, 13: 125, 14: 118, 17: 200, 18: 107, 19: 125, 20: 174, 21: 205, 23: 97, 24: 213,
+          25: 221}
 
 
 def route_length(level):

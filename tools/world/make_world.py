@@ -369,9 +369,15 @@ def levels_markdown(sites):
         "route comes from; the barriers (`Animation` barrier_raise, pivot `Arm`) and the train "
         "(`train_express` as `Consist`, `Animation` train_pass replayed each time it is shown, "
         "with the flashing `Signals`) have no colliders |",
-        "| `ArmyBoarding` (child `BoardingPoint`, `Soldiers`) | `ArmySettingInTruck`, "
-        "`parkingAtPoint` on the child | the boarding point is a child of the boarding "
-        "controller's object |",
+        "| `ArmyBoarding` (children `BoardingBay`, `BoardingPoint`, `Soldiers/Soldier1`..., "
+        "`VoiceOver1`...), `SoldierWalk1`..., `BoardingCamera` | `ArmySettingInTruck`, "
+        "`parkingAtPoint` on `BoardingPoint` | the bus stands in the painted bay facing the way "
+        "the route arrives; the point is a 1 m strip across it by the front door, so the bus "
+        "covers it only while the squad's line of march crosses its kerb side. Its bar is the "
+        "HUD's `ParkingBar/BoardFill`. The soldiers (`assets/templates/soldier.json`, tag "
+        "`ArmyPerson`, clip soldier/walk) march their `SoldierWalkN` to the door, where the bus's "
+        "`Troops/DoorTrigger` (`ChangeAnimation`) seats them in `Troops/Truck1` (bus 3) or "
+        "`Troops/Truck2`; `BoardingCamera` (inactive) films them and one sergeant's line plays |",
         "| `TruckSwitch` (child `Truck`), `Chekpoint` | `SwitchToTruck` | where the truck waits; "
         "`Chekpoint` is where the level resumes |",
         "| `Trailer` (child `Hitch`, tag `Joint`), `Chekpoint` | `JointScript` | the hitch "

@@ -186,6 +186,14 @@ def waypoint_path(points=()):
     return c
 
 
+def army_boarding(camera_id, soldier_ids, voice_ids):
+    """The boarding controller; the driving camera and the bus it holds are the scene's own."""
+    return {"type": "ArmySettingInTruck", "mainCamera": {"path": "Main Camera"},
+            "OtherCamera": ref(camera_id), "truck": {"path": "Bus"},
+            "armyPerson": [ref(s) for s in soldier_ids],
+            "VoiceOversDepartureArrival": [ref(v, AUDIO_SOURCE) for v in voice_ids]}
+
+
 def water(splash_id):
     return {"type": "CollisiionDetection", "WaterSplash": ref(splash_id)}
 
