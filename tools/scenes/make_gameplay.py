@@ -168,7 +168,8 @@ def hud_canvas():
                                      {"type": "Image", "sprite": "ui/bar_full", "imageType": "filled",
                                       "fillMethod": "horizontal", "fillAmount": 0, "color": color,
                                       "raycastTarget": False}]}
-                     for name, color in (("StopFill", "#ffc040"), ("DropFill", "#60b0ff"))]]}
+                     for name, color in (("StopFill", "#ffc040"), ("DropFill", "#60b0ff"),
+                                         ("SwitchFill", "#c8d860"))]]}
     # The fuel stop's own HUD: the filling bar with the cash it charges (shown while the pumps
     # run) and the notice when the cash falls short. Below the parking bar and the key hint, off the road.
     filling = {"id": "fillingBar", "name": "FillingBar", "active": False,
@@ -290,6 +291,20 @@ DROP_WIRING = {**STOP_WIRING, "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/Drop
                "Arrow": path("Bus/GuidanceArrow")}
 
 
+# The switch bay takes the bus, its bar and the main camera from this scene.
+SWITCH_WIRING = {"Car": path("Bus"), "MainCamera": path("Main Camera"),
+                 "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/SwitchFill", "Image")}
+
+
+def level_vehicles(table):
+    """The vehicle each level is driven in from its spawn: a trailer level's own tractor."""
+    out = []
+    for e in table:
+        names = {c["name"] for c in group_node(e["group"]).get("children", [])}
+        out.append(path(f"{e['group']}/Tractor") if "Tractor" in names else None)
+    return out
+
+
 def level_wiring(entry):
     """(object, component, field, value) for each objective of a level group that needs this
     scene: the fuel stop's HUD and cameras, the snow zones' controller, the waterfall's overlay,
@@ -308,6 +323,12 @@ def level_wiring(entry):
             out.extend((at, "PassengerPicking", f, v) for f, v in PICKING_WIRING.items())
         if "DropPassenger" in types:
             out.extend((at, "DropPassenger", f, v) for f, v in DROP_WIRING.items())
+        if "SwitchToTruck" in types:
+            out.extend((at, "SwitchToTruck", f, v) for f, v in SWITCH_WIRING.items())
+        if "CheckPointScript" in types and group_node(entry["group"]) is not None \
+                and any(c["name"] == "StartTruck" for c in group_node(entry["group"])["children"]):
+            # A switch level resumes without the bus it started in.
+            out.append((at, "CheckPointScript", "StartTruck", path("Bus")))
         if "PoliceChase" in types:
             out.append((at, "PoliceChase", "target", path("Bus")))
         if node.get("template") == "pedestrian":
@@ -486,6 +507,7 @@ def main():
         "xpEachLevel": [int(e["reward"]) for e in table],
         "levelCopmText": {"ref": "levelCopmText", "component": "Text"},
         "levelWeather": [e["weather"] for e in table],
+        "levelVehicle": level_vehicles(table),
     }
     controller = {k: v for k, v in controller.items() if v is not None}
 
@@ -514,7 +536,9 @@ def main():
               "fixtoCAMERA": {"ref": "mainCamera", "component": "CamFixTo"},
               "smoothCAMERA": {"ref": "mainCamera", "component": "CamSmoothFollow"}},
              {"type": "CamFixTo", "enabled": False, "Pos": ref("mountA"), "Pos1": ref("mountB")},
-             {"type": "CameraShake"}]},
+             {"type": "CameraShake"},
+             # The switch bay, the hitch and the checkpoint turn it to the vehicle driven next.
+             {"type": "FollowDrivenVehicle"}]},
         {"id": "animatedCamera", "name": "AnimatedCamera", "components": [
             {"type": "Camera", "enabled": False, "fieldOfView": 50, "farClipPlane": 1500, "depth": 1},
             {"type": "Skybox", "material": "SkyDay"}]},
@@ -534,6 +558,8 @@ def main():
             {"type": "DisableSmoothFollow"},
             {"type": "AllEngineSounds", "engineSounds": [path("Bus/EngineSound"), path("Bus/BrakeSound"),
                                                          ref("reverseSound")]}]},
+        # The switch bay and the hitch notify it when the level goes on in another vehicle.
+        {"name": "MAIN", "components": [{"type": "VehicleHandover"}]},
         {"template": "hud_controls", "id": "hud", "overrides": hud_overrides},
         hud_canvas(),
         {"template": "loading_overlay", "id": "loading"},
