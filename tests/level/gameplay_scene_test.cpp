@@ -85,6 +85,9 @@ const std::set<std::string> kMayStayEmpty = {
     "SteeringWheel.rectT",            // taken from its UI_Element at start
     "PointerHooks.onDrag",            // pedals and turn buttons are pressed, never dragged
     "PathFollower.onComplete",        // passengers stop at the end of their walk; walkers turn back
+    "BusStandardInput.vehicleController",  // its own object's, taken when it wakes
+    "GameplayScript.levelVehicle",    // empty entries: those levels are driven in the bus
+    "SwitchToTruck.playerDot",        // the scene has no mini-map
 };
 
 TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {

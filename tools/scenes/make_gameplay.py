@@ -291,6 +291,10 @@ DROP_WIRING = {**STOP_WIRING, "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/Drop
                "Arrow": path("Bus/GuidanceArrow")}
 
 
+# The army vehicles of the level groups (tools/military/make_army_truck.py) and, in each, the
+# object driven; the steering wheel on the HUD is theirs as much as the bus's.
+ARMY_VEHICLES = {"army_truck": "", "army_rig": "/Tractor"}
+
 # The switch bay takes the bus, its bar and the main camera from this scene.
 SWITCH_WIRING = {"Car": path("Bus"), "MainCamera": path("Main Camera"),
                  "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/SwitchFill", "Image")}
@@ -349,6 +353,10 @@ def level_wiring(entry):
             out.append((at, "CheckPointScript", "StartTruck", path("Bus")))
         if "PoliceChase" in types:
             out.append((at, "PoliceChase", "target", path("Bus")))
+        if node.get("template") in ARMY_VEHICLES:
+            driven = at + ARMY_VEHICLES[node["template"]]
+            out.append((driven, "BusStandardInput", "steeringWheel",
+                        path("HUD/Controls2/SteeringWheel")))
         if node.get("template") == "pedestrian":
             out.append((at, "collideWithHumen", "GPScript", CONTROLLER_REF))
         for child in node.get("children", []):
