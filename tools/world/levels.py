@@ -15,12 +15,14 @@ from world_map import SNOW_LINE_Z
 
 # A careful driver: about 30 km/h, with the standing time each objective takes. A passenger stop
 # or drop-off costs about 16 s: braking into it and pulling away, the bar's 3.3 s and the 6 s
-# cut-scene.
+# cut-scene. A switch bay about 20 s: into the bay, the bar, the 4.5 s change, away in the slower
+# lorry. A trailer about 35 s: past it, pulling in ahead, backing onto the drawbar at walking pace,
+# the objective, and the heavier rig away.
 CAREFUL_SPEED = 30 / 3.6
 DRIVE_SLACK = 1.2
 BASE_SLACK = 15.0
 DWELL = {"stop": 16, "drop": 16, "boarding": 15, "fuel": 10, "checkpost": 6, "gate": 8,
-         "crossing": 15, "switch": 20, "trailer": 25, "warning": 3}
+         "crossing": 15, "switch": 20, "trailer": 35, "warning": 3}
 DESTINATION_DWELL = 6
 # Hazards that are driven through at a crawl: a weave between loose hurdles.
 HAZARD_DWELL = {"obstacles": 10}
@@ -919,7 +921,7 @@ def guidance_stop(level):
 # includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
 # passenger walks off.
 DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 12: 84, 13: 125, 14: 118,
-          15: 153, 16: 134,
+          15: 153, 16: 134, 22: 199,
           17: 200, 18: 107, 21: 205, 24: 213}
 
 
