@@ -17,6 +17,7 @@
 #include "vehicle/all_engine_sounds.h"
 #include "vehicle/bus_engine_sound_handler.h"
 #include "vehicle/bus_standard_input.h"
+#include "vehicle/vehicle_handover.h"
 
 #include <fmt/format.h>
 
@@ -235,9 +236,9 @@ void GameplayScript::startInLevelVehicle(engine::GameObject* spawn) {
     if (levelNumber < 1 || size_t(levelNumber) > levelVehicle.size()) return;
     engine::GameObject* vehicle = levelVehicle[size_t(levelNumber - 1)].get();
     if (!vehicle || !spawn || vehicle == BUS.get()) return;
-    engine::GameObject* main = world().find("MAIN");
-    if (!main) {
-        engine::log::error("GameplayScript on '{}': no object named 'MAIN' to hand '{}' to; "
+    auto* handover = world().findObjectOfType<VehicleHandover>();
+    if (!handover) {
+        engine::log::error("GameplayScript on '{}': no VehicleHandover to hand '{}' to; "
                            "level {} is driven in the bus",
                            gameObject().path(), vehicle->path(), levelNumber);
         return;
@@ -246,7 +247,7 @@ void GameplayScript::startInLevelVehicle(engine::GameObject* spawn) {
     vehicle->setActive(true);
     vehicle->transform().setPosition(spawn->transform().position());
     vehicle->transform().setEulerAngles(spawn->transform().eulerAngles());
-    main->sendMessage("ChangeFinalTruck");
+    handover->takeOver(*vehicle);
 }
 
 void GameplayScript::setSkies(const engine::MaterialPtr& sky) {

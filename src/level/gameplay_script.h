@@ -84,7 +84,7 @@ class GameplayScript : public engine::Component {
     // Each career level's weather, index level - 1: presets joined by " + ", or "scene light".
     std::vector<std::string> levelWeather;
     // The vehicle a career level is driven in from its spawn instead of the bus, index level - 1;
-    // a missing or empty entry keeps the bus. It is handed over through the object named "MAIN".
+    // a missing or empty entry keeps the bus. It is handed over through the scene's VehicleHandover.
     std::vector<ObjectRef> levelVehicle;
 
     void awake() override;

@@ -5,6 +5,7 @@
 #include "engine/object.h"
 #include "engine/world.h"
 #include "level/gameplay_script.h"
+#include "objectives/arrow_handler_script.h"
 #include "vehicle/bus_standard_input.h"
 
 #include <functional>
@@ -86,7 +87,12 @@ bool VehicleHandover::takeOverShown() {
     GameObject* now = driven();
     for (BusStandardInput* input : world().findObjectsOfType<BusStandardInput>()) {
         GameObject& candidate = input->gameObject();
-        if (&candidate != now && input->isActiveAndEnabled()) return takeOver(candidate);
+        if (&candidate == now || !input->isActiveAndEnabled()) continue;
+        if (!takeOver(candidate)) return false;
+        // The level's objective step is done: the guidance turns to the destination.
+        if (auto* arrow = world().findObjectOfType<ArrowHandlerScript>())
+            arrow->ChangeTargetTransform();
+        return true;
     }
     return false;
 }

@@ -26,7 +26,8 @@ class VehicleHandover : public engine::Component {
     engine::GameObject* driven() const;
     // Moves over to `next`; false when it is already driven or carries no BusStandardInput.
     bool takeOver(engine::GameObject& next);
-    // Moves over to the vehicle waiting to be taken over, if there is one.
+    // Moves over to the vehicle waiting to be taken over, if there is one, and turns the guidance
+    // arrow to the level's destination (the step that showed it is done).
     bool takeOverShown();
 
     static void describe(engine::TypeBuilder<VehicleHandover>& t);
