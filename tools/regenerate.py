@@ -20,6 +20,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # In the order they depend on each other: the gameplay scene reads the world's level table.
 GENERATORS = [
+    "tools/military/make_army_truck.py",
     "tools/world/make_world.py",
     "tools/scenes/make_gameplay.py",
     "tools/menu/make_menu.py",

@@ -20,6 +20,7 @@
 #include "vehicle/all_engine_sounds.h"
 #include "vehicle/bus_engine_sound_handler.h"
 #include "vehicle/bus_standard_input.h"
+#include "vehicle/vehicle_handover.h"
 
 #include <fmt/format.h>
 
@@ -115,6 +116,7 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
         .field("xpEachLevel", &GameplayScript::xpEachLevel)
         .field("levelCopmText", &GameplayScript::levelCopmText);
     t.field("levelWeather", &GameplayScript::levelWeather);
+    t.field("levelVehicle", &GameplayScript::levelVehicle);
     t.op("SetControls", &GameplayScript::SetControls)
         .op("FreeMode", &GameplayScript::FreeMode)
         .op("ShowObjectiveDialog", &GameplayScript::ShowObjectiveDialog)
@@ -198,7 +200,10 @@ void GameplayScript::start() {
     report("Level Number", std::to_string(levelNumber));
     if (auto* group = levelEntry(levels, "levels", levelNumber)) setActive(*group, true);
     if (auto* seconds = levelEntry(levelTime, "levelTime", levelNumber)) totalTime = *seconds;
-    if (auto* spawn = levelEntry(SpownPoint, "SpownPoint", levelNumber)) placeBus(spawn->get());
+    if (auto* spawn = levelEntry(SpownPoint, "SpownPoint", levelNumber)) {
+        placeBus(spawn->get());
+        startInLevelVehicle(spawn->get());
+    }
     applyCareerWeather();
     ShowObjectiveDialog();
 }
@@ -230,6 +235,24 @@ void GameplayScript::placeBus(engine::GameObject* spawn) {
     }
     BUS->transform().setPosition(spawn->transform().position());
     BUS->transform().setEulerAngles(spawn->transform().eulerAngles());
+}
+
+void GameplayScript::startInLevelVehicle(engine::GameObject* spawn) {
+    if (levelNumber < 1 || size_t(levelNumber) > levelVehicle.size()) return;
+    engine::GameObject* vehicle = levelVehicle[size_t(levelNumber - 1)].get();
+    if (!vehicle || !spawn || vehicle == BUS.get()) return;
+    auto* handover = world().findObjectOfType<VehicleHandover>();
+    if (!handover) {
+        engine::log::error("GameplayScript on '{}': no VehicleHandover to hand '{}' to; "
+                           "level {} is driven in the bus",
+                           gameObject().path(), vehicle->path(), levelNumber);
+        return;
+    }
+    setActive(BUS, false);
+    vehicle->setActive(true);
+    vehicle->transform().setPosition(spawn->transform().position());
+    vehicle->transform().setEulerAngles(spawn->transform().eulerAngles());
+    handover->takeOver(*vehicle);
 }
 
 void GameplayScript::setSkies(const engine::MaterialPtr& sky) {

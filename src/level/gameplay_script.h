@@ -83,6 +83,9 @@ class GameplayScript : public engine::Component {
     engine::Ref<engine::Text> levelCopmText;
     // Each career level's weather, index level - 1: presets joined by " + ", or "scene light".
     std::vector<std::string> levelWeather;
+    // The vehicle a career level is driven in from its spawn instead of the bus, index level - 1;
+    // a missing or empty entry keeps the bus. It is handed over through the scene's VehicleHandover.
+    std::vector<ObjectRef> levelVehicle;
 
     void awake() override;
     void start() override;
@@ -157,6 +160,7 @@ class GameplayScript : public engine::Component {
     void applyFreeDriveWeather();
     void setSkies(const engine::MaterialPtr& sky);
     void placeBus(engine::GameObject* spawn);
+    void startInLevelVehicle(engine::GameObject* spawn);
     void playClick();
     void silenceVehicles();
     void playFailJingleAndFade();

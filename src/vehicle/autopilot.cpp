@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "vehicle/bus_standard_input.h"
 #include "vehicle/dash_board_controls.h"
+#include "vehicle/vehicle_handover.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -428,9 +429,13 @@ std::vector<size_t> insertStops(std::vector<Vec2>& route, const std::vector<Stop
 }
 
 BusStandardInput& controlsOf(Host& host) {
+    // The vehicle the level is driven in now: the bus, or what a switch bay or a hitch handed over.
     engine::GameObject* bus = nullptr;
+    if (auto* handover = host.world().findObjectOfType<VehicleHandover>())
+        if (engine::GameObject* driven = handover->driven(); driven && driven->activeInHierarchy())
+            bus = driven;
     try {
-        bus = &host.object("Bus");
+        if (!bus) bus = &host.object("Bus");
     } catch (const ScriptError& e) {
         throw ScriptError(fmt::format("drive: there is no bus to drive: {}", e.what()));
     }

@@ -87,6 +87,9 @@ const std::set<std::string> kMayStayEmpty = {
     "ChangeAnimation.ArmyPerson",     // the soldier that reached the door last, set in play
     "ChangeAnimation.paths",          // the squads march once; no second way is bound
     "ChangeAnimation.armyScript",     // levels without troops have no boarding controller
+    "BusStandardInput.vehicleController",  // its own object's, taken when it wakes
+    "GameplayScript.levelVehicle",    // empty entries: those levels are driven in the bus
+    "SwitchToTruck.playerDot",        // the scene has no mini-map
 };
 
 TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {

@@ -172,7 +172,7 @@ def hud_canvas():
                                       "fillMethod": "horizontal", "fillAmount": 0, "color": color,
                                       "raycastTarget": False}]}
                      for name, color in (("StopFill", "#ffc040"), ("DropFill", "#60b0ff"),
-                                         ("BoardFill", "#a8c060"))]]}
+                                         ("BoardFill", "#a8c060"), ("SwitchFill", "#c8d860"))]]}
     # The fuel stop's own HUD: the filling bar with the cash it charges (shown while the pumps
     # run) and the notice when the cash falls short. Below the parking bar and the key hint, off the road.
     filling = {"id": "fillingBar", "name": "FillingBar", "active": False,
@@ -426,6 +426,42 @@ DROP_WIRING = {**STOP_WIRING, "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/Drop
                "Arrow": path("Bus/GuidanceArrow")}
 
 
+# The army vehicles of the level groups (tools/military/make_army_truck.py) and, in each, the
+# object driven; the steering wheel on the HUD is theirs as much as the bus's.
+ARMY_VEHICLES = {"army_truck": "", "army_rig": "/Tractor"}
+
+# The switch bay takes the bus, its bar and the main camera from this scene.
+SWITCH_WIRING = {"Car": path("Bus"), "MainCamera": path("Main Camera"),
+                 "parkingfill": path(f"{HUD_CANVAS}/ParkingBar/SwitchFill", "Image")}
+
+
+def level_vehicles(table):
+    """The vehicle each level is driven in from its spawn: a trailer level's own tractor."""
+    out = []
+    for e in table:
+        names = {c["name"] for c in group_node(e["group"]).get("children", [])}
+        out.append(path(f"{e['group']}/Tractor") if "Tractor" in names else None)
+    return out
+
+
+def hitch_go_ons(table):
+    """The trailer hitches' GoOn, bound to the objective dialog's OK after the okButtonClicked: the
+    hitch shows the dialog, and its OK hands the driving over to the rig (before the hitch GoOn
+    does nothing)."""
+    out = []
+
+    def visit(node, at):
+        if any(c["type"] == "JointScript" for c in node.get("components", [])):
+            out.append({"target": path(at), "component": "JointScript", "op": "GoOn"})
+        for child in node.get("children", []):
+            visit(child, f"{at}/{child['name']}")
+
+    for e in table:
+        for child in group_node(e["group"]).get("children", []):
+            visit(child, f"{e['group']}/{child['name']}")
+    return out
+
+
 def level_wiring(entry):
     """(object, component, field, value) for each objective of a level group that needs this
     scene: the fuel stop's HUD and cameras, the snow zones' controller, the waterfall's overlay,
@@ -446,8 +482,18 @@ def level_wiring(entry):
             out.extend((at, "DropPassenger", f, v) for f, v in DROP_WIRING.items())
         if "parkingAtPoint" in types:
             out.append((at, "parkingAtPoint", "parkingfill", path(f"{HUD_CANVAS}/ParkingBar/BoardFill", "Image")))
+        if "SwitchToTruck" in types:
+            out.extend((at, "SwitchToTruck", f, v) for f, v in SWITCH_WIRING.items())
+        if "CheckPointScript" in types and group_node(entry["group"]) is not None \
+                and any(c["name"] == "StartTruck" for c in group_node(entry["group"])["children"]):
+            # A switch level resumes without the bus it started in.
+            out.append((at, "CheckPointScript", "StartTruck", path("Bus")))
         if "PoliceChase" in types:
             out.append((at, "PoliceChase", "target", path("Bus")))
+        if node.get("template") in ARMY_VEHICLES:
+            driven = at + ARMY_VEHICLES[node["template"]]
+            out.append((driven, "BusStandardInput", "steeringWheel",
+                        path("HUD/Controls2/SteeringWheel")))
         if node.get("template") == "pedestrian":
             out.append((at, "collideWithHumen", "GPScript", CONTROLLER_REF))
         for child in node.get("children", []):
@@ -562,6 +608,10 @@ def main():
     for i, e in enumerate(table, start=1):
         for obj, comp, field, value in level_wiring(e):
             bay_overrides[f"Level{i}/{obj}:{comp}.{field}"] = value
+    hud = hud_canvas()
+    ok = next(c for c in hud["children"] if c["name"] == "ObjectiveDialog")["children"][0]
+    ok = next(c for c in ok["children"] if c["name"] == "Ok")
+    next(c for c in ok["components"] if c["type"] == "Button")["onClick"] += hitch_go_ons(table)
     hud_overrides = {
         "Controls1.active": False,
         "Controls2.active": False,
@@ -631,6 +681,7 @@ def main():
         "xpEachLevel": [int(e["reward"]) for e in table],
         "levelCopmText": {"ref": "levelCopmText", "component": "Text"},
         "levelWeather": [e["weather"] for e in table],
+        "levelVehicle": level_vehicles(table),
     }
     controller = {k: v for k, v in controller.items() if v is not None}
 
@@ -659,7 +710,9 @@ def main():
               "fixtoCAMERA": {"ref": "mainCamera", "component": "CamFixTo"},
               "smoothCAMERA": {"ref": "mainCamera", "component": "CamSmoothFollow"}},
              {"type": "CamFixTo", "enabled": False, "Pos": ref("mountA"), "Pos1": ref("mountB")},
-             {"type": "CameraShake"}]},
+             {"type": "CameraShake"},
+             # The switch bay, the hitch and the checkpoint turn it to the vehicle driven next.
+             {"type": "FollowDrivenVehicle"}]},
         {"id": "animatedCamera", "name": "AnimatedCamera", "components": [
             {"type": "Camera", "enabled": False, "fieldOfView": 50, "farClipPlane": 1500, "depth": 1},
             {"type": "Skybox", "material": "SkyDay"}]},
@@ -679,8 +732,10 @@ def main():
             {"type": "DisableSmoothFollow"},
             {"type": "AllEngineSounds", "engineSounds": [path("Bus/EngineSound"), path("Bus/BrakeSound"),
                                                          ref("reverseSound")]}]},
+        # The switch bay and the hitch notify it when the level goes on in another vehicle.
+        {"name": "MAIN", "components": [{"type": "VehicleHandover"}]},
         {"template": "hud_controls", "id": "hud", "overrides": hud_overrides},
-        hud_canvas(),
+        hud,
         dash_board(),
         {"template": "loading_overlay", "id": "loading"},
     ]

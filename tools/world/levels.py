@@ -15,12 +15,14 @@ from world_map import SNOW_LINE_Z, Site
 
 # A careful driver: about 30 km/h, with the standing time each objective takes. A passenger stop
 # or drop-off costs about 16 s: braking into it and pulling away, the bar's 3.3 s and the 6 s
-# cut-scene.
+# cut-scene. A switch bay about 20 s: into the bay, the bar, the 4.5 s change, away in the slower
+# lorry. A trailer about 35 s: past it, pulling in ahead, backing onto the drawbar at walking pace,
+# the objective, and the heavier rig away.
 CAREFUL_SPEED = 30 / 3.6
 DRIVE_SLACK = 1.2
 BASE_SLACK = 15.0
 DWELL = {"stop": 16, "drop": 16, "boarding": 30, "fuel": 10, "checkpost": 6, "gate": 8,
-         "crossing": 15, "switch": 10, "trailer": 15, "warning": 3}
+         "crossing": 15, "switch": 20, "trailer": 35, "warning": 3}
 DESTINATION_DWELL = 6
 # Hazards that are driven through at a crawl: a weave between loose hurdles, the far lane round
 # the stones that come down on the bus's own.
@@ -338,6 +340,8 @@ def build_group(level, sites, surface):
         _prop(g, p, sites, surface)
 
     dest = sites[level.destination]
+    _wire_switch(g, dest)
+    _wire_trailer(g, dest)
     _check_point(g, dest)
     bay = g.add(Node("DestinationBay", pos=dest.pos, rot=(0, dest.yaw, 0), tag="Destination",
                      comment="The gameplay scene gives the bay its fill bar"))
@@ -386,16 +390,9 @@ def _step(g, kind, site, sites):
     elif kind == "boarding":
         _boarding(g, site)
     elif kind == "switch":
-        n = _marker(g, "TruckSwitch", pos, yaw, "SwitchToTruck")
-        trigger(n, (4, 3, 14), (0, 1.5, 0))
-        _marker(n, "Truck", (0, 0, 22), 0)
-        _marker(g, "Chekpoint", pos, yaw)
+        _truck_switch(g, site)
     elif kind == "trailer":
-        n = _marker(g, "Trailer", pos, yaw, "JointScript")
-        hitch = _marker(n, "Hitch", (0, 0, 7.5), tag="Joint")
-        trigger(hitch, (3, 2, 2), (0, 1, 0))
-        box(n, "Body", (0, 1.8, 0), (2.5, 2.8, 12), "container_blue", collider=False)
-        _marker(g, "Chekpoint", pos, yaw)
+        _trailer(g, site)
     else:
         raise ValueError(f"unknown step {kind}")
 
@@ -440,40 +437,137 @@ def _boarding(g, site):
 
 def _check_point(g, dest):
     """The resume of a level restarted past its "Chekpoint" (the truck taken over, the trailer
-    hitched): the first phase's stand-in at the spawn goes, the truck waits at the checkpoint and
-    the final parking is marked. Until the truck switch is wired, the bus is the first phase."""
+    hitched): the first phase's vehicle goes, the second phase's waits at the checkpoint and the
+    final parking is marked. The gameplay scene names the bus as the first phase's vehicle of a
+    switch level; a trailer level's is its tractor."""
     checkpoints = [c for c in g.children if c.name == "Chekpoint"]
     # A level with two (truck and trailer) has to say which phase it resumes in first.
     if len(checkpoints) != 1:
         return
     checkpoint = checkpoints[0]
-    spawn = next(c for c in g.children if c.name == "SpawnPoint")
-    start = g.add(Node("StartTruck", pos=spawn.pos, rot=spawn.rot, node_id=f"{g.name}StartTruck",
-                       comment="the first phase's vehicle: for now the bus from the spawn"))
-    truck = g.add(Node("EndTruck", pos=checkpoint.pos, rot=checkpoint.rot, active=False,
-                       node_id=f"{g.name}EndTruck"))
-    army_truck(truck)
-    final = g.add(Node("FinalPosition", pos=dest.pos, rot=(0, dest.yaw, 0), active=False,
-                       node_id=f"{g.name}FinalPosition"))
-    box(final, "Marker", (0, 3.2, 7.3), (0.6, 0.6, 0.6), "paint_fuel", (0, 45, 45),
-        collider=False, shadows=False)
-    checkpoint.components.append(schema.check_point(start.node_id, truck.node_id, final.node_id))
+    trailer = any(c.name == "Trailer" for c in g.children)
+    if trailer:
+        start_id = f"{g.name}Tractor"
+        truck = g.add(Node("EndTruck", pos=checkpoint.pos, rot=checkpoint.rot, active=False,
+                           node_id=f"{g.name}EndTruck", template="army_rig"))
+    else:
+        start_id = f"{g.name}StartTruck"
+        g.add(Node("StartTruck", pos=checkpoint.pos, rot=checkpoint.rot, node_id=start_id,
+                   comment="the first phase's vehicle; the gameplay scene names its bus"))
+        truck = g.add(Node("EndTruck", pos=checkpoint.pos, rot=checkpoint.rot, active=False,
+                           node_id=f"{g.name}EndTruck", template="army_truck"))
+    final = _final_position(g, dest)
+    checkpoint.components.append(schema.check_point(start_id, truck.node_id, final.node_id))
 
 
-def army_truck(n):
-    """An olive army lorry facing +Z, made of boxes: cab, cargo bed under a canvas tilt, six
-    wheels. No colliders: it stands in for the truck the level hands over."""
-    box(n, "Chassis", (0, 0.9, 0), (2.3, 0.35, 7.6), "steel", collider=False)
-    box(n, "Cab", (0, 1.85, 2.9), (2.4, 1.7, 1.8), "army_green", collider=False)
-    box(n, "Windscreen", (0, 2.2, 3.81), (2.0, 0.7, 0.04), "glass", collider=False,
-        shadows=False)
-    box(n, "Bonnet", (0, 1.45, 4.15), (2.2, 0.8, 0.7), "army_green", collider=False)
-    box(n, "Bed", (0, 1.35, -1.1), (2.5, 0.5, 5.4), "army_green", collider=False)
-    box(n, "Canvas", (0, 2.55, -1.1), (2.5, 1.9, 5.4), "army_canvas", collider=False)
-    for i, z in enumerate((3.0, -0.6, -2.6)):
-        for side, x in (("L", -1.1), ("R", 1.1)):
-            box(n, f"Wheel{i}{side}", (x, 0.55, z), (0.45, 1.1, 1.1), "rubber", collider=False)
+def _final_position(g, dest):
+    final = g.find("FinalPosition")
+    if final is None:
+        final = g.add(Node("FinalPosition", pos=dest.pos, rot=(0, dest.yaw, 0), active=False,
+                           node_id=f"{g.name}FinalPosition"))
+        box(final, "Marker", (0, 3.2, 7.3), (0.6, 0.6, 0.6), "paint_fuel", (0, 45, 45),
+            collider=False, shadows=False)
+    return final
+
+
+# The army lorry's tow pin behind its origin, and the trailer's drawbar eye ahead of its own
+# (tools/military/make_army_truck.py); a hitched lorry stands this far ahead of the trailer.
+TOW_PIN = -4.35
+DRAWBAR_EYE = 5.1
+HITCH_REACH = DRAWBAR_EYE - TOW_PIN
+
+
+def _site_frame(site, ahead):
+    x, y, z = site.pos
+    a = math.radians(site.yaw)
+    return (x + math.sin(a) * ahead, y, z + math.cos(a) * ahead)
+
+
+def _hitch_point(truck, g):
+    """The tow pin's volume on a lorry, where the trailer's hitch (tag Joint) is met."""
+    n = truck.add(Node("HitchPoint", pos=(0, 0, TOW_PIN), node_id=f"{g.name}HitchPoint"))
+    trigger(n, (1.0, 1.2, 0.6), (0, 1.0, 0))
     return n
+
+
+def _truck_switch(g, site):
+    """The switch bay: the painted bay is the object's own mesh over its trigger; the lorry waits
+    in the bay's place (shown once the change has played), the double plays the change under the
+    bay's camera, and the yard's boom stands open until the change, then closed behind the bus."""
+    mark = (3.7, PAINT, 13.7)
+    x, y, z = site.pos
+    bay = g.add(Node("TruckSwitch", pos=(x, y + PAINT / 2 + 0.003, z), rot=(0, site.yaw, 0),
+                     scale=mark, node_id=f"{g.name}TruckSwitch"))
+    bay.components.append(schema.mesh_renderer("paint_bay", shadows=False))
+    WORLD.triangles += CUBE_TRIANGLES
+    bay.components.append(schema.box_collider((4 / mark[0], 3 / mark[1], 14 / mark[2]),
+                                              (0, 1.5 / mark[1], 0), trigger=True))
+    g.add(Node("Truck", pos=site.pos, rot=(0, site.yaw, 0), active=False,
+               node_id=f"{g.name}Truck", template="army_truck"))
+    g.add(Node("SwitchDouble", pos=site.pos, rot=(0, site.yaw, 0), active=False,
+               node_id=f"{g.name}SwitchDouble", template="truck_switch_double"))
+    at = _site_point(site, 12, -14, 6)
+    cam = g.add(Node("SwitchCamera", pos=at, rot=_looking(at, _site_point(site, 0, 6, 1)),
+                     active=False, node_id=f"{g.name}SwitchCamera"))
+    cam.components.append(schema.camera(55, 1500, depth=1))
+    for name, up, active in (("SwitchGateOpen", 80, True), ("SwitchGateClosed", 0, False)):
+        gate = g.add(Node(name, pos=_site_point(site, 2.6, -8.5), rot=(0, site.yaw, 0),
+                          active=active, node_id=f"{g.name}{name}"))
+        box(gate, "Post", (0, 0.6, 0), (0.3, 1.2, 0.3), "metal", collider=False)
+        arm = gate.add(Node("Arm", pos=(0, 1.1, 0), rot=(0, 0, up)))
+        box(arm, "Boom", (-2.3, 0, 0), (4.6, 0.12, 0.12), "paint_yellow", collider=False)
+    g.add(Node("Chekpoint", pos=site.pos, rot=(0, site.yaw, 0)))
+
+
+def _wire_switch(g, dest):
+    bay = g.find("TruckSwitch")
+    if bay is None:
+        return
+    final = _final_position(g, dest)
+    n = g.name
+    bay.components.append({
+        "type": "SwitchToTruck", "FakeCar": schema.ref(f"{n}SwitchDouble"),
+        "FakeCar2": schema.ref(f"{n}Truck"), "FinalParking": schema.ref(final.node_id),
+        "closeGate": schema.ref(f"{n}SwitchGateClosed"),
+        "openGate": schema.ref(f"{n}SwitchGateOpen"),
+        "ParkingCamera": schema.ref(f"{n}SwitchCamera")})
+
+
+def _trailer(g, site):
+    """The trailer standing alone, the lorry that backs onto it (the level's own tractor, or the
+    truck of its switch bay), and the jointed pair shown once hitched."""
+    g.add(Node("Trailer", pos=site.pos, rot=(0, site.yaw, 0), node_id=f"{g.name}Trailer",
+               template="army_trailer"))
+    front = _site_frame(site, HITCH_REACH)
+    g.add(Node("FrontPos", pos=front, rot=(0, site.yaw, 0), node_id=f"{g.name}FrontPos"))
+    g.add(Node("Rig", pos=front, rot=(0, site.yaw, 0), active=False, node_id=f"{g.name}Rig",
+               template="army_rig"))
+    g.add(Node("Chekpoint", pos=front, rot=(0, site.yaw, 0)))
+
+
+def _wire_trailer(g, dest):
+    if g.find("Trailer") is None:
+        return
+    truck = g.find("Truck")
+    if truck is None:
+        # No switch bay: the level is driven in its own tractor from the spawn.
+        spawn = g.find("SpawnPoint")
+        truck = g.add(Node("Tractor", pos=spawn.pos, rot=spawn.rot, active=False,
+                           node_id=f"{g.name}Tractor", template="army_truck",
+                           comment="the level's vehicle from the spawn (GameplayScript.levelVehicle)"))
+    final = _final_position(g, dest)
+    hitch = _hitch_point(truck, g)
+    n = g.name
+    hitch.components.append({
+        "type": "JointScript", "Front": schema.ref(truck.node_id),
+        "Back": schema.ref(f"{n}Trailer"), "cameraView": schema.ref(f"{n}HitchView"),
+        "FrontPos": schema.ref(f"{n}FrontPos"), "FinalTruck": schema.ref(f"{n}Rig"),
+        "ParkingPosition": schema.ref(final.node_id)})
+    # What GoOn shows: the lamp over the trailer's stand lit, the hitch made.
+    view = g.add(Node("HitchView", pos=g.find("FrontPos").pos, rot=g.find("FrontPos").rot,
+                      active=False, node_id=f"{n}HitchView"))
+    box(view, "Lamp", (0, 4.6, -6), (0.4, 0.4, 0.4), "paint_fuel", (0, 45, 45),
+        collider=False, shadows=False)
 
 
 def _stop_marking(g, name, site, node_id):
@@ -877,8 +971,8 @@ def guidance_stop(level):
 # includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
 # passenger walks off.
 DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 10: 112, 11: 91,
-          12: 84, 13: 125, 14: 118, 17: 200, 18: 107, 19: 125, 20: 174, 21: 205, 23: 97, 24: 213,
-          25: 221}
+          12: 84, 13: 125, 14: 118, 15: 153, 16: 134, 17: 200, 18: 107, 19: 125, 20: 174, 21: 205,
+          22: 199, 23: 97, 24: 213, 25: 221}
 
 
 def route_length(level):

@@ -4,6 +4,7 @@
 #include "engine/object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/ray_query.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -181,6 +182,15 @@ Pair makePair(const ColliderProxy& x, const ColliderProxy& y) {
 
 enum class Event { Enter, Stay, Exit };
 
+// A joint and the Bullet constraint standing for it, between the bodies it was made for.
+struct JointProxy {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    bool warned = false;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -205,6 +215,13 @@ struct PhysicsWorld::Impl {
     bool structureDirty = false;
     std::vector<Pair> triggerPairs;  // overlapping after the last step, sorted
     std::vector<Pair> contactPairs;  // touching after the last step, sorted
+    std::vector<std::unique_ptr<JointProxy>> joints;  // in the order they joined
+
+    // Takes out every constraint that holds `body` (before Bullet lets go of the body).
+    void dropJoints(const btRigidBody* body);
+    // Makes the constraints of joints whose bodies are both live and not yet joined.
+    void refreshJoints();
+    BodyProxy* bodyOf(GameObject* o) const;
 
     BodyProxy* ownerOf(const Collider& c) const;
     void detach(ColliderProxy& cp);
@@ -361,6 +378,7 @@ void PhysicsWorld::Impl::rebuild(BodyProxy& bp) {
         } else {
             linear = angular = Vec3(0);  // a body let go by its kinematic hold starts at rest
         }
+        dropJoints(bp.body.get());
         dynamics.removeRigidBody(bp.body.get());
         rb.native_ = nullptr;
     }
@@ -573,6 +591,8 @@ PhysicsWorld::PhysicsWorld(World&) : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
     // The world tears its objects down (and so empties these lists) before its systems go; this
     // only keeps Bullet from holding freed objects if anything is left.
+    for (auto& jp : impl_->joints)
+        if (jp->constraint) impl_->dynamics.removeConstraint(jp->constraint.get());
     for (auto& bp : impl_->bodies)
         if (bp->body) impl_->dynamics.removeRigidBody(bp->body.get());
     for (auto& cp : impl_->colliders)
@@ -636,6 +656,78 @@ void PhysicsWorld::colliderChanged(Collider& c) {
     impl_->structureDirty = true;
 }
 
+// ---------------------------------------------------------------- joints
+
+BodyProxy* PhysicsWorld::Impl::bodyOf(GameObject* o) const {
+    if (!o) return nullptr;
+    for (auto& comp : o->components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->proxy_) return rb->proxy_;
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::dropJoints(const btRigidBody* body) {
+    for (auto& jp : joints)
+        if (jp->constraint && (jp->a == body || jp->b == body)) {
+            dynamics.removeConstraint(jp->constraint.get());
+            jp->constraint.reset();
+            jp->a = jp->b = nullptr;
+        }
+}
+
+void PhysicsWorld::Impl::refreshJoints() {
+    for (auto& jp : joints) {
+        if (jp->constraint) continue;
+        Joint& j = *jp->joint;
+        BodyProxy* own = bodyOf(&j.gameObject());
+        BodyProxy* other = bodyOf(j.connectedBody.get());
+        if (!own || !other || !own->body || !other->body || own == other) {
+            if (!jp->warned && (!own || !other || own == other)) {
+                jp->warned = true;
+                log::error("Joint on '{}': {}; it holds nothing", j.gameObject().path(),
+                           !own ? "no live Rigidbody on its object"
+                           : !j.connectedBody ? "connectedBody is not set"
+                           : own == other ? "connectedBody is its own body"
+                                          : "no live Rigidbody on connectedBody");
+            }
+            continue;
+        }
+        jp->warned = false;
+        // Pivots in each body's centre-of-mass frame (the object's rotation, shifted).
+        btVector3 pivotA = toBt(j.anchor - own->comOffset);
+        btVector3 pivotB = toBt(j.connectedAnchor - other->comOffset);
+        auto c = std::make_unique<btPoint2PointConstraint>(*own->body, *other->body, pivotA,
+                                                           pivotB);
+        dynamics.addConstraint(c.get(), !j.enableCollision);
+        own->body->activate(true);
+        other->body->activate(true);
+        jp->a = own->body.get();
+        jp->b = other->body.get();
+        jp->constraint = std::move(c);
+    }
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    for (auto& jp : impl_->joints)
+        if (jp->joint == &j) return;
+    auto jp = std::make_unique<JointProxy>();
+    jp->joint = &j;
+    impl_->joints.push_back(std::move(jp));
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    Impl& m = *impl_;
+    for (auto& jp : m.joints)
+        if (jp->joint == &j && jp->constraint) m.dynamics.removeConstraint(jp->constraint.get());
+    std::erase_if(m.joints, [&](const auto& jp) { return jp->joint == &j; });
+}
+
+bool PhysicsWorld::jointActive(const Joint& j) {
+    sync();
+    for (auto& jp : impl_->joints)
+        if (jp->joint == &j) return jp->constraint != nullptr;
+    return false;
+}
+
 void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.proxy_) return;
     auto bp = std::make_unique<BodyProxy>();
@@ -652,6 +744,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     if (bp->body) {
         rb.velocity_ = toGlm(bp->body->getLinearVelocity());
         rb.angularVelocity_ = toGlm(bp->body->getAngularVelocity());
+        m.dropJoints(bp->body.get());
         m.dynamics.removeRigidBody(bp->body.get());
     }
     // Its colliders stay; they become static (or join a body above) at the next update.
@@ -717,6 +810,7 @@ void PhysicsWorld::sync() {
         if (!bp.dirty) m.recordVersions(bp);
     }
     if (m.structureDirty) m.reconcile();
+    m.refreshJoints();
 }
 
 void PhysicsWorld::physicsStep(float dt) {

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Collider;
+class Joint;
 class Rigidbody;
 
 struct RaycastHit {
@@ -43,11 +44,17 @@ public:
     void objectDestroyed(GameObject& o) override;
     void objectTeleported(GameObject& o) override;
 
+    // Whether the joint's Bullet constraint is in place.
+    bool jointActive(const Joint& j);
+
     struct Impl;
 
 private:
     friend class Collider;
+    friend class Joint;
     friend class Rigidbody;
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void colliderChanged(Collider& c);

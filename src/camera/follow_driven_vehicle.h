@@ -1,0 +1,15 @@
+#pragma once
+// On the main camera: the switch bay, the hitch and the checkpoint resume tell it to follow the
+// vehicle the level goes on with ("ChangeTargetWithCar", "ChangeTarget"). It hands the driving
+// over through the scene's VehicleHandover, which turns the camera's targets with everything else;
+// a second notice for a vehicle already driven changes nothing.
+#include "engine/component.h"
+#include "engine/registry.h"
+
+class FollowDrivenVehicle : public engine::Component {
+  public:
+    void ChangeTarget();
+    void ChangeTargetWithCar() { ChangeTarget(); }
+
+    static void describe(engine::TypeBuilder<FollowDrivenVehicle>& t);
+};
