@@ -943,7 +943,7 @@ def _prop(g, p, sites, surface):
     elif kind == "chappe23":
         site = sites[where]
         n = _marker(g, "ArmyTruck", site.pos, site.yaw, tag="chappe23")
-        army_truck(n)
+        box(n, "Body", (0, 1.7, 0), (2.6, 3.2, 8), "army_green", collider=False)
     else:
         raise ValueError(f"unknown prop {kind}")
 
