@@ -26,7 +26,7 @@ FRONT_AXLE, REAR_AXLE = 3.5, -2.5
 TRACK = 1.1    # half the distance between the wheel centres
 WHEEL_R = 0.5
 ARCH = 0.72    # half the length of a wheel arch opening
-CAB_EYE = {"A": (-0.75, 2.75, 4.3), "B": (-0.75, 2.85, 4.2)}
+CAB_EYE = {"A": (-0.75, 2.75, 4.3), "B": (-0.75, 2.3, 4.3)}
 
 # Submeshes of a body, in the order of its renderer's materials.
 PAINT, ACCENT, TRIM, GLASS, METAL, HEAD, TAIL, AMBER, SIGN = range(9)
@@ -51,7 +51,7 @@ MATERIALS = {
     "fleet_seat": {"kind": "lit", "color": "#2d3a4f", "enableInstancing": True},
     "fleet_dash": {"kind": "lit", "color": "#30343a", "enableInstancing": True},
     "fleet_dial": {"kind": "unlit", "color": "#e8eef2"},
-    "fleet_screen": {"kind": "unlit", "color": "#2aa8d8"},
+    "fleet_screen": {"kind": "unlit", "color": "#1d6f93"},
     "fleet_switch_red": {"kind": "unlit", "color": "#e03a2e"},
     "fleet_switch_green": {"kind": "unlit", "color": "#3fc060"},
 }
@@ -62,10 +62,10 @@ for _name, _colour in PALETTE.items():
 MODELS = {
     1: ("City bus", "white", "blue", "A", None),
     2: ("School bus", "yellow", "black", "B", None),
-    3: ("Coach", "silver", "red", "A", -3.85),
-    4: ("Double-decker", "red", "cream", "B", -3.75),
+    3: ("Coach", "silver", "red", "A", -3.6),
+    4: ("Double-decker", "red", "cream", "B", -3.6),
     5: ("Airport shuttle", "white", "teal", "B", None),
-    6: ("Articulated bus", "orange", "grey", "B", -4.05),
+    6: ("Articulated bus", "orange", "grey", "B", -3.6),
 }
 
 
@@ -135,12 +135,12 @@ def _skirt(p, sub, y0, y1, axles, x=HALF, t=0.06, z0=REAR, z1=FRONT):
 
 
 def _roof(p, y, sub, z0=REAR + 0.1, z1=FRONT - 0.1, bevel=0.18):
-    """A roof slab with bevelled long edges."""
+    """A roof slab whose long edges are chamfered down to the side walls, lined inside."""
     p.box((-HALF + bevel, y - 0.16, z0), (HALF - bevel, y, z1), sub)
-    h = bevel * 1.414
-    for sx in (-1, 1):
-        p.add("box", (sx * (HALF - bevel * 0.75), y - 0.16, (z0 + z1) / 2), (h, h, z1 - z0), sub,
-              (0, 0, 45))
+    for sx, yaw in ((-1, 90), (1, -90)):
+        p.add("wedge", (sx * (HALF - bevel / 2), y - 0.08, (z0 + z1) / 2), (z1 - z0, 0.16, bevel),
+              sub, (0, yaw, 0))
+    p.box((-HALF + 0.07, y - 0.19, z0), (HALF - 0.07, y - 0.16, z1), METAL)
 
 
 def _windows(p, y0, y1, pillars, z0, z1, sides=(-1, 1), pillar_sub=TRIM):
@@ -543,21 +543,26 @@ def cab_doc(cab):
     (fleet_steering_<cab>) so it can turn."""
     p = Parts()
     ex, ey, ez = CAB_EYE[cab]
-    floor = ey - 1.45
+    # the driver sits high in cab A; cab B's seat and dash are lower, under every cab B model's
+    # windscreen (the double-decker's lower deck is the lowest)
+    floor = ey - (1.45 if cab == "A" else 1.25)
+    dash = floor + (0.3 if cab == "A" else 0.1)
     if cab == "A":
         # a low wide dash running under the whole windscreen, a round-dial cluster
-        p.box((-1.2, floor, 5.35), (1.2, floor + 0.75, 6.45), C_DASH)
-        p.add("box", (0, floor + 0.78, 5.75), (2.4, 0.12, 0.9), C_DASH, (-8, 0, 0))
-        p.box((ex - 0.42, floor + 0.7, 5.25), (ex + 0.42, floor + 0.98, 5.55), C_DASH)  # binnacle
-        p.box((ex - 0.42, floor + 0.96, 5.25), (ex + 0.42, floor + 1.0, 5.6), C_TRIM)   # hood
+        p.box((-1.2, floor, 5.35), (1.2, dash + 0.75, 6.45), C_DASH)
+        p.add("box", (0, dash + 0.78, 5.75), (2.4, 0.12, 0.9), C_DASH, (-8, 0, 0))
+        p.box((ex - 0.42, dash + 0.7, 5.25), (ex + 0.42, dash + 0.98, 5.55), C_DASH)  # binnacle
+        p.box((ex - 0.42, dash + 0.96, 5.25), (ex + 0.42, dash + 1.0, 5.6), C_TRIM)   # hood
         for dx, d in ((-0.2, 0.22), (0.2, 0.22), (0, 0.12)):  # speedometer, rev counter, fuel
-            p.disc((ex + dx, floor + 0.84, 5.24), d + 0.03, 0.02, C_TRIM)
-            p.disc((ex + dx, floor + 0.84, 5.228), d, 0.01, C_DIAL)
+            p.disc((ex + dx, dash + 0.84, 5.24), d + 0.03, 0.02, C_TRIM)
+            p.disc((ex + dx, dash + 0.84, 5.228), d, 0.01, C_DIAL)
+            p.add("box", (ex + dx, dash + 0.84, 5.22), (0.012, d * 0.42, 0.006), C_RED, (0, 0, 40))
+            p.disc((ex + dx, dash + 0.84, 5.218), 0.03, 0.006, C_TRIM)
         # the switch panel right of the wheel: a sloping plate with rocker switches
-        p.add("box", (ex + 0.78, floor + 0.8, 5.45), (0.5, 0.04, 0.36), C_TRIM, (-25, 0, 0))
+        p.add("box", (ex + 0.78, dash + 0.8, 5.45), (0.5, 0.04, 0.36), C_TRIM, (-25, 0, 0))
         subs = [C_RED, C_GREEN, C_AMBER, C_GREEN, C_DIAL, C_AMBER]
         for i, s in enumerate(subs):
-            p.add("box", (ex + 0.6 + (i % 3) * 0.14, floor + 0.84 - (i // 3) * 0.05, 5.38 + (i // 3) * 0.1),
+            p.add("box", (ex + 0.6 + (i % 3) * 0.14, dash + 0.84 - (i // 3) * 0.05, 5.38 + (i // 3) * 0.1),
                   (0.08, 0.035, 0.05), s, (-25, 0, 0))
         # the seat: pedestal, cushion, back and head rest
         p.box((ex - 0.18, floor, 3.85), (ex + 0.18, floor + 0.42, 4.15), C_METAL)
@@ -567,21 +572,21 @@ def cab_doc(cab):
         p.box((ex + 0.45, floor, 3.3), (ex + 0.5, floor + 1.1, 4.3), C_TRIM)  # cab door / screen
     else:
         # a wrap-round console with a screen cluster and a centre stack
-        p.box((-1.2, floor, 5.1), (0.2, floor + 0.72, 6.45), C_DASH)
-        p.add("box", (ex, floor + 0.75, 5.3), (1.0, 0.5, 0.3), C_DASH, (-30, 0, 0))
-        p.box((0.2, floor, 5.6), (1.2, floor + 0.5, 6.45), C_DASH)
-        p.add("box", (ex, floor + 0.92, 5.2), (0.7, 0.02, 0.32), C_TRIM, (60, 0, 0))  # cluster bezel
-        p.add("box", (ex, floor + 0.92, 5.19), (0.6, 0.015, 0.26), C_SCREEN, (60, 0, 0))
-        p.disc((ex, floor + 0.93, 5.175), 0.14, 0.01, C_DIAL)  # the speed dial in the screen
+        p.box((-1.2, floor, 5.1), (0.2, dash + 0.72, 6.45), C_DASH)
+        p.add("box", (ex, dash + 0.75, 5.3), (1.0, 0.5, 0.3), C_DASH, (-30, 0, 0))
+        p.box((0.2, floor, 5.6), (1.2, dash + 0.5, 6.45), C_DASH)
+        p.add("box", (ex, dash + 0.92, 5.2), (0.7, 0.02, 0.32), C_TRIM, (60, 0, 0))  # cluster bezel
+        p.add("box", (ex, dash + 0.92, 5.19), (0.6, 0.015, 0.26), C_SCREEN, (60, 0, 0))
+        p.disc((ex, dash + 0.93, 5.175), 0.14, 0.01, C_DIAL)  # the speed dial in the screen
         # the switch panel: a pod on the driver's left with two rows of buttons
-        p.box((ex - 0.75, floor + 0.55, 4.55), (ex - 0.35, floor + 0.7, 5.1), C_DASH)
-        p.add("box", (ex - 0.55, floor + 0.72, 4.82), (0.36, 0.03, 0.5), C_TRIM, (0, 0, 10))
+        p.box((ex - 0.45, floor, 4.55), (ex - 0.22, dash + 0.45, 5.1), C_DASH)
+        p.add("box", (ex - 0.335, dash + 0.47, 4.82), (0.24, 0.03, 0.5), C_TRIM, (0, 0, 10))
         subs = [C_RED, C_GREEN, C_AMBER, C_DIAL, C_GREEN, C_AMBER, C_RED, C_DIAL]
         for i, s in enumerate(subs):
-            p.add("box", (ex - 0.65 + (i % 2) * 0.16, floor + 0.75 + (i % 2) * 0.03, 4.62 + (i // 2) * 0.11),
+            p.add("box", (ex - 0.4 + (i % 2) * 0.11, dash + 0.49 + (i % 2) * 0.02, 4.62 + (i // 2) * 0.11),
                   (0.09, 0.03, 0.07), s, (0, 0, 10))
-        p.box((ex + 0.65, floor + 0.5, 4.3), (ex + 0.95, floor + 1.2, 4.6), C_METAL)  # ticket machine
-        p.box((ex + 0.68, floor + 1.05, 4.29), (ex + 0.92, floor + 1.15, 4.3), C_SCREEN)
+        p.box((ex + 0.65, dash + 0.5, 4.3), (ex + 0.95, dash + 1.2, 4.6), C_METAL)  # ticket machine
+        p.box((ex + 0.68, dash + 1.05, 4.29), (ex + 0.92, dash + 1.15, 4.3), C_SCREEN)
         # a sprung seat on a raised platform
         p.box((ex - 0.5, floor, 3.5), (ex + 0.5, floor + 0.12, 4.6), C_TRIM)
         p.box((ex - 0.12, floor + 0.12, 3.9), (ex + 0.12, floor + 0.4, 4.1), C_METAL)
@@ -601,7 +606,7 @@ def cab_doc(cab):
 
 def steering_hub(cab):
     ex, ey, ez = CAB_EYE[cab]
-    return (ex, ey - 0.62, ez + 0.58) if cab == "A" else (ex, ey - 0.72, ez + 0.55)
+    return (ex, ey - 0.45, ez + 0.62) if cab == "A" else (ex, ey - 0.4, ez + 0.55)
 
 
 def steering_tilt(cab):

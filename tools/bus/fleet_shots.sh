@@ -13,12 +13,12 @@ mkdir -p "$out"
   echo '{"frames": 3}'
   echo "{\"screenshot\": \"$PWD/$out/fleet_lineup.png\"}"
   for n in 1 2 3 4 5 6; do
-    x=$(python3 -c "print(($n - 3.5) * 4.5)")
+    x=$(python3 -c "print(($n - 3.5) * 10)")
     # three-quarter view from the front right, then from the rear left
-    echo "{\"teleport\": \"Main Camera\", \"to\": [$(python3 -c "print($x + 9)"), 3.2, 14], \"yaw\": 212}"
+    echo "{\"teleport\": \"Main Camera\", \"to\": [$(python3 -c "print($x + 8)"), 2.6, 15], \"yaw\": 207}"
     echo '{"frames": 2}'
     echo "{\"screenshot\": \"$PWD/$out/fleet_bus${n}_front.png\"}"
-    echo "{\"teleport\": \"Main Camera\", \"to\": [$(python3 -c "print($x - 9)"), 3.2, -12], \"yaw\": 37}"
+    echo "{\"teleport\": \"Main Camera\", \"to\": [$(python3 -c "print($x - 8)"), 2.6, -14], \"yaw\": 30}"
     echo '{"frames": 2}'
     echo "{\"screenshot\": \"$PWD/$out/fleet_bus${n}_rear.png\"}"
   done
