@@ -275,3 +275,30 @@ TEST(WheelSpinners, TurnAtTheirSteadyRates) {
     EXPECT_NEAR(b->transform().eulerAngles().x, 7 * 250.0f / 60.0f, 0.5f);
     EXPECT_NEAR(b->transform().eulerAngles().y, 0.0f, 1e-3f);
 }
+
+// A steering wheel mesh under a body held a little high (a bus on its springs' full travel):
+// MoveWheels reaches it down to the road and turns it with its collider's steer angle.
+TEST(MoveWheelsSteering, SteeringMeshReachesTheRoadAndFollowsTheSteerAngle) {
+    World w;
+    ground(w);
+    GameObject* body = w.createObject("Car");
+    body->transform().setPosition({0, 1.0f, 0});
+    auto* rb = body->addComponent<Rigidbody>();  // floating: heavy, without gravity
+    rb->setMass(50000);
+    rb->setUseGravity(false);
+    GameObject* mesh = w.createObject("WheelFL", body);
+    mesh->transform().setLocalPosition({-1, -0.3f, 2});
+    mesh->addComponent<MeshRenderer>()->setMesh("fleet_wheel_l");
+    auto* mover = body->addComponent<MoveWheels>();
+    mover->WheelsThatSteer = {mesh};
+    runFrames(w, 5);
+    WheelCollider* c = mover->colliderOf(*mesh);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->isGrounded());
+    EXPECT_NEAR(mesh->transform().position().y, 0.5f, 0.02f);  // tyre on the road, not at 0.7
+    EXPECT_FLOAT_EQ(mesh->transform().localPosition().x, -1.0f);
+
+    c->steerAngle = 20;
+    runFrames(w, 2);
+    EXPECT_NEAR(mesh->transform().forward().x, std::sin(glm::radians(20.0f)), 0.01f);
+}
