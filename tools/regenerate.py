@@ -28,11 +28,13 @@ GENERATORS = [
     "tools/sprites/make_gameplay_sprites.py",
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
+    "tools/icons/make_icons.py",
 ]
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/materials/fleet_*.json",
-                  "assets/models/fleet_*.json", "assets/templates/fleet_bus*.json", "assets/sprites/hud/*.png",
-                  "assets/sprites/gameplay/*.png"]
+                  "assets/models/fleet_*.json", "assets/templates/fleet_bus*.json",
+                  "assets/sprites/hud/*.png", "assets/sprites/gameplay/*.png",
+                  "packaging/icons/*.png"]
 
 
 def run_all(out):

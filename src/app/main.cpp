@@ -40,6 +40,7 @@ int run(const engine::AppOptions& opts) {
         fmt::print(stderr, "busline: the assets folder {} does not exist\n", assets.string());
         return 2;
     }
+    engine::log::info("game data from {}", assets.string());
     engine::SettingsStore store(opts.has("prefs") ? std::filesystem::path(*opts.get("prefs"))
                                                   : engine::SettingsStore::defaultPath());
     int status = 0;

@@ -57,6 +57,10 @@ std::filesystem::path defaultAssetsPath() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed: PREFIX/bin/busline reads PREFIX/share/busline.
+        const auto installed = exe.parent_path().parent_path() / "share" / "busline";
+        if (std::filesystem::is_regular_file(installed / "build.json", ec)) return installed;
+        // A build: the nearest folder above the executable that holds assets/.
         for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             if (std::filesystem::is_regular_file(dir / "assets" / "build.json", ec))
                 return dir / "assets";

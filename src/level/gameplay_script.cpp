@@ -1,5 +1,7 @@
 #include "level/gameplay_script.h"
 
+#include "level/desktop_manners.h"
+
 #include "core/cash.h"
 #include "core/player_pref_tags.h"
 #include "core/pref_keys.h"
@@ -12,6 +14,7 @@
 #include "engine/render/skybox.h"
 #include "engine/settings_store.h"
 #include "engine/world.h"
+#include "level/desktop_manners.h"
 #include "level/snow_weather.h"
 #include "publisher/constant.h"
 #include "vehicle/all_engine_sounds.h"
@@ -52,6 +55,7 @@ void GameplayScript::awake() {
 
 void GameplayScript::onDestroy() {
     if (gsh == this) gsh.reset();
+    releaseDesktopManners(world());
 }
 
 void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
@@ -200,6 +204,7 @@ void GameplayScript::start() {
 }
 
 void GameplayScript::update() {
+    keepDesktopManners(*this);
     // An ended level counts and tests nothing more, even once the way out has cleared
     // isGameComplete: no second ending, no offer over the result, nothing logged every frame.
     if (levelEnded) return;

@@ -136,6 +136,8 @@ class GameplayScript : public engine::Component {
     void SnowFallStop();
 
     static void describe(engine::TypeBuilder<GameplayScript>& t);
+    // The level has ended (completed or failed) since its scene was loaded.
+    bool hasEnded() const { return levelEnded; }
 
   private:
     // Set by the first ending (completion or failure) and kept until the scene is loaded anew;

@@ -212,7 +212,7 @@ def hud_canvas():
     weather_row += [button(name, en, zh, op, ((i - 1.5) * 175, 14), size=(160, 56))
                     for i, (name, en, zh, op) in enumerate(weathers)]
     paused = dialog("pauseDialog", "PauseDialog", "Paused", "暂停", weather_row,
-                    [("Resume", "Resume", "继续", "resumeButtonClicked", ["Return"]), RESTART, HOME],
+                    [("Resume", "Resume", "继续", "resumeButtonClicked", ["Return", "Escape", "PadB"]), RESTART, HOME],
                     size=(760, 380))
     complete = dialog("levelCompleteDialog", "LevelCompleteDialog", "Level Complete", "关卡完成", [
         body_text("", "", oid="levelCopmText", name="Reward")],
@@ -229,7 +229,7 @@ def hud_canvas():
     offer = dialog("watchVideoDialogue", "WatchVideoDialogue", "Time's Up", "时间到", [
         body_text("Watch a short video for 60 more seconds?", "观看一段短视频，获得60秒额外时间？")],
         [("Watch", "Watch", "观看", "watchvideoClicked", ["Return", "Y"]),
-         ("No", "No thanks", "不用了", "NoWatchVideoClicked", ["N"])], size=(640, 340))
+         ("No", "No thanks", "不用了", "NoWatchVideoClicked", ["N", "Escape", "PadB"])], size=(640, 340))
 
     return {"id": "gameHud", "name": HUD_CANVAS,
             "components": [{"type": "Canvas", "sortOrder": 20, "referenceResolution": [1280, 720],

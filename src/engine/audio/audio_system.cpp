@@ -1,6 +1,8 @@
 #include "engine/audio/audio_system.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,15 +12,17 @@ namespace engine {
 void AudioSystem::setOutput(AudioOutput* output) {
     output_ = output;
     if (!output_) return;
-    output_->listenerVolumeChanged(listenerVolume_);
+    output_->listenerVolumeChanged(heardVolume());
     for (AudioSource* s : sources())
         if (s->isPlaying()) output_->started(*s);
 }
 
 void AudioSystem::setListenerVolume(float v) {
     listenerVolume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
-    if (output_) output_->listenerVolumeChanged(listenerVolume_);
+    if (output_) output_->listenerVolumeChanged(heardVolume());
 }
+
+float AudioSystem::heardVolume() const { return focusMuted_ ? 0.0f : listenerVolume_; }
 
 std::vector<AudioSource*> AudioSystem::sources() const {
     std::vector<AudioSource*> out;
@@ -43,6 +47,13 @@ void AudioSystem::animate(float) {
     for (size_t i = 0; i < sources_.size(); ++i)
         if (AudioSource* s = sources_[i].get()) s->advance(now);
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+    // A window in the background is silent; the sources play on, so nothing is out of step
+    // when the player comes back.
+    const bool muted = !world_.system<Input>().focused();
+    if (muted != focusMuted_) {
+        focusMuted_ = muted;
+        if (output_) output_->listenerVolumeChanged(heardVolume());
+    }
     if (output_) output_->sync();
 }
 

@@ -22,6 +22,8 @@ public:
     AudioOutput* output() const { return output_; }
 
     float listenerVolume() const { return listenerVolume_; }
+    // What the speakers get: the listener volume, or nothing while the window has lost focus.
+    float heardVolume() const;
     void setListenerVolume(float v);
 
     // Sources that are enabled and active, in the order they became so.
@@ -36,6 +38,7 @@ private:
     World& world_;
     AudioOutput* output_ = nullptr;
     float listenerVolume_ = 1.0f;
+    bool focusMuted_ = false;
     std::vector<Ref<AudioSource>> sources_;
 };
 

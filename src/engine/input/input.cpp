@@ -50,6 +50,20 @@ void Input::keyEvent(std::string_view name, bool down) {
     (down ? k.downFrame : k.upFrame) = eventFrame();
 }
 
+void Input::focusEvent(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    focusFrame_ = eventFrame();
+}
+
+bool Input::pointerHidden() const {
+    if (pointerWanted_ || !focused_) return false;
+    const int64_t frame = world_.time().frameCount();
+    const int64_t still = frame - std::max(lastHoverFrame_, lastPointerFrame_);
+    const float dt = world_.time().unscaledDeltaTime();
+    return float(still) * (dt > 0 ? dt : 1.0f / 60.0f) >= pointerIdleSeconds;
+}
+
 void Input::stickEvent(std::string_view axis, float value) {
     if (!std::isfinite(value)) {
         log::warn("input: stick value for '{}' is not a number; read as 0", axis);
@@ -64,6 +78,7 @@ void Input::pointerEvent(int id, PointerPhase phase, Vec2 screenPosition) {
         return;
     }
     pointers_.push_back({id, phase, screenPosition, eventFrame()});
+    lastPointerFrame_ = eventFrame();
 }
 
 void Input::setScreenSize(int width, int height) {

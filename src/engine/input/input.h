@@ -56,6 +56,10 @@ public:
     void pointerEvent(int id, PointerPhase phase, Vec2 screenPosition);
     void setAccelerometer(Vec3 v) { acceleration_ = v; }
     void setScreenSize(int width, int height);
+    // The window gained or lost the keyboard focus (always focused headless unless a script says).
+    void focusEvent(bool focused);
+    // The mouse moved without a button held (hovering), which shows a hidden pointer again.
+    void hoverEvent() { lastHoverFrame_ = eventFrame(); }
 
     // --- reading
     bool key(std::string_view name) const;      // held now
@@ -73,6 +77,16 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     Vec2 screenSize() const { return Vec2(float(screenWidth_), float(screenHeight_)); }
+
+    bool focused() const { return focused_; }
+    bool focusLost() const { return !focused_ && focusFrame_ == world_.time().frameCount(); }
+    // The game says the pointer is not needed now (for example while a level is driven); the
+    // window hides the mouse cursor then, once the mouse has been still for `pointerIdleSeconds`.
+    void setPointerWanted(bool wanted) { pointerWanted_ = wanted; }
+    bool pointerWanted() const { return pointerWanted_; }
+    // Whether the mouse cursor should be hidden in this frame.
+    bool pointerHidden() const;
+    float pointerIdleSeconds = 2.0f;
 
     // Pointer events queued for frames up to the current one, oldest first; the event system
     // takes them. Events nobody took by the following frame are dropped.
@@ -108,6 +122,11 @@ private:
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     int64_t lastInputFrame_ = 0;  // the last frame whose input point has passed
+    bool focused_ = true;
+    int64_t focusFrame_ = -1;
+    bool pointerWanted_ = true;
+    int64_t lastHoverFrame_ = 0;
+    int64_t lastPointerFrame_ = 0;
 };
 
 }  // namespace engine

@@ -227,16 +227,31 @@ void EventSystem::pointerUp(int id, Vec2 at) {
     release(p, at, handlerAt(at));
 }
 
+namespace {
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
 void EventSystem::stepKeyControls() {
+    // A key press goes to one control: the one shown last (a dialog over the HUD button that
+    // shares its key), so the newest controls come first and a press they took is spent.
     auto controls = keyControls_;
-    for (auto& ref : controls) {
-        KeyControl* k = ref.get();
+    std::vector<std::string_view> spent;
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        KeyControl* k = it->get();
         if (!k || !k->isActiveAndEnabled()) continue;
         bool held = false, wentDown = false;
+        std::vector<std::string_view> fresh;
         for (const std::string& key : k->keys) {
             held = held || input_.key(key);
-            wentDown = wentDown || input_.keyDown(key);
+            if (input_.keyDown(key) &&
+                std::none_of(spent.begin(), spent.end(), [&](std::string_view s) { return equalsNoCase(s, key); }))
+                fresh.push_back(key);
         }
+        wentDown = !fresh.empty();
         GameObject* handler = handlerOf(&k->gameObject());
         Button* button = handler ? enabledOn<Button>(*handler) : nullptr;
         bool usable = handler && (!button || button->interactable);
@@ -253,6 +268,7 @@ void EventSystem::stepKeyControls() {
         }
         if (!usable || (!wentDown && (k->mode == KeyMode::Click || !held))) continue;
         if (k->mode == KeyMode::Hold && k->pressed_) continue;
+        spent.insert(spent.end(), fresh.begin(), fresh.end());
         Pointer p{kKeyPointer, nullptr, at, at, false};
         press(p, handler);
         if (k->mode == KeyMode::Click || !held) {

@@ -205,6 +205,11 @@ void drag(Host& host, const Args& args) {
     host.runFrames(1);
 }
 
+void focus(Host& host, const Args& args) {
+    host.world().system<Input>().focusEvent(args.get<bool>("focus"));
+    host.runFrames(1);
+}
+
 void key(Host& host, const Args& args) {
     host.world().system<Input>().keyEvent(args.text("key"), args.get<bool>("down"));
     host.runFrames(1);
@@ -259,6 +264,19 @@ const bool registered = [] {
                      {required("key", textType("NAME", "a key name"), "the key"),
                       required("down", flagType(), "pressed or released")}},
                     key);
+    registerCommand({"focus",
+                     "the window gains (true) or loses (false) the keyboard focus, as when the "
+                     "player switches to another window; one frame runs",
+                     {required("focus", flagType(), "focused or not")}},
+                    focus);
+    registerProbe("input", [](Host& h, std::string_view what) -> json {
+        const Input& in = h.world().system<Input>();
+        if (what == "focused") return in.focused();
+        if (what == "pointer_wanted") return in.pointerWanted();
+        if (what == "pointer_hidden") return in.pointerHidden();
+        throw ScriptError(fmt::format("probe 'input:{}': the input probes are input:focused, "
+                                      "input:pointer_wanted and input:pointer_hidden", what));
+    });
     registerProbe("text", [](Host& h, std::string_view ref) -> json {
         return widgetOn<Text>(h, ref, "text").text;
     });

@@ -100,8 +100,16 @@ DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Input* input, glm:
                                 toScreen(e.button.x, e.button.y));
         return Action::None;
     case SDL_MOUSEMOTION:
-        if (input && (e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
-            input->pointerEvent(-1, PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
+        if (input && e.motion.which != SDL_TOUCH_MOUSEID) {
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                input->pointerEvent(-1, PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
+            else
+                input->hoverEvent();
+        }
+        return Action::None;
+    case SDL_WINDOWEVENT:
+        if (input && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input->focusEvent(false);
+        if (input && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input->focusEvent(true);
         return Action::None;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

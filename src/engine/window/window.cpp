@@ -45,8 +45,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    const int x = config.x && config.y ? *config.x : int(SDL_WINDOWPOS_CENTERED);
+    const int y = config.x && config.y ? *config.y : int(SDL_WINDOWPOS_CENTERED);
+    SDL_Window* w = SDL_CreateWindow(config.title.c_str(), x, y, config.width, config.height, flags);
     if (!w) {
         error = fmt::format("cannot open a {}x{} OpenGL window: {}", config.width, config.height,
                             SDL_GetError());
@@ -77,6 +78,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     out->window_ = w;
     out->context_ = ctx;
     out->fullscreen_ = config.fullscreen;
+    out->windowed_ = {config.width, config.height, config.x, config.y, false};
     auto str = [](GLenum e) {
         const GLubyte* s = glGetString(e);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
@@ -94,7 +96,21 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+WindowGeometry Window::geometry() const {
+    WindowGeometry g = windowed_;
+    g.fullscreen = fullscreen_;
+    if (!fullscreen_) {
+        SDL_GetWindowSize(window_, &g.width, &g.height);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        g.x = x;
+        g.y = y;
+    }
+    return g;
+}
+
 void Window::toggleFullscreen() {
+    if (!fullscreen_) windowed_ = geometry();
     fullscreen_ = !fullscreen_;
     if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::warn("window: cannot switch fullscreen: {}", SDL_GetError());

@@ -1,9 +1,12 @@
 #pragma once
 // The desktop window and its OpenGL 3.3 core context. The drawable may be larger than the window
 // on HiDPI screens: drawing uses drawableSize(), pointer input arrives in window coordinates.
+#include "engine/desktop/window_geometry.h"
+
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -15,6 +18,8 @@ struct WindowConfig {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    std::optional<int> x;  // the window's place on the desktop; none: centred
+    std::optional<int> y;
     bool vsync = true;
     bool hidden = false;
 };
@@ -30,6 +35,8 @@ public:
     // Desktop fullscreen (the desktop's own resolution, no mode switch), and back.
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
+    // The windowed size and place (kept from before a switch to fullscreen) and the switch.
+    WindowGeometry geometry() const;
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
     void swap();
@@ -43,6 +50,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    WindowGeometry windowed_;  // the size and place before the last switch to fullscreen
     std::string renderer_;
 };
 

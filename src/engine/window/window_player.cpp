@@ -36,6 +36,12 @@ public:
     explicit FocusLossSave(World& world) : world_(world) {}
     void draw() override {
         if (lost_.exchange(false)) world_.prefs().save();
+        // The mouse cursor hides while the game does not need it (see Input::pointerWanted).
+        const bool hide = world_.system<Input>().pointerHidden();
+        if (hide != cursorHidden_) {
+            SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+            cursorHidden_ = hide;
+        }
     }
     // An SDL event watch; it only raises a flag, as SDL may call it off the main thread.
     static int watch(void* self, SDL_Event* e) {
@@ -47,15 +53,37 @@ public:
 private:
     World& world_;
     std::atomic<bool> lost_{false};
+    bool cursorHidden_ = false;
 };
 
 int playInWindow(World& world) {
     const AppOptions& opts = options();
     WindowConfig config;
-    config.width = int(opts.getInt("width", config.width));
-    config.height = int(opts.getInt("height", config.height));
-    config.fullscreen = opts.has("fullscreen");
     const bool scripted = opts.has("scenario");
+    // A played game opens as it was left; a script always gets the size it asks for.
+    const bool remembered = !scripted && !opts.has("frames");
+    if (remembered) {
+        std::vector<DisplayRect> displays;
+        if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+                SDL_Rect r;
+                if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+            }
+        }
+        WindowGeometry g = restoreWindowGeometry(world.prefs(), displays, {config.width, config.height});
+        config.width = g.width;
+        config.height = g.height;
+        config.x = g.x;
+        config.y = g.y;
+        config.fullscreen = g.fullscreen;
+    }
+    if (opts.has("width") || opts.has("height")) {
+        config.width = int(opts.getInt("width", config.width));
+        config.height = int(opts.getInt("height", config.height));
+        config.x.reset();
+        config.y.reset();
+    }
+    if (opts.has("fullscreen")) config.fullscreen = true;
     config.vsync = !scripted;
 
     std::string error;
@@ -114,6 +142,10 @@ int playInWindow(World& world) {
                   presenter.lastTriangles(), presenter.lastDrawCalls());
 
     SDL_DelEventWatch(&FocusLossSave::watch, &focus);
+    if (remembered) {
+        storeWindowGeometry(world.prefs(), window->geometry());
+        world.prefs().save();
+    }
     audio.setOutput(nullptr);
     presenter.detach();
     // The window is going: save now rather than wait for main to unwind the world.

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
 #include "engine/json_io.h"
 #include "engine/object.h"
 #include "engine/render/scratch_assets.h"
@@ -66,7 +67,8 @@ struct RecordingOutput : AudioOutput {
     void removed(const AudioSource& s) override {
         calls.push_back("removed " + s.gameObject().name());
     }
-    void listenerVolumeChanged(float) override {}
+    void listenerVolumeChanged(float v) override { heard.push_back(v); }
+    std::vector<float> heard;
 };
 
 // Sources with sounds of exact lengths, in a world of their own.
@@ -240,4 +242,21 @@ TEST(AudioInScene, DataTestSourcesPlayTheirGameClips) {
     EXPECT_FALSE(chime->isPlaying());
     runFrames(w, 120);
     EXPECT_TRUE(engineHum->isPlaying());
+}
+
+TEST_F(Sounds, AWindowInTheBackgroundIsSilentAndComesBackAtItsVolume) {
+    RecordingOutput out;
+    AudioSystem& audio = world->system<AudioSystem>();
+    audio.setOutput(&out);
+    audio.setListenerVolume(0.8f);
+    Input& input = world->system<Input>();
+    input.focusEvent(false);
+    runFrames(*world, 1);
+    EXPECT_EQ(audio.heardVolume(), 0.0f);
+    audio.setListenerVolume(0.6f);  // a volume change in the background stays silent
+    input.focusEvent(true);
+    runFrames(*world, 1);
+    audio.setOutput(nullptr);
+    EXPECT_EQ(out.heard, (std::vector<float>{1.0f, 0.8f, 0.0f, 0.0f, 0.6f}));
+    EXPECT_EQ(audio.listenerVolume(), 0.6f);
 }

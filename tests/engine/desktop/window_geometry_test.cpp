@@ -1,0 +1,64 @@
+#include "engine/desktop/window_geometry.h"
+
+#include "engine/settings_store.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+const std::vector<DisplayRect> kTwoScreens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+
+struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> stored;
+    int width, height;
+    std::optional<int> x, y;
+    bool fullscreen;
+};
+
+}  // namespace
+
+TEST(WindowGeometry, StoredValuesAreCheckedAgainstTheDisplaysThereAreNow) {
+    const Case cases[] = {
+        {"nothing stored", {}, 1280, 720, std::nullopt, std::nullopt, false},
+        {"a window on the second screen", {{"WindowWidth", 1000}, {"WindowHeight", 700}, {"WindowX", 2000}, {"WindowY", 40}},
+         1000, 700, 2000, 40, false},
+        {"a place only an unplugged screen showed",
+         {{"WindowWidth", 1000}, {"WindowHeight", 700}, {"WindowX", 4000}, {"WindowY", 40}}, 1000, 700,
+         std::nullopt, std::nullopt, false},
+        {"a window hanging off the top", {{"WindowX", 100}, {"WindowY", -500}}, 1280, 720, std::nullopt,
+         std::nullopt, false},
+        {"a size no window has", {{"WindowWidth", 0}, {"WindowHeight", 99999}}, 1280, 720, std::nullopt,
+         std::nullopt, false},
+        {"a negative size", {{"WindowWidth", -800}, {"WindowHeight", 600}}, 1280, 720, std::nullopt,
+         std::nullopt, false},
+        {"only an x", {{"WindowX", 10}}, 1280, 720, std::nullopt, std::nullopt, false},
+        {"fullscreen", {{"Fullscreen", 1}}, 1280, 720, std::nullopt, std::nullopt, true},
+        {"an odd switch value", {{"Fullscreen", 7}}, 1280, 720, std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SettingsStore store("");
+        for (const auto& [key, value] : c.stored) store.setInt(key, value);
+        const WindowGeometry g = restoreWindowGeometry(store, kTwoScreens);
+        EXPECT_EQ(g.width, c.width) << c.what;
+        EXPECT_EQ(g.height, c.height) << c.what;
+        EXPECT_EQ(g.x, c.x) << c.what;
+        EXPECT_EQ(g.y, c.y) << c.what;
+        EXPECT_EQ(g.fullscreen, c.fullscreen) << c.what;
+    }
+}
+
+TEST(WindowGeometry, AFullscreenWindowKeepsTheWindowedSizeForLater) {
+    SettingsStore store("");
+    storeWindowGeometry(store, {1100, 650, 30, 60, false});
+    storeWindowGeometry(store, {1920, 1080, 0, 0, true});
+    WindowGeometry g = restoreWindowGeometry(store, kTwoScreens);
+    EXPECT_TRUE(g.fullscreen);
+    EXPECT_EQ(g.width, 1100);
+    EXPECT_EQ(g.height, 650);
+    EXPECT_EQ(g.x, 30);
+    storeWindowGeometry(store, {g.width, g.height, g.x, g.y, false});
+    EXPECT_FALSE(restoreWindowGeometry(store, kTwoScreens).fullscreen);
+}

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Draws the application icon (a yellow bus seen from the front on a blue tile) at the sizes a
+desktop looks for, into packaging/icons/busline-SIZE.png.
+
+The 256-pixel picture is painted from shapes and each smaller one is an area average of it, so
+every size comes from the same drawing:  python3 tools/icons/make_icons.py [--out DIR]
+"""
+import argparse
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools", "sprites"))
+from make_hud_sprites import circle, polygon, rounded_rect, write_png  # noqa: E402
+
+SIZES = [16, 24, 32, 48, 64, 128, 256]
+BIG = 256
+SAMPLES = 3
+
+TILE_DARK = (18, 52, 110, 255)
+TILE = (30, 92, 178, 255)
+ROAD = (44, 48, 56, 255)
+STRIPE = (236, 236, 230, 255)
+BODY = (246, 190, 30, 255)
+BODY_SHADE = (214, 150, 18, 255)
+GLASS = (52, 78, 104, 255)
+GLASS_SHINE = (120, 160, 196, 150)
+SIGN = (24, 24, 28, 255)
+SIGN_TEXT = (255, 160, 40, 255)
+LAMP = (255, 250, 226, 255)
+TYRE = (22, 22, 26, 255)
+GRILLE = (60, 60, 66, 255)
+
+
+def shapes():
+    s = []
+    s.append((rounded_rect(4, 4, 252, 252, 46), TILE_DARK))
+    s.append((rounded_rect(4, 4, 252, 236, 46), TILE))
+    # the road the bus comes along, in perspective
+    s.append((polygon([(104, 150), (152, 150), (244, 252), (12, 252)]), ROAD))
+    s.append((polygon([(125, 200), (131, 200), (134, 252), (122, 252)]), STRIPE))
+    # wheels under the body
+    s.append((rounded_rect(60, 200, 92, 236, 8), TYRE))
+    s.append((rounded_rect(164, 200, 196, 236, 8), TYRE))
+    # the body, its lower band and roof
+    s.append((rounded_rect(48, 40, 208, 222, 22), BODY_SHADE))
+    s.append((rounded_rect(48, 36, 208, 214, 22), BODY))
+    s.append((rounded_rect(62, 48, 194, 70, 6), SIGN))
+    for i in range(5):
+        x = 82 + i * 20
+        s.append((rounded_rect(x, 55, x + 12, 63, 2), SIGN_TEXT))
+    s.append((rounded_rect(60, 78, 196, 148, 10), GLASS))
+    s.append((polygon([(70, 84), (118, 84), (90, 142), (70, 142)]), GLASS_SHINE))
+    s.append((rounded_rect(92, 170, 164, 196, 6), GRILLE))
+    s.append((circle(74, 182, 11), LAMP))
+    s.append((circle(182, 182, 11), LAMP))
+    return s
+
+
+def paint():
+    drawn = shapes()
+    step = 1.0 / SAMPLES
+    rows = []
+    for py in range(BIG):
+        row = []
+        for px in range(BIG):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    x, y = px + (sx + 0.5) * step, py + (sy + 0.5) * step
+                    r = g = b = a = 0.0
+                    for inside, (cr, cg, cb, ca) in drawn:
+                        if inside(x, y):
+                            k = ca / 255.0
+                            r, g, b = cr * k + r * (1 - k), cg * k + g * (1 - k), cb * k + b * (1 - k)
+                            a = k + a * (1 - k)
+                    acc[0] += r
+                    acc[1] += g
+                    acc[2] += b
+                    acc[3] += a
+            row.append(tuple(v / (SAMPLES * SAMPLES) for v in acc))
+        rows.append(row)
+    return rows  # premultiplied colour, alpha 0..1
+
+
+def scaled(big, size):
+    """Area average of the big picture onto size x size pixels."""
+    f = BIG / size
+    out = []
+    for y in range(size):
+        y0, y1 = y * f, (y + 1) * f
+        row = []
+        for x in range(size):
+            x0, x1 = x * f, (x + 1) * f
+            acc = [0.0, 0.0, 0.0, 0.0]
+            total = 0.0
+            for sy in range(int(y0), min(BIG, int(y1 + 0.999))):
+                wy = min(y1, sy + 1) - max(y0, sy)
+                for sx in range(int(x0), min(BIG, int(x1 + 0.999))):
+                    w = wy * (min(x1, sx + 1) - max(x0, sx))
+                    if w <= 0:
+                        continue
+                    p = big[sy][sx]
+                    for i in range(4):
+                        acc[i] += p[i] * w
+                    total += w
+            row.append(tuple(v / total for v in acc))
+        out.append(row)
+    return out
+
+
+def to_rgba(rows):
+    flat = []
+    for row in rows:
+        line = []
+        for r, g, b, a in row:
+            if a > 0:
+                line += [round(r / a), round(g / a), round(b / a), round(a * 255)]
+            else:
+                line += [0, 0, 0, 0]
+        flat.append(line)
+    return flat
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT, help="root to write packaging/icons/ under")
+    args = ap.parse_args()
+    folder = os.path.join(args.out, "packaging", "icons")
+    os.makedirs(folder, exist_ok=True)
+    big = paint()
+    for size in SIZES:
+        rows = big if size == BIG else scaled(big, size)
+        path = os.path.join(folder, f"busline-{size}.png")
+        write_png(path, size, size, to_rgba(rows))
+        print("wrote", path)
+
+
+if __name__ == "__main__":
+    main()
