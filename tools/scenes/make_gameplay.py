@@ -139,16 +139,16 @@ def hud_canvas():
     pause = {"id": "pauseButton", "name": "PauseButton",
              "components": [rect((-20, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/pause"},
                             {"type": "Button", "onClick": [call("pauseButtonClicked")]},
-                            {"type": "KeyControl", "keys": ["P", "Escape", "PadStart"], "mode": "click"}]}
+                            {"type": "KeyControl", "keys": ["P", "Escape", "PadStart"], "mode": "click", "action": "Pause"}]}
     scheme = {"id": "controlsButton", "name": "ControlsButton",
               "components": [rect((-112, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/control2"},
                              {"type": "Button", "onClick": [call("ControlSelectedButtonClicked")]},
-                             {"type": "KeyControl", "keys": ["C"], "mode": "click"}]}
+                             {"type": "KeyControl", "keys": ["C"], "mode": "click", "action": "SteeringScheme"}]}
     view = {"id": "cameraButton", "name": "CameraButton",
             "components": [rect((-204, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/camera"},
                            {"type": "Button", "onClick": [{"target": ref("mainCamera"), "component": "CamSmoothFollow",
                                                            "op": "changeCamera"}]},
-                           {"type": "KeyControl", "keys": ["V", "PadRightShoulder"], "mode": "click"}]}
+                           {"type": "KeyControl", "keys": ["V", "PadRightShoulder"], "mode": "click", "action": "CameraView"}]}
     top = (0.5, 1)
     parking = {"id": "parkingBar", "name": "ParkingBar",
                "components": [rect((0, -20), (360, 50), top), {"type": "Image", "color": PANEL}],

@@ -16,15 +16,18 @@ std::string lowered(std::string_view name) {
     return s;
 }
 
-// Keys that push the driving axes: arrows, WASD and the controller's d-pad.
+// The driving axes follow the bindable driving actions (arrows and WASD by default); the
+// controller's d-pad always pushes them too.
 struct AxisKeys {
     const char* axis;
-    const char* positive[3];
-    const char* negative[3];
+    const char* positiveAction;
+    const char* negativeAction;
+    const char* positivePad;
+    const char* negativePad;
 };
 constexpr AxisKeys kAxisKeys[] = {
-    {"horizontal", {"right", "d", "padright"}, {"left", "a", "padleft"}},
-    {"vertical", {"up", "w", "padup"}, {"down", "s", "paddown"}},
+    {"horizontal", "SteerRight", "SteerLeft", "padright", "padleft"},
+    {"vertical", "Accelerate", "Brake", "padup", "paddown"},
 };
 
 const AxisKeys* axisKeys(std::string_view loweredName) {
@@ -35,8 +38,17 @@ const AxisKeys* axisKeys(std::string_view loweredName) {
 
 }  // namespace
 
-Input::Input(World& world) : world_(world), lastInputFrame_(world.time().frameCount()) {
+Input::Input(World& world)
+    : world_(world), bindings_(&world.prefs()), lastInputFrame_(world.time().frameCount()) {
     for (const auto& a : kAxisKeys) axes_[a.axis] = {};
+    bindings_.declare("Accelerate", {"Up", "W", "PadA"});
+    bindings_.declare("Brake", {"Down", "S", "Space", "PadX"});
+    bindings_.declare("SteerLeft", {"Left", "A", "PadLeft"});
+    bindings_.declare("SteerRight", {"Right", "D", "PadRight"});
+}
+
+bool Input::anyKey(const std::vector<std::string>& names) const {
+    return std::any_of(names.begin(), names.end(), [this](const std::string& k) { return key(k); });
 }
 
 void Input::keyEvent(std::string_view name, bool down) {
@@ -110,16 +122,8 @@ float Input::keyAxis(std::string_view loweredName) const {
     const AxisKeys* a = axisKeys(loweredName);
     if (!a) return 0;
     float v = 0;
-    for (const char* k : a->positive)
-        if (key(k)) {
-            v += 1;
-            break;
-        }
-    for (const char* k : a->negative)
-        if (key(k)) {
-            v -= 1;
-            break;
-        }
+    if (key(a->positivePad) || anyKey(bindings_.keys(a->positiveAction))) v += 1;
+    if (key(a->negativePad) || anyKey(bindings_.keys(a->negativeAction))) v -= 1;
     return v;
 }
 

@@ -26,6 +26,7 @@
 // Events fed between frames belong to the next frame: keyDown() and keyUp() answer true for the
 // whole of that frame (from its physics steps to its drawing), and a key pressed and released
 // between the same two frames reads as down and up in that frame (a tap is never lost).
+#include "engine/input/key_bindings.h"
 #include "engine/math.h"
 #include "engine/world.h"
 
@@ -94,6 +95,10 @@ public:
 
     // Tuning of the driving axes (the usual desktop defaults).
     float deadZone = 0.19f;
+
+    // The player's key bindings (stored in the settings store).
+    KeyBindings& bindings() { return bindings_; }
+    const KeyBindings& bindings() const { return bindings_; }
     float sensitivity = 3.0f;
     float gravity = 3.0f;
 
@@ -114,7 +119,10 @@ private:
     float deadZoned(float v) const;
     const AxisState* axisState(std::string_view name) const;
 
+    bool anyKey(const std::vector<std::string>& names) const;
+
     World& world_;
+    KeyBindings bindings_;
     std::map<std::string, KeyState, std::less<>> keys_;  // by lower-case name
     std::map<std::string, AxisState, std::less<>> axes_;
     std::vector<PointerEvent> pointers_;

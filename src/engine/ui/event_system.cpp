@@ -245,7 +245,7 @@ void EventSystem::stepKeyControls() {
         if (!k || !k->isActiveAndEnabled()) continue;
         bool held = false, wentDown = false;
         std::vector<std::string_view> fresh;
-        for (const std::string& key : k->keys) {
+        for (const std::string& key : k->activeKeys()) {
             held = held || input_.key(key);
             if (input_.keyDown(key) &&
                 std::none_of(spent.begin(), spent.end(), [&](std::string_view s) { return equalsNoCase(s, key); }))

@@ -1,5 +1,6 @@
 #include "engine/ui/key_control.h"
 
+#include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui/event_system.h"
@@ -8,14 +9,22 @@
 namespace engine {
 
 void KeyControl::describe(TypeBuilder<KeyControl>& t) {
-    t.field("keys", &KeyControl::keys).field("mode", &KeyControl::mode);
+    t.field("keys", &KeyControl::keys).field("mode", &KeyControl::mode).field("action", &KeyControl::action);
 }
 BUSLINE_COMPONENT(KeyControl);
 
 void KeyControl::awake() {
     std::erase_if(keys, [](const std::string& k) { return k.empty(); });
-    if (keys.empty())
+    if (!action.empty()) world().system<Input>().bindings().declare(action, keys);
+    if (keys.empty() && action.empty())
         log::warn("KeyControl on '{}' has no keys; it does nothing", gameObject().path());
+}
+
+const std::vector<std::string>& KeyControl::activeKeys() {
+    if (action.empty()) return keys;
+    KeyBindings& b = world().system<Input>().bindings();
+    if (!b.declared(action)) b.declare(action, keys);
+    return b.keys(action);
 }
 
 void KeyControl::onEnable() {

@@ -6,7 +6,7 @@
 // button's pressed look) and the last of its keys going up releases it (pointer-up hooks, and a
 // button's click, as a finger lifted over it). "click": a key going down presses and releases at
 // once. The control must be active and, when it is a Button, interactable; whether another widget
-// covers it does not matter.
+// covers it does not matter. With an `action`, the keys are the player's bindings for it.
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/ref.h"
@@ -32,6 +32,12 @@ class KeyControl : public Component {
 public:
     std::vector<std::string> keys;
     KeyMode mode = KeyMode::Hold;
+    // A bindable action ("Accelerate", "Horn"...): the player's keys for it replace `keys`,
+    // which are its defaults (see KeyBindings).
+    std::string action;
+
+    // The keys in force now.
+    const std::vector<std::string>& activeKeys();
 
     bool holding() const { return static_cast<bool>(pressed_); }
 

@@ -202,8 +202,13 @@ TEST(BuslineExecutable, KilledRunsNeverDamageAFinishedSave) {
         SCOPED_TRACE(round);
         std::vector<std::string> args = scenarioArgs(dir, dir / "churn.jsonl");
         args.insert(args.begin(), BUSLINE_EXE);
+        const auto before = std::filesystem::last_write_time(dir / "prefs.json");
         ChildProcess child(args, dir / "stdout.txt", dir / "stderr.txt");
         ASSERT_TRUE(child.started());
+        // The kill lands at a random moment after this run's first save, however loaded the
+        // machine is (a slow start would otherwise be killed before it ever saved).
+        for (int i = 0; i < 400 && std::filesystem::last_write_time(dir / "prefs.json") == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         child.signal(SIGKILL);
         killed += child.wait() == 128 + SIGKILL;

@@ -1,0 +1,172 @@
+#include "engine/input/key_bindings.h"
+
+#include "engine/log.h"
+#include "engine/settings_store.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+namespace {
+
+bool sameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool holds(const std::vector<std::string>& keys, std::string_view key) {
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return sameKey(k, key); });
+}
+
+std::string joined(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const auto& k : keys) out += (out.empty() ? "" : ",") + k;
+    return out;
+}
+
+// The stored list, or nothing when it is not a sound list of key names.
+std::optional<std::vector<std::string>> parsed(std::string_view text) {
+    std::vector<std::string> keys;
+    size_t start = 0;
+    if (text.empty()) return keys;  // the player left the action without keys
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        std::string_view name = text.substr(start, comma - start);
+        if (!KeyBindings::isKeyName(name) || holds(keys, name)) return std::nullopt;
+        keys.emplace_back(name);
+        start = comma + 1;
+    }
+    if (keys.size() > KeyBindings::kMaxKeys) return std::nullopt;
+    return keys;
+}
+
+const std::vector<std::string> kNone;
+
+}  // namespace
+
+bool KeyBindings::isKeyName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7f && c != ',';
+    });
+}
+
+void KeyBindings::setStore(SettingsStore* store) {
+    store_ = store;
+    for (auto& [_, e] : entries_) e.cached.reset();
+}
+
+void KeyBindings::declare(std::string_view action, const std::vector<std::string>& defaults) {
+    if (action.empty() || find(action)) return;
+    Entry e;
+    for (const auto& k : defaults)
+        if (isKeyName(k) && !holds(e.defaults, k)) e.defaults.push_back(k);
+    entries_.emplace(std::string(action), std::move(e));
+}
+
+bool KeyBindings::declared(std::string_view action) const { return find(action) != nullptr; }
+
+std::vector<std::string> KeyBindings::actions() const {
+    std::vector<std::string> out;
+    for (const auto& [name, _] : entries_) out.push_back(name);
+    return out;
+}
+
+const KeyBindings::Entry* KeyBindings::find(std::string_view action) const {
+    auto it = entries_.find(action);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+KeyBindings::Entry* KeyBindings::find(std::string_view action) {
+    auto it = entries_.find(action);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>& KeyBindings::defaults(std::string_view action) const {
+    const Entry* e = find(action);
+    return e ? e->defaults : kNone;
+}
+
+const std::vector<std::string>& KeyBindings::keys(std::string_view action) const {
+    const Entry* e = find(action);
+    if (!e) return kNone;
+    if (!e->cached) {
+        e->cached = e->defaults;
+        const std::string key = storeKey(action);
+        if (store_ && store_->hasKey(key)) {
+            const std::string text = store_->getString(key, "\x01");
+            if (auto own = parsed(text)) {
+                e->cached = std::move(*own);
+            } else if (!e->warned) {
+                e->warned = true;
+                log::warn("settings: the keys stored for '{}' are not a list of key names; using {}",
+                          std::string(action), joined(e->defaults));
+            }
+        }
+    }
+    return *e->cached;
+}
+
+std::optional<std::string> KeyBindings::actionOf(std::string_view key) const {
+    for (const auto& [name, _] : entries_)
+        if (holds(keys(name), key)) return name;
+    return std::nullopt;
+}
+
+void KeyBindings::write(std::string_view action, Entry& e, const std::vector<std::string>& keys) {
+    e.cached = keys;
+    if (!store_) return;
+    if (keys == e.defaults)
+        store_->deleteKey(storeKey(action));
+    else
+        store_->setString(storeKey(action), joined(keys));
+}
+
+std::optional<KeyBindings::Conflict> KeyBindings::bind(std::string_view action, size_t slot,
+                                                       std::string_view key, bool takeOver, bool* refused) {
+    if (refused) *refused = true;
+    Entry* e = find(action);
+    if (!e || !isKeyName(key)) {
+        log::warn("key bindings: cannot bind '{}' to '{}'", std::string(key), std::string(action));
+        return std::nullopt;
+    }
+    if (auto other = actionOf(key); other && *other != action) {
+        if (!takeOver) return Conflict{*other, std::string(key)};
+        Entry* o = find(*other);
+        std::vector<std::string> left = keys(*other);
+        std::erase_if(left, [&](const std::string& k) { return sameKey(k, key); });
+        write(*other, *o, left);
+    }
+    std::vector<std::string> now = keys(action);
+    std::erase_if(now, [&](const std::string& k) { return sameKey(k, key); });
+    if (slot < now.size())
+        now[slot] = std::string(key);
+    else if (now.size() < kMaxKeys)
+        now.emplace_back(key);
+    else
+        now.back() = std::string(key);
+    write(action, *e, now);
+    if (refused) *refused = false;
+    return std::nullopt;
+}
+
+void KeyBindings::unbind(std::string_view action, size_t slot) {
+    Entry* e = find(action);
+    if (!e) return;
+    std::vector<std::string> now = keys(action);
+    if (slot >= now.size()) return;
+    now.erase(now.begin() + std::ptrdiff_t(slot));
+    write(action, *e, now);
+}
+
+void KeyBindings::reset(std::string_view action) {
+    if (Entry* e = find(action)) write(action, *e, e->defaults);
+}
+
+void KeyBindings::resetAll() {
+    for (auto& [name, e] : entries_) write(name, e, e.defaults);
+}
+
+}  // namespace engine
