@@ -85,6 +85,7 @@ const std::set<std::string> kMayStayEmpty = {
     "SteeringWheel.rectT",            // taken from its UI_Element at start
     "PointerHooks.onDrag",            // pedals and turn buttons are pressed, never dragged
     "PathFollower.onComplete",        // passengers stop at the end of their walk; walkers turn back
+    "MoveWheels.WheelsThatSteer",     // a third axle does not steer
 };
 
 TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {
