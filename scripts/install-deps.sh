@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libfontconfig1-dev libstb-dev
   fonts-wqy-microhei
   googletest libgtest-dev libbenchmark-dev
+  libdbus-1-dev dbus-daemon
   xvfb xauth libgl1-mesa-dri python3
   appstream desktop-file-utils dpkg-dev
 )

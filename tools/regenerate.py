@@ -26,6 +26,7 @@ GENERATORS = [
     "tools/menu/make_menu.py",
     "tools/sprites/make_hud_sprites.py",
     "tools/sprites/make_gameplay_sprites.py",
+    "tools/sprites/make_extras_sprites.py",
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
     "tools/icons/make_icons.py",
@@ -34,6 +35,7 @@ GENERATORS = [
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/materials/fleet_*.json",
                   "assets/models/fleet_*.json", "assets/templates/fleet_bus*.json",
                   "assets/sprites/hud/*.png", "assets/sprites/gameplay/*.png",
+                  "assets/sprites/extras/*.png",
                   "packaging/icons/*.png"]
 
 

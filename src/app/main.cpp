@@ -4,6 +4,7 @@
 #include "engine/app_options.h"
 #include "engine/log.h"
 #include "engine/native/desktop_native.h"
+#include "engine/platform/platform_services.h"
 #include "engine/player.h"
 #include "engine/registry.h"
 #include "engine/registry_dump.h"
@@ -53,6 +54,8 @@ int run(const engine::AppOptions& opts) {
         // The desktop has no phone layer: the stand-in answers the publisher bridge from the start,
         // for scripts that load a scene directly as much as for a boot.
         engine::DesktopNative::install(world);
+        // Reminders kept from the last run come back, and those due show on the desktop.
+        engine::platform::attach(world);
         int fps = int(opts.getInt("fps", 60));
         const engine::Player* window = engine::windowedPlayer();
         if (!opts.has("headless") && window) {

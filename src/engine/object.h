@@ -98,6 +98,8 @@ public:
     const Transform& transform() const { return transform_; }
     World& world() const { return *world_; }
     GameObject* parent() const { return parent_; }
+    // Marked to survive scene loads (World::dontDestroyOnLoad).
+    bool isPersistent() const { return persistent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     // Path from the root: "Root/Child/Grandchild".
     std::string path() const;

@@ -19,6 +19,7 @@ SCENE = "assets/scenes/MainMenu.json"
 sys.path.insert(0, str(ROOT / "tools"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
+import daily_rewards  # noqa: E402
 
 LEVELS = 25
 GRID_COLUMNS = 5
@@ -103,6 +104,7 @@ def home_panel():
                        labelled("Career", "职业模式", 34)),
                 button("FreeDrive", (0, -110), (340, 90), call("ShowWeathers"),
                        labelled("Free drive", "自由驾驶", 34)),
+                daily_rewards.open_button((30, -30)),
             ]}
 
 
@@ -162,6 +164,7 @@ def scene():
                  home_panel(),
                  level_panel(),
                  weather_panel(),
+                 *daily_rewards.nodes(cash_text={"ref": "cash", "component": "Text"}),
              ]},
             {"id": "click", "name": "ClickSound",
              "components": [{"type": "AudioSource", "clip": "button_click", "playOnAwake": False}]},

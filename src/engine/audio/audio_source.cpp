@@ -22,6 +22,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .property("loop", &AudioSource::loop, &AudioSource::setLoop)
         .property("mute", &AudioSource::mute, &AudioSource::setMute)
+        .property("group", &AudioSource::group, &AudioSource::setGroup)
         .property("volume", &AudioSource::volume, &AudioSource::setVolume)
         .property("pitch", &AudioSource::pitch, &AudioSource::setPitch)
         .property("time", &AudioSource::time, &AudioSource::setTime)
@@ -32,6 +33,19 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .op("UnPause", &AudioSource::UnPause);
 }
 BUSLINE_COMPONENT(AudioSource);
+
+void AudioSource::setGroup(AudioGroup g) {
+    if (group_ == g) return;
+    group_ = g;
+    notifyChanged();
+}
+
+float AudioSource::groupVolume() const {
+    auto* audio = world().findSystem<AudioSystem>();
+    return audio ? audio->groupVolume(group_) : 1.0f;
+}
+
+float AudioSource::heardVolume() const { return mute_ ? 0.0f : volume_ * groupVolume(); }
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) {

@@ -6,10 +6,21 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/component.h"
 #include "engine/registry.h"
+#include "engine/render/named_enum.h"
 
 #include <vector>
 
 namespace engine {
+
+// Which of the player's two volume settings a source follows.
+enum class AudioGroup { Sound, Music };
+template <>
+struct EnumNames<AudioGroup> {
+    static constexpr std::pair<AudioGroup, const char*> list[] = {{AudioGroup::Sound, "sound"},
+                                                                  {AudioGroup::Music, "music"}};
+};
+template <>
+struct FieldCodec<AudioGroup> : NamedEnumCodec<AudioGroup> {};
 
 class AudioSource : public Component {
 public:
@@ -39,6 +50,12 @@ public:
     void setLoop(bool l);
     bool mute() const { return mute_; }
     void setMute(bool m);
+    AudioGroup group() const { return group_; }
+    void setGroup(AudioGroup g);
+    // The volume the speakers should play it at: its own times its group's (0 when muted),
+    // before the listener's.
+    float heardVolume() const;
+    float groupVolume() const;
     // One-shots still sounding (their length in game time, headless or not).
     int oneShotsPlaying() const { return int(oneShotEnds_.size()); }
 
@@ -60,6 +77,7 @@ private:
     float volume_ = 1.0f;
     bool loop_ = false;
     bool mute_ = false;
+    AudioGroup group_ = AudioGroup::Sound;
     float pitch_ = 1.0f;
     bool playing_ = false;
     bool paused_ = false;

@@ -2,12 +2,45 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
+#include "engine/log.h"
+#include "engine/settings_store.h"
 #include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+namespace {
+constexpr const char* kMusicVolume = "MusicVolume";
+constexpr const char* kSoundVolume = "SoundVolume";
+
+float storedVolume(const SettingsStore& prefs, const char* key) {
+    if (!prefs.hasKey(key)) return 1.0f;
+    const float v = prefs.getFloat(key, -1.0f);
+    if (!std::isfinite(v) || v < 0.0f || v > 1.0f) {
+        log::warn("settings: '{}' is not a volume from 0 to 1; playing at full volume", key);
+        return 1.0f;
+    }
+    return v;
+}
+}  // namespace
+
+AudioSystem::AudioSystem(World& world)
+    : world_(world),
+      musicVolume_(storedVolume(world.prefs(), kMusicVolume)),
+      soundVolume_(storedVolume(world.prefs(), kSoundVolume)) {}
+
+void AudioSystem::setGroupVolume(AudioGroup g, float v) {
+    v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+    float& current = g == AudioGroup::Music ? musicVolume_ : soundVolume_;
+    world_.prefs().setFloat(g == AudioGroup::Music ? kMusicVolume : kSoundVolume, v);
+    if (current == v) return;
+    current = v;
+    if (!output_) return;
+    for (AudioSource* s : sources())
+        if (s->group() == g) output_->changed(*s);
+}
 
 void AudioSystem::setOutput(AudioOutput* output) {
     output_ = output;

@@ -3,6 +3,7 @@
 // (an AudioOutput, when the player has one) what changed. The backend finds the sources that are
 // playing through `sources()`.
 #include "engine/audio/audio_output.h"
+#include "engine/audio/audio_source.h"
 #include "engine/ref.h"
 #include "engine/world.h"
 
@@ -15,13 +16,17 @@ class AudioSource;
 class AudioSystem : public WorldSystem {
 public:
     static constexpr int kOrder = system_order::kAudio;
-    explicit AudioSystem(World& world) : world_(world) {}
+    explicit AudioSystem(World& world);
 
     // Not owned; null to unplug. The backend is told about sources already playing.
     void setOutput(AudioOutput* output);
     AudioOutput* output() const { return output_; }
 
     float listenerVolume() const { return listenerVolume_; }
+    // The player's music and sound volumes, 0..1, kept in the settings store as "MusicVolume" and
+    // "SoundVolume" (floats; a value that is not a number in 0..1 is reported and read as 1).
+    float groupVolume(AudioGroup g) const { return g == AudioGroup::Music ? musicVolume_ : soundVolume_; }
+    void setGroupVolume(AudioGroup g, float v);
     // What the speakers get: the listener volume, or nothing while the window has lost focus.
     float heardVolume() const;
     void setListenerVolume(float v);
@@ -39,6 +44,8 @@ private:
     AudioOutput* output_ = nullptr;
     float listenerVolume_ = 1.0f;
     bool focusMuted_ = false;
+    float musicVolume_ = 1.0f;
+    float soundVolume_ = 1.0f;
     std::vector<Ref<AudioSource>> sources_;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/input/input.h"
 
 #include "engine/log.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,10 @@
 namespace engine {
 
 namespace {
+
+constexpr const char* kDeadZoneKey = "PadDeadZone";
+constexpr float kMaxDeadZone = 0.9f;
+constexpr float kDefaultDeadZone = 0.19f;
 
 std::string lowered(std::string_view name) {
     std::string s(name);
@@ -45,6 +51,19 @@ Input::Input(World& world)
     bindings_.declare("Brake", {"Down", "S", "Space", "PadX"});
     bindings_.declare("SteerLeft", {"Left", "A", "PadLeft"});
     bindings_.declare("SteerRight", {"Right", "D", "PadRight"});
+    if (world.prefs().hasKey(kDeadZoneKey)) {
+        const float v = world.prefs().getFloat(kDeadZoneKey, -1.0f);
+        if (std::isfinite(v) && v >= 0.0f && v <= kMaxDeadZone)
+            deadZone = v;
+        else
+            log::warn("settings: '{}' is not a dead zone from 0 to {}; using {}", kDeadZoneKey, kMaxDeadZone,
+                      kDefaultDeadZone);
+    }
+}
+
+void Input::setDeadZone(float v) {
+    deadZone = std::isfinite(v) ? std::clamp(v, 0.0f, kMaxDeadZone) : kDefaultDeadZone;
+    world_.prefs().setFloat(kDeadZoneKey, deadZone);
 }
 
 bool Input::anyKey(const std::vector<std::string>& names) const {

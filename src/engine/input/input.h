@@ -93,8 +93,10 @@ public:
     // takes them. Events nobody took by the following frame are dropped.
     std::vector<PointerEvent> takePointerEvents();
 
-    // Tuning of the driving axes (the usual desktop defaults).
+    // Tuning of the driving axes (the usual desktop defaults). The stick's dead zone is the
+    // player's "PadDeadZone" (a float from 0 to 0.9) when one is stored.
     float deadZone = 0.19f;
+    void setDeadZone(float v);  // clamped to 0..0.9, and stored
 
     // The player's key bindings (stored in the settings store).
     KeyBindings& bindings() { return bindings_; }

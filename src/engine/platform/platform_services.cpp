@@ -1,11 +1,18 @@
 #include "engine/platform/platform_services.h"
 
 #include "engine/log.h"
+#include "engine/platform/desktop_notifier.h"
+#include "engine/platform/wall_clock.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+
+#include <nlohmann/json.hpp>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 
 extern char** environ;
@@ -15,6 +22,60 @@ namespace {
 
 Sink* gSink = nullptr;
 std::vector<Reminder> gReminders;
+std::vector<std::string> gShown;
+std::string gBusAddress;
+std::unique_ptr<DesktopNotifier> gNotifier;
+// The store the reminders not yet due are kept in, while a world is attached.
+SettingsStore* gStore = nullptr;
+World* gAttached = nullptr;
+
+constexpr const char* kPendingKey = "PendingReminders";
+
+void keep() {
+    if (!gStore) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const Reminder& r : gReminders)
+        list.push_back({{"id", r.id}, {"title", r.title}, {"body", r.body},
+                        {"due", r.dueUnixSeconds}, {"sound", r.sound}, {"data", r.data}});
+    if (gReminders.empty()) gStore->deleteKey(kPendingKey);
+    else gStore->setString(kPendingKey, list.dump());
+}
+
+void show(const Reminder& r) {
+    const std::string line = std::to_string(r.id) + ": " + r.title + ": " + r.body;
+    gShown.push_back(line);
+    log::info("reminder {} is due: {} ({})", r.id, r.title, r.data);
+    if (gSink) {
+        gSink->notifications.push_back(line);
+        return;
+    }
+    if (!gNotifier) gNotifier = std::make_unique<DesktopNotifier>(gBusAddress);
+    Notification n;
+    n.title = r.title;
+    n.body = r.body;
+    n.sound = r.sound;
+    gNotifier->notify(n);
+}
+
+// Steps the reminders with the world's frames.
+class ReminderPump : public WorldSystem {
+public:
+    static constexpr int kOrder = system_order::kDevice;
+    explicit ReminderPump(World& world) : world_(world) {}
+    ~ReminderPump() override {
+        if (gAttached == &world_) {
+            gAttached = nullptr;
+            gStore = nullptr;
+        }
+    }
+    void animate(float) override {
+        const DateTime now = world_.system<WallClock>().now();
+        deliverDueReminders(now.ticks / DateTime::kTicksPerSecond);
+    }
+
+private:
+    World& world_;
+};
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -80,17 +141,82 @@ bool openUrl(std::string_view url) {
     return spawnOpener(std::string(url));
 }
 
-void scheduleReminder(const Reminder& reminder) {
-    cancelReminder(reminder.id);
+bool scheduleReminder(const Reminder& reminder) {
+    if (reminder.title.empty() && reminder.body.empty()) {
+        log::warn("reminder {} has neither a title nor a text; it is not scheduled", reminder.id);
+        return false;
+    }
+    std::erase_if(gReminders, [&](const Reminder& r) { return r.id == reminder.id; });
     gReminders.push_back(reminder);
-    log::info("reminder {} due at {}", reminder.id, reminder.dueUnixSeconds);
+    log::info("reminder {} due at {}", reminder.id,
+              formatRoundTrip(DateTime{reminder.dueUnixSeconds * DateTime::kTicksPerSecond, 0}));
+    keep();
+    return true;
 }
 
 void cancelReminder(int id) {
-    std::erase_if(gReminders, [id](const Reminder& r) { return r.id == id; });
+    if (std::erase_if(gReminders, [id](const Reminder& r) { return r.id == id; }) > 0) keep();
 }
 
 std::vector<Reminder> pendingReminders() { return gReminders; }
+
+std::vector<std::string> shownNotifications() { return gShown; }
+
+void deliverDueReminders(std::int64_t now) {
+    std::vector<Reminder> due;
+    for (const Reminder& r : gReminders)
+        if (r.dueUnixSeconds <= now) due.push_back(r);
+    if (due.empty()) return;
+    std::erase_if(gReminders, [now](const Reminder& r) { return r.dueUnixSeconds <= now; });
+    keep();
+    for (const Reminder& r : due) show(r);
+}
+
+void useNotificationBus(std::string address) {
+    gBusAddress = std::move(address);
+    gNotifier.reset();
+}
+
+void attach(World& world) {
+    gAttached = &world;
+    gStore = &world.prefs();
+    world.system<ReminderPump>();
+    const std::string kept = gStore->getString(kPendingKey, "");
+    if (kept.empty()) return;
+    const int64_t now = world.system<WallClock>().now().ticks / DateTime::kTicksPerSecond;
+    nlohmann::json list = nlohmann::json::parse(kept, nullptr, false);
+    if (!list.is_array()) {
+        log::warn("the stored reminders cannot be read; they are dropped");
+        gStore->deleteKey(kPendingKey);
+        return;
+    }
+    for (const nlohmann::json& e : list) {
+        Reminder r;
+        if (!e.is_object() || !e.value("id", nlohmann::json()).is_number_integer() ||
+            !e.value("due", nlohmann::json()).is_number_integer()) {
+            log::warn("a stored reminder is malformed and dropped: {}", e.dump().substr(0, 200));
+            continue;
+        }
+        r.id = e["id"].get<int>();
+        r.dueUnixSeconds = e["due"].get<int64_t>();
+        auto text = [&](const char* key) {
+            auto it = e.find(key);
+            return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        r.title = text("title");
+        r.body = text("body");
+        r.data = text("data");
+        auto sound = e.find("sound");
+        r.sound = sound == e.end() || !sound->is_boolean() || sound->get<bool>();
+        if (r.dueUnixSeconds <= now) {
+            log::info("reminder {} fell due while the game was closed; it is dropped", r.id);
+            continue;
+        }
+        std::erase_if(gReminders, [&](const Reminder& o) { return o.id == r.id; });
+        gReminders.push_back(r);
+    }
+    keep();
+}
 
 void analyticsEvent(std::string_view name, std::string_view detail) {
     if (detail.empty()) log::info("analytics: {}", std::string(name));

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace engine::platform {
 
 // Whether `url` may be opened: an absolute http or https address of printable ASCII.
@@ -26,19 +30,36 @@ struct Reminder {
     std::string title;
     std::string body;
     std::int64_t dueUnixSeconds = 0;  // wall-clock time it falls due
+    bool sound = true;
+    std::string data;                 // the scheduler's own note, kept with it and logged
 };
 
-// Schedules a reminder, replacing any with the same id. Reminders due while the game runs are
-// shown as desktop notifications; the rest are kept for the next start by whoever owns them.
-void scheduleReminder(const Reminder& reminder);
+// Schedules a reminder, replacing any with the same id; false (logged) when it has no title and
+// no body. A reminder that falls due while the game runs is shown as a desktop notification (or
+// recorded in the sink); those not yet due when the game ends are kept in the settings store of
+// the world given to attach() and scheduled again at the next start.
+bool scheduleReminder(const Reminder& reminder);
 void cancelReminder(int id);
 std::vector<Reminder> pendingReminders();
+// What was shown, "id: title: body", in order, this run.
+std::vector<std::string> shownNotifications();
+
+// Ties the reminders to `world`: those kept in its settings store ("PendingReminders") are
+// scheduled again (any that fell due while the game was not running are dropped, with a log
+// line), and every frame the due ones are shown, by the world's wall clock. The desktop player
+// and the scenario runner call it once for their world.
+void attach(World& world);
+// Shows every reminder due at `nowUnixSeconds` (attach() does this every frame).
+void deliverDueReminders(std::int64_t nowUnixSeconds);
+// The session bus the notifications go to; empty: DBUS_SESSION_BUS_ADDRESS (tests use a private bus).
+void useNotificationBus(std::string address);
 
 // An analytics event: written to the log, nothing else.
 void analyticsEvent(std::string_view name, std::string_view detail = {});
 
 // What the services were asked to do, in order, for tests and scenarios. The opener is
-// replaced while a sink is set: addresses are recorded, not opened.
+// replaced while a sink is set: addresses are recorded, not opened, and notifications are
+// recorded, not sent to the desktop.
 struct Sink {
     std::vector<std::string> openedUrls;
     std::vector<std::string> notifications;  // "id: title: body"

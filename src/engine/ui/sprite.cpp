@@ -118,6 +118,16 @@ Sprite Sprite::loadResource(std::string_view path, World* world) {
     return make(path, assetsOf(world) / "resources", "picture resource");
 }
 
+Sprite Sprite::renderTarget(std::string_view name) {
+    if (name.empty()) return {};
+    auto d = std::make_shared<Data>();
+    d->path = std::string(name);
+    d->name = d->path;
+    Sprite s;
+    s.data_ = std::move(d);
+    return s;
+}
+
 const std::string& Sprite::name() const {
     return data_ ? data_->name : kEmpty;
 }

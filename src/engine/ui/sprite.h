@@ -27,6 +27,9 @@ public:
     static Sprite load(std::string_view path, World* world = nullptr);
     // A picture under assets/resources/, for pictures that game code loads by resource path.
     static Sprite loadResource(std::string_view path, World* world = nullptr);
+    // The picture a camera renders into its `targetTexture` of that name (the mini-map): it has
+    // no file, and the renderer draws the camera's texture.
+    static Sprite renderTarget(std::string_view name);
 
     bool empty() const { return !data_; }
     explicit operator bool() const { return !empty(); }

@@ -110,7 +110,7 @@ void SoundOutput::halt(int ch) {
 }
 
 void SoundOutput::applyVolume(int ch, const AudioSource& s) {
-    float v = s.mute() ? 0.0f : std::clamp(s.volume() * listenerVolume_, 0.0f, 1.0f);
+    float v = std::clamp(s.heardVolume() * listenerVolume_, 0.0f, 1.0f);
     Mix_Volume(ch, int(std::lround(v * MIX_MAX_VOLUME)));
 }
 
@@ -170,7 +170,7 @@ void SoundOutput::oneShot(const AudioSource& source, const AudioClip& clip, floa
         return;
     }
     // The volume first, so the sound's first samples are not heard at the last one's.
-    float v = source.mute() ? 0.0f : std::clamp(volume * listenerVolume_, 0.0f, 1.0f);
+    float v = source.mute() ? 0.0f : std::clamp(volume * source.groupVolume() * listenerVolume_, 0.0f, 1.0f);
     Mix_Volume(ch, int(std::lround(v * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(ch, c, 0) < 0) log::warn("sound {}: {}", clip.name(), Mix_GetError());
 }

@@ -8,6 +8,7 @@
 #include "engine/json_io.h"
 #include "engine/object.h"
 #include "engine/render/scratch_assets.h"
+#include "engine/settings_store.h"
 #include "engine/world.h"
 
 #include <gtest/gtest.h>
@@ -259,4 +260,53 @@ TEST_F(Sounds, AWindowInTheBackgroundIsSilentAndComesBackAtItsVolume) {
     audio.setOutput(nullptr);
     EXPECT_EQ(out.heard, (std::vector<float>{1.0f, 0.8f, 0.0f, 0.0f, 0.6f}));
     EXPECT_EQ(audio.listenerVolume(), 0.6f);
+}
+
+TEST(AudioVolumes, MusicAndSoundFollowTheirOwnStoredVolumes) {
+    struct Case {
+        const char* what;
+        std::optional<float> music, sound;
+        float heardMusic, heardSound;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, 1.0f, 1.0f},
+        {"both set", 0.25f, 0.5f, 0.25f, 0.5f},
+        {"silent music", 0.0f, 1.0f, 0.0f, 1.0f},
+        {"out of range", 1.5f, -0.5f, 1.0f, 1.0f},
+        {"not a number", std::nanf(""), 0.75f, 1.0f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SettingsStore store("");
+        // NaN cannot be stored as a float; a hand-edited file could hold a string instead.
+        if (c.music) {
+            if (std::isnan(*c.music)) store.setString("MusicVolume", "loud");
+            else store.setFloat("MusicVolume", *c.music);
+        }
+        if (c.sound) store.setFloat("SoundVolume", *c.sound);
+        World w(WorldOptions{.prefs = &store});
+        GameObject* o = w.createObject("Jingle");
+        auto* music = o->addComponent<AudioSource>();
+        music->setGroup(AudioGroup::Music);
+        music->setVolume(1.0f);
+        auto* click = w.createObject("Click")->addComponent<AudioSource>();
+        EXPECT_FLOAT_EQ(music->heardVolume(), c.heardMusic) << c.what;
+        EXPECT_FLOAT_EQ(click->heardVolume(), c.heardSound) << c.what;
+    }
+    SettingsStore store("");
+    World w(WorldOptions{.prefs = &store});
+    RecordingOutput out;
+    AudioSystem& audio = w.system<AudioSystem>();
+    auto* jingle = w.createObject("Jingle")->addComponent<AudioSource>();
+    jingle->playOnAwake = false;
+    jingle->setGroup(AudioGroup::Music);
+    jingle->setVolume(0.8f);
+    audio.setOutput(&out);
+    out.calls.clear();
+    audio.setGroupVolume(AudioGroup::Music, 0.5f);
+    EXPECT_FLOAT_EQ(jingle->heardVolume(), 0.4f);
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"changed Jingle"})) << "the speakers hear the change at once";
+    EXPECT_FLOAT_EQ(store.getFloat("MusicVolume"), 0.5f);
+    audio.setGroupVolume(AudioGroup::Sound, 0.3f);
+    EXPECT_EQ(out.calls.size(), 1u) << "a sound volume leaves the music alone";
+    audio.setOutput(nullptr);
 }

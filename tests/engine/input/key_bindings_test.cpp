@@ -114,3 +114,19 @@ TEST(InputBindings, TheDrivingAxesFollowTheBoundKeysAndSurviveARestart) {
     std::filesystem::remove(file);
     std::filesystem::remove(file.string() + ".bak");
 }
+
+TEST(InputBindings, TheStoredDeadZoneIsUsedWhenItIsOne) {
+    const std::pair<const char*, float> cases[] = {{"0.3", 0.3f}, {"0.95", 0.19f}, {"-1", 0.19f}, {"text", 0.19f}};
+    for (const auto& [stored, want] : cases) {
+        SettingsStore store("");
+        if (std::string(stored) == "text") store.setString("PadDeadZone", "wide");
+        else store.setFloat("PadDeadZone", std::stof(stored));
+        World w(WorldOptions{.prefs = &store});
+        EXPECT_FLOAT_EQ(w.system<Input>().deadZone, want) << stored;
+    }
+    SettingsStore store("");
+    World w(WorldOptions{.prefs = &store});
+    w.system<Input>().setDeadZone(2.0f);
+    EXPECT_FLOAT_EQ(w.system<Input>().deadZone, 0.9f);
+    EXPECT_FLOAT_EQ(store.getFloat("PadDeadZone"), 0.9f);
+}
