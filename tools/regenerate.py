@@ -22,6 +22,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 GENERATORS = [
     "tools/military/make_army_truck.py",
     "tools/world/make_world.py",
+    "tools/bus/make_fleet.py",
     "tools/scenes/make_gameplay.py",
     "tools/menu/make_menu.py",
     "tools/sprites/make_hud_sprites.py",
@@ -35,10 +36,12 @@ GENERATORS = [
     "tools/icons/make_icons.py",
 ]
 # Places that hold nothing but generated files.
-GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
-                  "assets/sprites/gameplay/*.png", "assets/sprites/extras/*.png",
-                  "assets/sprites/dash/*.png", "assets/materials/lamp_*.json",
-                  "assets/animations/dash_panel/*.json", "packaging/icons/*.png"]
+GENERATED_ONLY = ["assets/materials/world_*.json", "assets/materials/fleet_*.json",
+                  "assets/models/fleet_*.json", "assets/templates/fleet_bus*.json",
+                  "assets/sprites/hud/*.png", "assets/sprites/gameplay/*.png",
+                  "assets/sprites/extras/*.png", "assets/sprites/dash/*.png",
+                  "assets/materials/lamp_*.json", "assets/animations/dash_panel/*.json",
+                  "packaging/icons/*.png"]
 
 
 def run_all(out):

@@ -142,6 +142,8 @@ class Registry:
         if f["reference"]:
             if kind == "OpBinding":
                 self._binding(v, where, out)
+            elif kind == "VehicleWheel":
+                self._vehicle_wheel(v, where, out)
             elif v is not None:
                 self._reference(v, where, out)
             return
@@ -173,6 +175,22 @@ class Registry:
         comp = v.get("component")
         if comp is not None and comp not in self.types:
             out.append(f"{where}: unknown component type '{comp}'")
+
+    def _vehicle_wheel(self, v, where, out):
+        """A vehicle's wheel: {"collider": REF, "visual": REF, "steer", "drive", "handbrake"}."""
+        if not isinstance(v, dict) or "collider" not in v:
+            out.append(f"{where}: a wheel is {{\"collider\": REF, \"visual\": REF, \"steer\": bool, "
+                       f"\"drive\": bool, \"handbrake\": bool}}")
+            return
+        for key, value in v.items():
+            if key in ("collider", "visual"):
+                if value is not None:
+                    self._reference(value, f"{where} {key}", out)
+            elif key in ("steer", "drive", "handbrake"):
+                if not isinstance(value, bool):
+                    out.append(f"{where}: '{key}' expected true or false")
+            else:
+                out.append(f"{where}: unknown wheel key '{key}'")
 
     def _binding(self, v, where, out):
         if not isinstance(v, dict):

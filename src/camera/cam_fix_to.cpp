@@ -1,6 +1,6 @@
 #include "camera/cam_fix_to.h"
 
-#include "core/pref_keys.h"
+#include "core/bus_model.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/settings_store.h"
@@ -14,8 +14,8 @@ void CamFixTo::describe(engine::TypeBuilder<CamFixTo>& t) {
 BUSLINE_COMPONENT(CamFixTo);
 
 void CamFixTo::awake() {
-    const int model = world().prefs().getInt(PrefKeys::SelectedBus, 1);
-    const bool firstCab = model == 1 || model == 3;
+    const int model = BusModel::selected(world().prefs());
+    const bool firstCab = BusModel::firstCab(model);
     target = firstCab ? Pos : Pos1;
     if (!target)
         engine::log::warn(

@@ -1,7 +1,8 @@
 #pragma once
 // The mounted view: the camera sits at a mount point on the bus and turns with it. Bus models 1
 // and 3 share one cab layout (mount `Pos`), the others a second one (mount `Pos1`); the choice is
-// made once, from "Selected Bus", when the camera object is created.
+// made once, from "Selected Bus", when the camera object is created; a stored number that is no
+// model counts as model 1, whose body the bus then shows.
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/registry.h"

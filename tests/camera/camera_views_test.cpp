@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(CamFixTo, MountByModel,
                          ::testing::Values(MountCase{1, "CabA"}, MountCase{2, "CabB"},
                                            MountCase{3, "CabA"}, MountCase{4, "CabB"},
                                            MountCase{5, "CabB"}, MountCase{6, "CabB"},
-                                           MountCase{std::nullopt, "CabA"}));
+                                           MountCase{std::nullopt, "CabA"},
+                                           // no model: model 1's body shows, so its cab's mount
+                                           MountCase{0, "CabA"}, MountCase{9, "CabA"}));
 
 // Chase → mounted → chase; the orbit view is off after either press, and with neither view
 // enabled the button does nothing.

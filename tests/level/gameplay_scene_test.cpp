@@ -90,6 +90,7 @@ const std::set<std::string> kMayStayEmpty = {
     "BusStandardInput.vehicleController",  // its own object's, taken when it wakes
     "GameplayScript.levelVehicle",    // empty entries: those levels are driven in the bus
     "SwitchToTruck.playerDot",        // the scene has no mini-map
+    "MoveWheels.WheelsThatSteer",     // a third axle does not steer
 };
 
 TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {

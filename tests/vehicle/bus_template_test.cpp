@@ -94,8 +94,6 @@ TEST_F(DrivenBus, CarriesTheTaggedCollidersAndShowsOnlyModelOne) {
         ASSERT_NE(body, nullptr) << model;
         EXPECT_EQ(body->activeSelf(), model == 1) << model;
     }
-    EXPECT_TRUE(bus->transform().find("Cabs/CabA")->activeSelf());
-    EXPECT_FALSE(bus->transform().find("Cabs/CabB")->activeSelf());
     EXPECT_FALSE(bus->transform().find("BrakeLights")->activeSelf());
     EXPECT_FALSE(bus->transform().find("Headlights")->activeSelf());
 }

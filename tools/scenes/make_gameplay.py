@@ -697,8 +697,8 @@ def main():
         {"template": "bus", "id": "bus", "position": spawn_position(args.out, first_spawn["spawn"]),
          "overrides": bus_overrides,
          "children": [{"name": "CameraMounts", "children": [
-             {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [6, 0, 0]},
-             {"id": "mountB", "name": "CabB", "position": [-0.75, 2.85, 4.2], "rotation": [6, 0, 0]}]},
+             {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [13, 0, 0]},
+             {"id": "mountB", "name": "CabB", "position": [-0.75, 2.3, 4.3], "rotation": [10, 0, 0]}]},
              arrow_rig(table), cut_scene_bus(), lamps.rig(), seated.soldiers(table, group_node)],
          # The bump against anything tagged "hurdle", and the roll guard of a hard turn.
          "components": [{"type": "Colliding"}, {"type": "safeTurn"}]},

@@ -1,0 +1,41 @@
+#pragma once
+// The bus model the player chose in the showroom ("Selected Bus", 1 to 6) picks which of the
+// driven bus's body variants shows; the others stay hidden. FinalSelectedBus knows any number of
+// variants (entry k for model k + 1); SelectedBus is the older selector for three models with
+// their two collider sets. Model 3 has no driver figure and no indicator lamps on its body.
+//
+// A stored number outside 1 .. the number of variants shows no variant, which would leave the
+// player driving an invisible bus; such a number is reported and model 1 is shown instead.
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+
+#include <vector>
+
+class FinalSelectedBus : public engine::Component {
+  public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    std::vector<ObjectRef> buses;
+    ObjectRef Driver;
+    ObjectRef Indicators;
+    int busNumber = 1;
+
+    void start() override;
+    static void describe(engine::TypeBuilder<FinalSelectedBus>& t);
+};
+
+class SelectedBus : public engine::Component {
+  public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    ObjectRef Bus1;
+    ObjectRef Bus2;
+    ObjectRef Bus3;
+    std::vector<ObjectRef> ExtraWheels;
+    std::vector<ObjectRef> ColliderType1;
+    std::vector<ObjectRef> ColliderType2;
+
+    void start() override;
+    static void describe(engine::TypeBuilder<SelectedBus>& t);
+};
