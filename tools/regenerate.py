@@ -25,12 +25,13 @@ GENERATORS = [
     "tools/menu/make_menu.py",
     "tools/sprites/make_hud_sprites.py",
     "tools/sprites/make_gameplay_sprites.py",
+    "tools/sprites/make_menu_sprites.py",
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
 ]
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
-                  "assets/sprites/gameplay/*.png"]
+                  "assets/sprites/gameplay/*.png", "assets/sprites/menu/*.png"]
 
 
 def run_all(out):
