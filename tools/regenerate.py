@@ -21,6 +21,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # In the order they depend on each other: the gameplay scene reads the world's level table.
 GENERATORS = [
     "tools/world/make_world.py",
+    "tools/bus/make_fleet.py",
     "tools/scenes/make_gameplay.py",
     "tools/menu/make_menu.py",
     "tools/sprites/make_hud_sprites.py",
@@ -30,7 +31,8 @@ GENERATORS = [
     "tools/anim/make_train.py",
 ]
 # Places that hold nothing but generated files.
-GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
+GENERATED_ONLY = ["assets/materials/world_*.json", "assets/materials/fleet_*.json",
+                  "assets/models/fleet_*.json", "assets/templates/fleet_bus*.json", "assets/sprites/hud/*.png",
                   "assets/sprites/gameplay/*.png", "assets/sprites/menu/*.png"]
 
 
