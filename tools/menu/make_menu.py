@@ -457,10 +457,10 @@ def level_panel():
 def stats_panel(n, name_en, name_zh, price, speed, seats, handling):
     bars = "●" * handling + "○" * (5 - handling)
     return {"id": f"stats{n}", "name": f"Stats{n}", "active": n == 1,
-            "components": [rect((-36, 40), (360, 250), anchor=(1, 0.5), pivot=(1, 0.5)),
+            "components": [rect((-36, -110), (360, 220), anchor=(1, 1), pivot=(1, 1)),
                            image("menu/panel", "#ffffffe8")],
             "children": [
-                text_obj("Name", f"bus.{n}.name", name_en, name_zh, 34, GOLD, pos=(0, 82),
+                text_obj("Name", f"bus.{n}.name", name_en, name_zh, 34, GOLD, pos=(0, 70),
                          box=(320, 50)),
                 text_obj("SpeedLabel", "bus.stat.speed", "Top speed", "最高速度", 24, MUTED,
                          pos=(-70, 24), box=(170, 36), alignment="middleLeft"),
@@ -518,11 +518,11 @@ def bus_panel():
             "components": [fill_parent(), taxi],
             "children": [
                 heading("bus.heading", "Choose your bus", "选择巴士"),
-                round_button("Left", (60, 40), "menu/icon_left",
-                             [taxi_call("LeftNavButton_OnClick")], size=96, anchor=(0, 0.5),
+                round_button("Left", (-420, -20), "menu/icon_left",
+                             [taxi_call("LeftNavButton_OnClick")], size=96,
                              obj_id="navLeft"),
-                round_button("Right", (-440, 40), "menu/icon_right",
-                             [taxi_call("RightNavButton_OnClick")], size=96, anchor=(1, 0.5),
+                round_button("Right", (420, -20), "menu/icon_right",
+                             [taxi_call("RightNavButton_OnClick")], size=96,
                              obj_id="navRight"),
             ] + stats + [
                 locked,
