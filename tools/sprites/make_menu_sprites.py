@@ -85,10 +85,12 @@ def round_face():
 
 def panel():
     w, h = 240, 180
+    inner = rounded_rect(3, 3, w - 4, h - 4, 23)
     render("panel", w, h, [
         (rounded_rect(0, 0, w - 1, h - 1, 26), (10, 14, 20, 200)),
-        (rounded_rect(3, 3, w - 4, h - 4, 23), vgrad((40, 48, 60, 245), (20, 24, 32, 245), 3, h)),
-        (rounded_rect(3, 3, w - 4, 14, 6), (255, 196, 0, 255)),
+        (inner, vgrad((40, 48, 60, 245), (20, 24, 32, 245), 3, h)),
+        # The accent follows the panel's rounded top, so it stays inside when stretched.
+        (lambda x, y: inner(x, y) and y < 9, (255, 196, 0, 255)),
     ])
 
 
