@@ -29,6 +29,7 @@ GENERATORS = [
     "tools/sprites/make_gameplay_sprites.py",
     "tools/sprites/make_extras_sprites.py",
     "tools/sprites/make_dashboard_sprites.py",
+    "tools/sprites/make_menu_sprites.py",
     "tools/traffic/make_traffic.py",
     "tools/anim/make_train.py",
     "tools/anim/make_dashboard_anims.py",
@@ -40,6 +41,7 @@ GENERATED_ONLY = ["assets/materials/world_*.json", "assets/materials/fleet_*.jso
                   "assets/models/fleet_*.json", "assets/templates/fleet_bus*.json",
                   "assets/sprites/hud/*.png", "assets/sprites/gameplay/*.png",
                   "assets/sprites/extras/*.png", "assets/sprites/dash/*.png",
+                  "assets/sprites/menu/*.png",
                   "assets/materials/lamp_*.json", "assets/animations/dash_panel/*.json",
                   "packaging/icons/*.png"]
 

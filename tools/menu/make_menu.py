@@ -1,176 +1,745 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/MainMenu.json: the plain main menu, laid out for 1280 x 720.
+"""Writes assets/scenes/MainMenu.json, the front end, laid out for 1280 x 720, and the intro
+animation of its buttons (assets/animations/menu_pop*.json).
 
-Three panels under one canvas (home, level choice, weather choice), driven by PlainMenu on the
-canvas object, a click sound, and the loading overlay that leaves for the gameplay scene. The 25
-level buttons and their locks are a grid, which is why the scene is generated rather than written
-by hand. Wordings live here as scene data (English and Chinese for every label).
+One scene holds every front-end panel at once: the main menu, the mode, weather, level and bus
+panels, and the dialogs (settings, rate, about, the two unlock offers). The panel switcher
+`oneScene` on the canvas shows one panel at a time. Behind them stands a lit showroom stage with
+the six buses on a carousel; the main menu looks at it through its own camera.
+
+Every visible text goes through label(key, en, zh), the one place that decides how a text is
+written into the scene. The pictures come from tools/sprites/make_menu_sprites.py.
 
     python3 tools/menu/make_menu.py            # under the repository
     python3 tools/menu/make_menu.py --out DIR  # under DIR/assets instead
 """
 import argparse
+import importlib.util
 import json
+import math
 import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENE = "assets/scenes/MainMenu.json"
 sys.path.insert(0, str(ROOT / "tools"))
+sys.path.insert(0, str(ROOT / "tools" / "menu"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
-import daily_rewards  # noqa: E402
 
 LEVELS = 25
 GRID_COLUMNS = 5
-GRID_STEP = (180, 95)        # canvas units between button centres
-LEVEL_BUTTON = (150, 76)
-GRID_TOP = 200               # y of the first row's centre
+STAR_ROWS = 10               # levels that carry a star row
 
-WEATHERS = [  # argument of FreeDrive, object name, English, Chinese
-    (0, "Sunny", "Sunny", "晴天"),
-    (1, "RainyDay", "Rainy day", "雨天"),
-    (2, "Night", "Night", "夜晚"),
-    (3, "RainyNight", "Rainy night", "雨夜"),
+# --- look -----------------------------------------------------------------------------------------
+GOLD = "#ffd200"
+WHITE = "#ffffff"
+INK = "#3a1c00"              # text on the yellow buttons
+MUTED = "#c8d2dc"
+DIM = "#ffffff40"
+PRIMARY = "menu/button_primary"
+SECONDARY = "menu/button_secondary"
+GREEN = "menu/button_green"
+
+# --- data -----------------------------------------------------------------------------------------
+# Bus n: name, price, top speed (km/h), seats, handling (of 5).
+BUSES = [
+    ("bus1", "City Runner", "城市快线", 0, 70, 36, 4),
+    ("bus2", "School Hopper", "校园巴士", 3000, 65, 44, 4),
+    ("bus3", "Coach Liner", "长途大巴", 6000, 90, 50, 3),
+    ("bus4", "Heritage Red", "经典红巴", 10000, 75, 60, 3),
+    ("bus5", "E-Line", "电动巴士", 15000, 85, 40, 5),
+    ("bus6", "Articulated", "铰接巴士", 22000, 80, 90, 2),
+]
+CAROUSEL_STEP = 25           # units between two buses on the carousel
+
+WEATHERS = [  # oneScene operation, tile, key, English, Chinese
+    ("Sunny", "menu/weather_sunny", "weather.sunny", "Sunny", "晴天"),
+    ("RainyDay", "menu/weather_rain", "weather.rain", "Rainy day", "雨天"),
+    ("Night", "menu/weather_night", "weather.night", "Night", "夜晚"),
+    ("RainyNight", "menu/weather_rainy_night", "weather.rainnight", "Rainy night", "雨夜"),
 ]
 
-TEXT_COLOUR = "#ffffff"
-HEADING_COLOUR = "#ffd200"
+LINKS = {  # the about dialog's and the privacy link's addresses (scene data)
+    "privacy": "https://busline.example.org/privacy",
+    "facebook": "https://www.facebook.com/buslinegame",
+    "twitter": "https://twitter.com/buslinegame",
+    "gplus": "https://busline.example.org/community",
+    "youtube": "https://www.youtube.com/@buslinegame",
+    "more": "https://busline.example.org/games",
+    "games": ["https://busline.example.org/games/truck-hill",
+              "https://busline.example.org/games/taxi-town",
+              "https://busline.example.org/games/tram-line",
+              "https://busline.example.org/games/ferry-run"],
+}
+
+# Every text of the scene by key, as label() saw it: (English, Chinese).
+TEXTS = {}
 
 
-def rect(pos, size, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
+def label(key, en, zh):
+    """The components that show one text in the player's language."""
+    if key in TEXTS and TEXTS[key] != (en, zh):
+        raise SystemExit(f"text '{key}' given twice with different wordings")
+    TEXTS[key] = (en, zh)
+    return [{"type": "MenuText", "en": en, "zh": zh}]
+
+
+# --- widgets --------------------------------------------------------------------------------------
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
             "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
-def fill_parent():
-    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+def fill_parent(inset=0):
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [-2 * inset, -2 * inset]}
 
 
-def text(value, size, colour=TEXT_COLOUR, alignment="middleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": alignment,
-            "color": colour, "raycastTarget": False}
+def image(sprite=None, colour=None, raycast=False):
+    c = {"type": "Image"}
+    if sprite:
+        c["sprite"] = sprite
+    if colour:
+        c["color"] = colour
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
 
 
-def words(en, zh):
-    return {"type": "MenuText", "en": en, "zh": zh}
+def text_obj(name, key, en, zh, size, colour=WHITE, pos=(0, 0), box=(400, 60), anchor=(0.5, 0.5),
+             pivot=(0.5, 0.5), alignment="middleCenter", obj_id=None):
+    o = {"name": name,
+         "components": [rect(pos, box, anchor, pivot),
+                        {"type": "Text", "text": en, "fontSize": size, "alignment": alignment,
+                         "color": colour, "raycastTarget": False}] + label(key, en, zh)}
+    if obj_id:
+        o = {"id": obj_id, **o}
+    return o
 
 
-def call(op, arg=None):
-    binding = {"target": {"ref": "menu"}, "component": "PlainMenu", "op": op}
+def plain_text(name, value, size, colour=WHITE, pos=(0, 0), box=(200, 50), alignment="middleCenter",
+               obj_id=None, extra=()):
+    """A text that is a number or a symbol, the same in every language."""
+    o = {"name": name,
+         "components": [rect(pos, box),
+                        {"type": "Text", "text": value, "fontSize": size, "alignment": alignment,
+                         "color": colour, "raycastTarget": False}] + list(extra)}
+    if obj_id:
+        o = {"id": obj_id, **o}
+    return o
+
+
+def call(target, component, op, arg=None):
+    b = {"target": {"ref": target}, "component": component, "op": op}
     if arg is not None:
-        binding["arg"] = arg
-    return binding
+        b["arg"] = arg
+    return b
 
 
-def button(name, pos, size, on_click, label, font_size=30, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
-           obj_id=None, extra_children=()):
-    """A button with a centred label; `label` is a finished Text (plus MenuText) component list."""
-    obj = {"id": obj_id} if obj_id else {}
-    obj.update({"name": name,
-           "components": [rect(pos, size, anchor, pivot),
-                          {"type": "Image", "sprite": "ui/button"},
-                          {"type": "Button", "onClick": [on_click]}],
-           "children": [{"name": "Label", "components": [fill_parent()] + label}]
-                       + list(extra_children)})
-    return obj
+def menu_call(op, arg=None):
+    return call("menu", "MainMenuScript", op, arg)
 
 
-def labelled(en, zh, size=30):
-    return [text(en, size), words(en, zh)]
+def panels_call(op):
+    return call("menu", "oneScene", op)
 
 
-def heading(en, zh):
-    return {"name": "Heading",
-            "components": [rect((0, -40), (800, 60), anchor=(0.5, 1), pivot=(0.5, 1)),
-                           text(en, 40, HEADING_COLOUR), words(en, zh)]}
+def button(name, pos, size, clicks, key=None, en=None, zh=None, face=PRIMARY, font=30,
+           colour=None, icon=None, anchor=(0.5, 0.5), pivot=(0.5, 0.5), obj_id=None,
+           children=(), animator=False, active=True):
+    """A button with a face, an optional icon on its left and an optional label."""
+    comps = [rect(pos, size, anchor, pivot), image(face, raycast=True),
+             {"type": "Button", "onClick": list(clicks)}]
+    if animator:
+        comps.append({"type": "Animator", "controller": "menu_pop"})
+    kids = []
+    text_colour = colour or (INK if face == PRIMARY else WHITE)
+    if icon:
+        s = min(size[1] - 26, 56)
+        icon_x = -size[0] / 2 + 18 + s / 2 if key else 0
+        kids.append({"name": "Icon", "components": [rect((icon_x, 2), (s, s)),
+                                                     image(icon, text_colour)]})
+    if key:
+        inset = (size[1] - 10) if icon else 0
+        kids.append({"name": "Label",
+                     "components": [rect((inset / 2, 3), (size[0] - inset - 24, size[1] - 16)),
+                                    {"type": "Text", "text": en, "fontSize": font,
+                                     "alignment": "middleCenter", "color": text_colour,
+                                     "raycastTarget": False}] + label(key, en, zh)})
+    o = {"name": name, "components": comps, "children": kids + list(children)}
+    if obj_id:
+        o = {"id": obj_id, **o}
+    if not active:
+        o["active"] = False
+    return o
 
 
-def back_button():
-    return button("Back", (30, 30), (200, 70), call("ShowHome"), labelled("Back", "返回"),
-                  anchor=(0, 0), pivot=(0, 0))
+def round_button(name, pos, icon, clicks, size=84, anchor=(0.5, 0.5), obj_id=None, active=True,
+                 animator=False):
+    comps = [rect(pos, (size, size), anchor), image("menu/round", raycast=True),
+             {"type": "Button", "onClick": list(clicks)}]
+    if animator:
+        comps.append({"type": "Animator", "controller": "menu_pop"})
+    o = {"name": name, "components": comps,
+         "children": [{"name": "Icon", "components": [rect((0, 0), (size * 0.5, size * 0.5)),
+                                                       image(icon, WHITE)]}]}
+    if obj_id:
+        o = {"id": obj_id, **o}
+    if not active:
+        o["active"] = False
+    return o
 
 
-def home_panel():
-    return {"id": "home", "name": "Home",
+def heading(key, en, zh):
+    return text_obj("Heading", key, en, zh, 46, GOLD, pos=(0, -36), box=(900, 70),
+                    anchor=(0.5, 1), pivot=(0.5, 1))
+
+
+def back_button(clicks, obj_id, name="Back"):
+    return button(name, (36, -30), (200, 72), clicks, "common.back", "Back", "返回",
+                  face=SECONDARY, icon="menu/icon_back", anchor=(0, 1), pivot=(0, 1), obj_id=obj_id,
+                  font=28)
+
+
+def shade(obj_id=None):
+    """The full-screen shade behind a dialog: it also takes the touches meant for the panel."""
+    o = {"name": "Shade", "components": [fill_parent(), image("menu/shade", raycast=True)]}
+    return o
+
+
+def dialog(obj_id, name, size, title_key, title_en, title_zh, body, close=None, animate=True):
+    """A dialog: shade, a panel with a title, `body` inside the panel, an optional close button."""
+    panel_kids = [text_obj("Title", title_key, title_en, title_zh, 38, GOLD, pos=(0, -30),
+                           box=(size[0] - 60, 56), anchor=(0.5, 1), pivot=(0.5, 1))] + body
+    if close:
+        panel_kids.append(round_button("Close", (-10, -10), "menu/icon_close", close, size=64,
+                                       anchor=(1, 1), obj_id=f"{obj_id}_close"))
+    panel = {"id": f"{obj_id}_panel", "name": "Panel",
+             "components": [rect((0, 0), size), image("menu/panel", raycast=True)]
+             + ([pop_animator()] if animate else []),
+             "children": panel_kids}
+    return {"id": obj_id, "name": name, "active": False,
+            "components": [fill_parent()], "children": [shade(), panel]}
+
+
+def pop_animator():
+    return {"type": "UIAnimator", "animTime": 0.3, "scaleMode": 0,
+            "scaleCurve": [[0, 0.6], [0.18, 1.06], [0.3, 1]],
+            "scaleCurve_back": [[0, 1], [0.3, 0.6]]}
+
+
+def pop(target):
+    """The dialog panel's scale pulse, played when it opens."""
+    return call(f"{target}_panel", "UIAnimator", "Scale")
+
+
+def cash_badge(obj_id, name="Cash"):
+    return {"name": name,
+            "components": [rect((-28, -26), (300, 64), anchor=(1, 1), pivot=(1, 1)),
+                           image("menu/panel", "#ffffffe0")],
+            "children": [
+                {"name": "Coin", "components": [rect((-110, 0), (48, 48)), image("menu/coin")]},
+                plain_text("Amount", "$ 0", 32, GOLD, pos=(26, 0), box=(200, 50),
+                           alignment="middleRight", obj_id=obj_id,
+                           extra=[{"type": "CashText", "prefix": "$ "}]),
+            ]}
+
+
+# --- the stage ------------------------------------------------------------------------------------
+
+def fleet_bus(n):
+    """Bus n of the fleet as it stands in the showroom: its model on a turntable, turning."""
+    return {"name": f"Bus{n}", "position": [CAROUSEL_STEP * (n - 1), 0, 0],
+            "children": [
+                {"name": "Turntable", "position": [0, 0.06, 0], "scale": [15, 0.12, 15],
+                 "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                                 "materials": ["menu_turntable"]}]},
+                {"name": "Ring", "position": [0, 0.02, 0], "scale": [16, 0.04, 16],
+                 "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                                 "materials": ["menu_ring"]}]},
+                {"name": "Spin", "rotation": [0, 215, 0], "position": [0, 0.12, 0],
+                 "components": [{"type": "RotateCar", "degreesPerSecond": 12}],
+                 "children": [{"template": f"fleet_bus{n}"}]},
+            ]}
+
+
+def stage():
+    lamps = []
+    for i, x in enumerate(range(-30, 161, 25)):
+        lamps.append({"name": f"Lamp{i}", "position": [x, 9, -6],
+                      "components": [{"type": "Light", "lightType": "point", "color": "#ffe6c0",
+                                      "intensity": 1.6, "range": 22}]})
+    return {"name": "Stage",
+            "components": [{"type": "SceneRenderSettings", "ambientLight": "#5a6478",
+                            "skybox": "SkyEvening"}],
+            "children": [
+                {"name": "Floor", "position": [65, -0.05, 10], "scale": [260, 0.1, 80],
+                 "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["menu_floor"]}]},
+                {"name": "BackWall", "position": [65, 8, 22], "scale": [260, 16, 0.5],
+                 "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["menu_wall"]}]},
+                {"name": "Stripe", "position": [65, 5, 21.6], "scale": [260, 0.6, 0.2],
+                 "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["menu_stripe"]}]},
+                {"name": "Sun", "rotation": [45, 30, 0],
+                 "components": [{"type": "Light", "lightType": "directional", "color": "#fff1dc",
+                                 "intensity": 1.0, "shadows": "soft"}]},
+                {"name": "Lamps", "children": lamps},
+                {"id": "carousel", "name": "Carousel",
+                 "children": [fleet_bus(n) for n in range(1, 7)]},
+                {"name": "ShowroomCamera", "position": [0, 4.2, -17], "rotation": [9, 0, 0],
+                 "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 400}]},
+                {"id": "menucam", "name": "MainMenuCamera", "position": [-12, 2.4, -11],
+                 "rotation": [4, 46, 0],
+                 "components": [{"type": "Camera", "fieldOfView": 48, "farClipPlane": 400,
+                                 "depth": 1}]},
+            ]}
+
+
+MATERIALS = {
+    "menu_floor": {"kind": "lit", "color": "#2b3038"},
+    "menu_wall": {"kind": "lit", "color": "#1d2430"},
+    "menu_stripe": {"kind": "lit", "color": "#ffc400"},
+    "menu_turntable": {"kind": "lit", "color": "#4a5260"},
+    "menu_ring": {"kind": "lit", "color": "#ffb000"},
+}
+
+
+# --- panels ---------------------------------------------------------------------------------------
+
+def main_panel():
+    x = 250
+    kids = [
+        {"name": "Sidebar", "components": [rect((0, 0), (520, 720), anchor=(0, 0.5), pivot=(0, 0.5)),
+                                           image("menu/shade", "#ffffffc0")]},
+        text_obj("Title", "main.title", "BUS LINE", "巴士线路", 84, GOLD, pos=(x, 250),
+                 box=(480, 110), anchor=(0, 0.5)),
+        text_obj("Subtitle", "main.subtitle", "City & Mountain Driver", "城市与山路驾驶", 28, MUTED,
+                 pos=(x, 185), box=(480, 40), anchor=(0, 0.5)),
+        button("PlayButton", (x, 80), (380, 110), [panels_call("ModeSelectionClicked")],
+               "main.play", "PLAY", "开始游戏", font=46, icon="menu/icon_play", anchor=(0, 0.5),
+               obj_id="play", animator=True),
+        button("DailyButton", (x, -40), (380, 78), [menu_call("ShowDialogue", None)],
+               "main.daily", "Daily reward", "每日奖励", face=GREEN, icon="menu/icon_calendar",
+               anchor=(0, 0.5), obj_id="dailyButton", animator=True),
+        button("SettingButton", (x - 98, -140), (184, 78),
+               [menu_call("SettingButtonClicked"), pop("settings")], "main.settings", "Settings",
+               "设置", face=SECONDARY, icon="menu/icon_settings", font=24, anchor=(0, 0.5),
+               obj_id="settingButton"),
+        button("aboutUsButton", (x + 98, -140), (184, 78),
+               [call("menu", "aboutUsScript", "aboutUsButtonClicked"), pop("about")],
+               "main.about", "About", "关于", face=SECONDARY, icon="menu/icon_info", font=24,
+               anchor=(0, 0.5), obj_id="aboutButton"),
+        button("rate", (x - 98, -236), (184, 70),
+               [menu_call("ShowDialogue", None), pop("rateDialog")], "main.rate", "Rate us",
+               "评价我们", face=SECONDARY, icon="menu/icon_heart", font=24, anchor=(0, 0.5),
+               obj_id="rateButton", animator=True),
+        button("Privacy", (x + 98, -236), (184, 70), [menu_call("PrivacyPolicyClicked")],
+               "main.privacy", "Privacy", "隐私政策", face=SECONDARY, icon="menu/icon_shield",
+               font=24, anchor=(0, 0.5)),
+        cash_badge("mainCash"),
+        {"id": "soundBadge", "name": "Sound",
+         "components": [rect((-350, -26), (40, 40), anchor=(1, 1), pivot=(1, 1)),
+                        image("menu/icon_sound", GOLD)]},
+    ]
+    # The ShowDialogue bindings above name their dialogs by id.
+    kids[4]["components"][2]["onClick"][0]["arg"] = {"ref": "daily"}
+    kids[7]["components"][2]["onClick"][0]["arg"] = {"ref": "rateDialog"}
+    return {"id": "mainPanel", "name": "MainPanel",
+            "components": [fill_parent(),
+                           {"type": "NextAnim", "mainMenu": {"ref": "menu", "component": "MainMenuScript"},
+                            "chain": ["PlayAnim", "RateAnim"], "interval": 0.12}],
+            "children": kids}
+
+
+def tile_button(name, pos, size, tile, clicks, key, en, zh, obj_id=None):
+    return {"id": obj_id or name.lower(), "name": name,
+            "components": [rect(pos, size), image("menu/panel", raycast=True),
+                           {"type": "Button", "onClick": clicks}],
+            "children": [
+                {"name": "Picture", "components": [rect((0, 30), (size[0] - 28, (size[0] - 28) * 128 / 208)),
+                                                   image(tile)]},
+                text_obj("Label", key, en, zh, 32, WHITE, pos=(0, -size[1] / 2 + 44),
+                         box=(size[0] - 20, 50)),
+            ]}
+
+
+def mode_panel():
+    return {"id": "modePanel", "name": "ModePanel", "active": False,
             "components": [fill_parent()],
             "children": [
-                {"name": "Title",
-                 "components": [rect((0, 200), (800, 120)), text("busline", 80, HEADING_COLOUR)]},
-                {"id": "cash", "name": "Cash",
-                 "components": [rect((-30, -20), (360, 50), anchor=(1, 1), pivot=(1, 1)),
-                                text("$ 0", 34, HEADING_COLOUR, "middleRight")]},
-                button("Career", (0, 10), (340, 90), call("ShowLevels"),
-                       labelled("Career", "职业模式", 34)),
-                button("FreeDrive", (0, -110), (340, 90), call("ShowWeathers"),
-                       labelled("Free drive", "自由驾驶", 34)),
-                daily_rewards.open_button((30, -30)),
+                {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
+                heading("mode.heading", "Choose a mode", "选择模式"),
+                tile_button("Career", (-210, -10), (380, 330), "menu/mode_career",
+                            [panels_call("levelSelection")], "mode.career", "Career", "职业模式"),
+                tile_button("FreeDrive", (210, -10), (380, 330), "menu/mode_free",
+                            [panels_call("WeatherSelectionClicked")], "mode.free", "Free drive",
+                            "自由驾驶", obj_id="freeDrive"),
+                text_obj("CareerHint", "mode.career.hint", "25 levels against the clock",
+                         "25个限时关卡", 22, MUTED, pos=(-210, -205), box=(380, 36)),
+                text_obj("FreeHint", "mode.free.hint", "No timer, pick your weather",
+                         "不限时，自选天气", 22, MUTED, pos=(210, -205), box=(380, 36)),
+                back_button([panels_call("mainMenu")], "modeBack"),
+                cash_badge("modeCash"),
             ]}
+
+
+def weather_panel():
+    tiles = []
+    for i, (op, tile, key, en, zh) in enumerate(WEATHERS):
+        x = -465 + i * 310
+        tiles.append(tile_button(op, (x, -10), (280, 270), tile, [panels_call(op)], key, en, zh,
+                                 obj_id=f"weather{i}"))
+    return {"id": "weatherPanel", "name": "WeatherPanel", "active": False,
+            "components": [fill_parent()],
+            "children": [{"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
+                         heading("weather.heading", "Choose the weather", "选择天气")]
+            + tiles + [back_button([panels_call("ModeSelectionClicked")], "weatherBack"),
+                       cash_badge("weatherCash")]}
+
+
+def star_group(n):
+    stars = []
+    for s in range(3):
+        stars.append({"name": f"Star{s + 1}", "active": False,
+                      "components": [rect((-26 + 26 * s, 0), (24, 24)), image("menu/icon_star", GOLD)]})
+    back = {"name": "Row", "children": [
+        {"name": f"Slot{s + 1}", "components": [rect((-26 + 26 * s, 0), (24, 24)),
+                                                image("menu/icon_star", DIM)]} for s in range(3)]}
+    return {"id": f"stars{n}", "name": "Stars", "components": [rect((0, -24), (90, 26))],
+            "children": [back] + stars}
 
 
 def level_panel():
     buttons = []
     for n in range(1, LEVELS + 1):
         row, column = divmod(n - 1, GRID_COLUMNS)
-        x = (2 * column - (GRID_COLUMNS - 1)) * GRID_STEP[0] // 2
-        y = GRID_TOP - row * GRID_STEP[1]
-        lock = {"id": f"lock{n}", "name": "Lock",
-                "components": [rect((0, 0), (48, 48)), {"type": "Image", "sprite": "ui/lock"}]}
-        buttons.append(button(f"Level{n}", (x, y), LEVEL_BUTTON, call("PlayLevel", n),
-                              [text(str(n), 32)], obj_id=f"level{n}", extra_children=[lock]))
-    return {"id": "levels", "name": "Levels", "active": False,
-            "components": [fill_parent()],
-            "children": [heading("Choose a level", "选择关卡"),
-                         {"name": "Grid", "components": [fill_parent()], "children": buttons},
-                         back_button()]}
+        x = (column - (GRID_COLUMNS - 1) / 2) * 176
+        y = 196 - row * 100
+        kids = [plain_text("Number", str(n), 34, WHITE, pos=(0, 8), box=(120, 44))]
+        if n <= STAR_ROWS:
+            kids.append(star_group(n))
+        kids.append({"id": f"lock{n}", "name": "Lock",
+                     "components": [fill_parent(4), image("menu/shade", "#ffffffd8", raycast=True),
+                                    {"type": "PointerHooks"}],
+                     "children": [{"name": "Padlock", "components": [rect((0, 0), (44, 44)),
+                                                                     image("ui/lock")]}]})
+        buttons.append({"id": f"level{n}", "name": f"Level{n}",
+                        "components": [rect((x, y), (150, 86)), image(SECONDARY, raycast=True),
+                                       {"type": "Button", "onClick": [
+                                           call("levelPanel", "LevelSelectionScript",
+                                                "LevelButtonClicked", n)]}],
+                        "children": kids})
+    script = {"type": "LevelSelectionScript",
+              "Locks": [{"ref": f"lock{n}"} for n in range(1, LEVELS + 1)],
+              "buttonClickSound": {"ref": "click"}, "MM": {"ref": "music"},
+              "changeScene": {"ref": "menu", "component": "oneScene"},
+              "unlockbutton": {"ref": "unlockLevels"}}
+    stars = {"type": "LevelSelectionStarScript",
+             "starGroups": [{"ref": f"stars{n}"} for n in range(1, STAR_ROWS + 1)]}
+    return {"id": "levelPanel", "name": "LevelPanel", "active": False,
+            "components": [fill_parent(), script, stars],
+            "children": [
+                {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffffb0")]},
+                heading("level.heading", "Choose a level", "选择关卡"),
+                {"name": "Grid", "components": [rect((0, -30), (900, 520))], "children": buttons},
+                back_button([call("levelPanel", "LevelSelectionScript", "BackButtonClicked")],
+                            "levelBack"),
+                button("UnlockAll", (-36, 30), (330, 76),
+                       [call("levelPanel", "LevelSelectionScript", "unlockAllLevels")],
+                       "level.unlockall", "Unlock all levels", "解锁全部关卡", face=GREEN,
+                       icon="menu/icon_video", font=24, anchor=(1, 0), pivot=(1, 0),
+                       obj_id="unlockLevels"),
+                cash_badge("levelCash"),
+            ]}
 
 
-def weather_panel():
-    buttons = []
-    for i, (weather, name, en, zh) in enumerate(WEATHERS):
-        row, column = divmod(i, 2)
-        pos = (-180 + 360 * column, 80 - 150 * row)
-        buttons.append(button(name, pos, (300, 100), call("FreeDrive", weather),
-                              labelled(en, zh, 32)))
-    return {"id": "weathers", "name": "Weathers", "active": False,
-            "components": [fill_parent()],
-            "children": [heading("Choose the weather", "选择天气")] + buttons + [back_button()]}
+def stats_panel(n, name_en, name_zh, price, speed, seats, handling):
+    bars = "●" * handling + "○" * (5 - handling)
+    return {"id": f"stats{n}", "name": f"Stats{n}", "active": n == 1,
+            "components": [rect((-36, -110), (360, 220), anchor=(1, 1), pivot=(1, 1)),
+                           image("menu/panel", "#ffffffe8")],
+            "children": [
+                text_obj("Name", f"bus.{n}.name", name_en, name_zh, 34, GOLD, pos=(0, 70),
+                         box=(320, 50)),
+                text_obj("SpeedLabel", "bus.stat.speed", "Top speed", "最高速度", 24, MUTED,
+                         pos=(-70, 24), box=(170, 36), alignment="middleLeft"),
+                plain_text("Speed", f"{speed} km/h", 24, WHITE, pos=(90, 24), box=(130, 36),
+                           alignment="middleRight"),
+                text_obj("SeatsLabel", "bus.stat.seats", "Seats", "座位", 24, MUTED,
+                         pos=(-70, -20), box=(170, 36), alignment="middleLeft"),
+                plain_text("Seats", str(seats), 24, WHITE, pos=(90, -20), box=(130, 36),
+                           alignment="middleRight"),
+                text_obj("HandlingLabel", "bus.stat.handling", "Handling", "操控", 24, MUTED,
+                         pos=(-70, -64), box=(170, 36), alignment="middleLeft"),
+                plain_text("Handling", bars, 22, GOLD, pos=(90, -64), box=(130, 36),
+                           alignment="middleRight"),
+            ]}
 
+
+def bus_panel():
+    stats = [stats_panel(i + 1, b[1], b[2], b[3], b[4], b[5], b[6]) for i, b in enumerate(BUSES)]
+    taxi = {"type": "TaxiSelectionScript",
+            "buses": {"ref": "carousel"},
+            "leftButton": {"ref": "navLeft", "component": "Image"},
+            "rightButton": {"ref": "navRight", "component": "Image"},
+            "Stats": [{"ref": f"stats{n}"} for n in range(1, 7)],
+            "cost": [b[3] for b in BUSES],
+            "XPText": {"ref": "busCash", "component": "Text"},
+            "costText": {"ref": "price", "component": "Text"},
+            "lockedImg": {"ref": "locked"},
+            "SelectButton": {"ref": "select"},
+            "unlockAllButton": {"ref": "unlockBuses", "component": "Button"},
+            "notEnoughcashDialogue": {"ref": "noCash"},
+            "loading": {"ref": "loading"},
+            "buttonClickSound": {"ref": "click"},
+            "slidersound": {"ref": "slider"},
+            "MM": {"ref": "music"},
+            "oneSceneHandler": {"ref": "menu", "component": "oneScene"}}
+
+    def taxi_call(op):
+        return call("busPanel", "TaxiSelectionScript", op)
+
+    locked = {"id": "locked", "name": "Locked",
+              "components": [rect((0, -178), (440, 150), anchor=(0.5, 0.5)),
+                             image("menu/panel", "#ffffffe8")],
+              "children": [
+                  {"name": "Padlock", "components": [rect((-160, 16), (64, 64)), image("ui/lock")]},
+                  plain_text("Price", "", 38, GOLD, pos=(40, 36), box=(280, 50), obj_id="price"),
+                  button("Buy", (40, -28), (260, 70), [taxi_call("BuyButtonClicked")], "bus.buy",
+                         "Buy", "购买", icon="menu/icon_cart", font=30, obj_id="buy"),
+              ]}
+    no_cash = {"id": "noCash", "name": "NotEnoughCash", "active": False,
+               "components": [rect((0, 120), (560, 90)), image("menu/panel", "#ffffffff"),
+                              {"type": "NotEnoughCash"}],
+               "children": [text_obj("Message", "bus.nocash", "You don't have enough cash",
+                                     "你没有足够的现金", 30, "#ff6a50", box=(520, 70))]}
+    return {"id": "busPanel", "name": "BusPanel", "active": False,
+            "components": [fill_parent(), taxi],
+            "children": [
+                heading("bus.heading", "Choose your bus", "选择巴士"),
+                round_button("Left", (-420, -20), "menu/icon_left",
+                             [taxi_call("LeftNavButton_OnClick")], size=96,
+                             obj_id="navLeft"),
+                round_button("Right", (420, -20), "menu/icon_right",
+                             [taxi_call("RightNavButton_OnClick")], size=96,
+                             obj_id="navRight"),
+            ] + stats + [
+                locked,
+                button("Selectbutton", (-36, 30), (300, 96), [taxi_call("SelectButtonClicked")],
+                       "bus.drive", "DRIVE", "出发", face=GREEN, icon="menu/icon_play", font=40,
+                       anchor=(1, 0), pivot=(1, 0), obj_id="select", colour=WHITE),
+                button("EarnCash", (36, 30), (300, 76), [taxi_call("VideoButtonClicked")],
+                       "bus.earn", "+1,500 cash", "+1,500 现金", face=SECONDARY,
+                       icon="menu/icon_video", font=26, anchor=(0, 0), pivot=(0, 0)),
+                button("UnlockAll", (36, 116), (300, 76), [taxi_call("unlockAllBuses")],
+                       "bus.unlockall", "Unlock all buses", "解锁全部巴士", face=SECONDARY,
+                       icon="menu/icon_video", font=24, anchor=(0, 0), pivot=(0, 0),
+                       obj_id="unlockBuses"),
+                back_button([taxi_call("BackButtonClicked")], "busBack"),
+                cash_badge("busCash"),
+                no_cash,
+            ]}
+
+
+# --- dialogs --------------------------------------------------------------------------------------
+
+def switch_row(name, y, key, en, zh, on_id, off_id, op, icon_on, icon_off):
+    return {"name": name, "components": [rect((0, y), (460, 84))],
+            "children": [
+                text_obj("Label", key, en, zh, 30, WHITE, pos=(-90, 0), box=(240, 60),
+                         alignment="middleLeft"),
+                button("Switch", (120, 0), (190, 74), [menu_call(op)], face=SECONDARY,
+                       children=[
+                           {"id": on_id, "name": "On", "components": [fill_parent()],
+                            "children": [{"name": "Icon", "components": [rect((-50, 2), (44, 44)),
+                                                                         image(icon_on, GOLD)]},
+                                         text_obj("State", "common.on", "ON", "开", 28, GOLD,
+                                                  pos=(22, 3), box=(90, 50))]},
+                           {"id": off_id, "name": "Off", "active": False,
+                            "components": [fill_parent()],
+                            "children": [{"name": "Icon", "components": [rect((-50, 2), (44, 44)),
+                                                                         image(icon_off, MUTED)]},
+                                         text_obj("State", "common.off", "OFF", "关", 28, MUTED,
+                                                  pos=(22, 3), box=(90, 50))]},
+                       ]),
+            ]}
+
+
+def settings_dialog():
+    body = [switch_row("Music", 40, "settings.music", "Music", "音乐", "musicOn", "musicOff",
+                       "musicFunction", "menu/icon_music", "menu/icon_mute"),
+            switch_row("Sound", -60, "settings.sound", "Sound", "音效", "soundOn", "soundOff",
+                       "SoundFunction", "menu/icon_sound", "menu/icon_mute")]
+    return dialog("settings", "SettingsDialog", (560, 360), "settings.title", "Settings", "设置",
+                  body, close=[menu_call("HideDialogue", {"ref": "settings"})])
+
+
+def rate_dialog():
+    body = [
+        {"name": "RateLogo", "components": [rect((0, 70), (90, 90)), image("menu/icon_heart", "#ff5a6e"),
+                                            {"type": "Animator", "controller": "menu_pop"}]},
+        text_obj("Message", "rate.message", "Enjoying the ride? Rate us!",
+                 "喜欢这款游戏吗？给我们评分吧！", 28, WHITE, pos=(0, -4), box=(520, 50)),
+        button("RateButton", (-130, -80), (240, 70), [menu_call("RatebuttonClicked")],
+               "rate.rate", "Rate now", "立即评分", font=26, animator=True),
+        button("FeedBackButton", (130, -80), (240, 70), [menu_call("SendFeedbackClicked")],
+               "rate.feedback", "Feedback", "反馈", face=SECONDARY, font=26, animator=True),
+        button("NotnowButton", (-130, -160), (240, 62), [menu_call("NotNowButtonClicked")],
+               "rate.notnow", "Not now", "以后再说", face=SECONDARY, font=24, obj_id="rateNotNow",
+               animator=True),
+        button("NeverButton", (130, -160), (240, 62), [menu_call("neverButtonClicked")],
+               "rate.never", "Never", "不再提示", face=SECONDARY, font=24),
+    ]
+    d = dialog("rateDialog", "RateDialog", (600, 440), "rate.title", "Rate us", "评价我们", body)
+    d["components"].append({"type": "NextAnim", "chain": ["LogoAnim", "LikeButtonAnim",
+                                                          "FeedbackButtonAnim", "NotNowButtonAnim"],
+                            "interval": 0.1})
+    return d
+
+
+def about_dialog():
+    def about(op):
+        return call("menu", "aboutUsScript", op)
+    links = [("Facebook", "facebookButtonClicked", "about.facebook", "Facebook", "Facebook"),
+             ("Twitter", "twitterButtonClicked", "about.twitter", "Twitter", "Twitter"),
+             ("Community", "gPlusButtonClicked", "about.community", "Community", "社区"),
+             ("YouTube", "youtubeButtonClicked", "about.youtube", "YouTube", "YouTube")]
+    body = [text_obj("Credits", "about.credits", "Made with care by the busline team.",
+                     "巴士线路团队用心制作。", 24, MUTED, pos=(0, 120), box=(640, 40))]
+    for i, (name, op, key, en, zh) in enumerate(links):
+        x = -240 + (i % 2) * 240
+        y = 50 - (i // 2) * 80
+        body.append(button(name, (x + 120, y), (220, 66), [about(op)], key, en, zh,
+                           face=SECONDARY, icon="menu/icon_globe", font=22))
+    body.append(text_obj("GamesTitle", "about.games", "More of our games", "更多游戏", 26, GOLD,
+                         pos=(0, -90), box=(600, 40)))
+    names = [("about.game1", "Truck Hill", "卡车山"), ("about.game2", "Taxi Town", "出租车小镇"),
+             ("about.game3", "Tram Line", "电车线路"), ("about.game4", "Ferry Run", "渡轮航线")]
+    for i, (key, en, zh) in enumerate(names):
+        body.append(button(f"Game{i + 1}", (-240 + 160 * i, -150), (150, 62),
+                           [about(f"game{i + 1}Clicked")], key, en, zh, face=PRIMARY, font=20))
+    body.append(button("More", (0, -224), (240, 60), [about("moreButtonClicked")], "about.more",
+                       "All games", "全部游戏", face=GREEN, font=22, colour=WHITE))
+    return dialog("about", "AboutDialog", (720, 560), "about.title", "About", "关于", body,
+                  close=[about("crossButtonClicked")])
+
+
+def offer_dialog(obj_id, name, key, en, zh, msg, accept, cross):
+    body = [{"name": "Badge", "components": [rect((0, 40), (90, 90)), image("menu/icon_video", GOLD)]},
+            text_obj("Message", f"{key}.message", msg[0], msg[1], 26, WHITE, pos=(0, -30),
+                     box=(500, 60)),
+            button("Watch", (0, -110), (320, 76), [accept], f"{key}.watch", "Watch an advert",
+                   "观看广告", face=GREEN, icon="menu/icon_video", font=26, colour=WHITE)]
+    return dialog(obj_id, name, (580, 380), f"{key}.title", en, zh, body, close=[cross])
+
+
+def daily_rewards_hook(objects):
+    """The daily-reward window, built by tools/menu/daily_rewards.py: the calendar with its
+    window (hidden until the main panel's Daily reward button opens it), above the panels. The
+    menu's cash badges refresh themselves, so the window is given none; a level reward tells the
+    level panel to lift its locks."""
+    if importlib.util.find_spec("daily_rewards") is None:
+        return False
+    import daily_rewards  # noqa: E402
+    objects.extend(daily_rewards.nodes(cash_text=None, level_panel={"ref": "levelPanel"}))
+    return True
+
+
+def focus_frame():
+    return {"id": "focusFrame", "name": "FocusFrame", "active": False,
+            "components": [rect((0, 0), (100, 100), anchor=(0, 0)), image("menu/focus", GOLD)]}
+
+
+# --- the scene ------------------------------------------------------------------------------------
 
 def scene():
-    menu = {"type": "PlainMenu",
-            "homePanel": {"ref": "home"},
-            "levelPanel": {"ref": "levels"},
-            "weatherPanel": {"ref": "weathers"},
-            "cashText": {"ref": "cash"},
-            "cashPrefix": "$ ",
-            "levelButtons": [{"ref": f"level{n}"} for n in range(1, LEVELS + 1)],
-            "locks": [{"ref": f"lock{n}"} for n in range(1, LEVELS + 1)],
-            "loading": {"ref": "loading"},
-            "buttonClickSound": {"ref": "click"}}
+    TEXTS.clear()
+    canvas_kids = [main_panel(), mode_panel(), weather_panel(), level_panel(), bus_panel(),
+                   settings_dialog(), rate_dialog(), about_dialog(),
+                   offer_dialog("levelOffer", "LevelOffer", "offer.levels", "Unlock every level",
+                                "解锁全部关卡",
+                                ("Watch one advert and play all 25 levels.",
+                                 "观看一段广告，畅玩全部25个关卡。"),
+                                call("levelPanel", "LevelSelectionScript", "unlockAllLevels"),
+                                panels_call("CrossLevelsButton")),
+                   offer_dialog("busOffer", "BusOffer", "offer.buses", "Unlock every bus",
+                                "解锁全部巴士",
+                                ("Watch one advert and drive all six buses.",
+                                 "观看一段广告，驾驶全部六辆巴士。"),
+                                call("busPanel", "TaxiSelectionScript", "unlockAllBuses"),
+                                panels_call("CrossBusButton"))]
+    # --- daily rewards: the window is added here, above the panels, when its module exists -------
+    has_daily = daily_rewards_hook(canvas_kids)
+    daily = canvas_kids[0]["children"][4]
+    if has_daily:
+        daily["components"][2]["onClick"] = [{"target": {"ref": "dailyRewards"},
+                                              "component": "DailyRewardWindow", "op": "Open"}]
+    else:
+        daily["active"] = False
+        daily["components"][2]["onClick"] = []
+    canvas_kids.append(focus_frame())
+    back_order = ["settings_close", "rateNotNow", "about_close", "levelOffer_close",
+                  "busOffer_close", "modeBack", "weatherBack", "levelBack", "busBack"]
+    if has_daily:
+        back_order[0:0] = ["dailyRewardOk", "dailyClose"]
+    menu = [
+        {"type": "Canvas", "sortOrder": 0, "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 0.5},
+        {"type": "MainMenuScript",
+         "PlayButton": {"ref": "play"}, "SettingButton": {"ref": "settingButton"},
+         "aboutUsButton": {"ref": "aboutButton"}, "RateDialog": {"ref": "rateDialog"},
+         "SettingDialogue": {"ref": "settings"}, "buttonClickSound": {"ref": "click"},
+         "MM": {"ref": "music"}, "Sound": {"ref": "soundBadge"},
+         "soundOn": {"ref": "soundOn"}, "soundOff": {"ref": "soundOff"},
+         "musicOn": {"ref": "musicOn"}, "musicOff": {"ref": "musicOff"},
+         "privacyPolicyUrl": LINKS["privacy"]},
+        {"type": "oneScene",
+         "MainMenu": {"ref": "mainPanel"}, "ModeSelection": {"ref": "modePanel"},
+         "WeatherSelection": {"ref": "weatherPanel"}, "LevelSelection": {"ref": "levelPanel"},
+         "BusSelection": {"ref": "busPanel"}, "MainMenucam": {"ref": "menucam"},
+         "buttonClickSound": {"ref": "click"},
+         "inappDialogue_Levels": {"ref": "levelOffer"}, "inappDialogue_Buses": {"ref": "busOffer"}},
+        {"type": "aboutUsScript", "aboutUsDialogue": {"ref": "about"},
+         "buttonClickSound": {"ref": "click"},
+         "facebookUrl": LINKS["facebook"], "twitterUrl": LINKS["twitter"],
+         "gPlusUrl": LINKS["gplus"], "youtubeUrl": LINKS["youtube"], "moreUrl": LINKS["more"],
+         "gameUrls": LINKS["games"]},
+        {"type": "MenuFocus", "highlight": {"ref": "focusFrame", "component": "RectTransform"},
+         "backButtons": [{"ref": b, "component": "Button"} for b in back_order]},
+    ]
     return {
-        "comment": "The plain main menu, generated by tools/menu/make_menu.py; edit that and "
-                   "run it again. Home, level and weather panels; PlainMenu on the canvas switches "
-                   "them and leaves for GamePlay through the loading overlay.",
+        "comment": "The front end, generated by tools/menu/make_menu.py; edit that and run it "
+                   "again. Every panel and dialog under one canvas; oneScene shows one panel at a "
+                   "time, over the showroom stage.",
         "objects": [
-            {"id": "menu", "name": "MainMenu",
-             "components": [{"type": "Canvas", "sortOrder": 0, "referenceResolution": [1280, 720],
-                             "matchWidthOrHeight": 0.5},
-                            menu],
-             "children": [
-                 {"name": "Background",
-                  "components": [fill_parent(),
-                                 {"type": "Image", "color": "#20303c", "raycastTarget": False}]},
-                 home_panel(),
-                 level_panel(),
-                 weather_panel(),
-                 *daily_rewards.nodes(cash_text={"ref": "cash", "component": "Text"}),
-             ]},
+            stage(),
+            {"id": "menu", "name": "MainMenu", "components": menu, "children": canvas_kids},
             {"id": "click", "name": "ClickSound",
              "components": [{"type": "AudioSource", "clip": "button_click", "playOnAwake": False}]},
+            {"id": "slider", "name": "SliderSound",
+             "components": [{"type": "AudioSource", "clip": "indicator_tick", "playOnAwake": False}]},
+            {"id": "music", "name": "MenuMusic",
+             "components": [{"type": "AudioSource", "clip": "menu_music", "playOnAwake": False,
+                             "loop": True, "volume": 0.6}]},
             {"template": "loading_overlay", "id": "loading"},
         ],
     }
+
+
+def animations():
+    """The buttons' entry: a quick pop from a little smaller, started by NextAnim."""
+    clip = {"wrapMode": "clamp",
+            "tracks": [{"path": "", "property": "scale",
+                        "keys": [[0, [0.7, 0.7, 1]], [0.16, [1.08, 1.08, 1]], [0.3, [1, 1, 1]]]}]}
+    controller = {"parameters": {"start": False},
+                  "defaultState": "Idle",
+                  "states": [{"name": "Idle"}, {"name": "Pop", "clip": "menu_pop"},
+                             {"name": "Shown"}],
+                  "transitions": [{"from": "Idle", "to": "Pop", "when": {"start": True}},
+                                  {"from": "Pop", "to": "Shown", "exitTime": 1}]}
+    return {"assets/animations/menu_pop.json": clip,
+            "assets/animations/menu_pop.controller.json": controller}
 
 
 def compact(value):
@@ -206,10 +775,17 @@ def main():
     registry_schema.require(doc, SCENE)
     text_out = write_scene(doc)
     assert json.loads(text_out) == doc
-    out = pathlib.Path(args.out) / SCENE
-    out.parent.mkdir(parents=True, exist_ok=True)
-    out.write_text(text_out, encoding="utf-8")
-    print(f"wrote {out}")
+    out_root = pathlib.Path(args.out)
+    files = {SCENE: text_out}
+    for path, value in animations().items():
+        files[path] = json.dumps(value, indent=1) + "\n"
+    for name, value in MATERIALS.items():
+        files[f"assets/materials/{name}.json"] = json.dumps(value) + "\n"
+    for path, content in files.items():
+        out = out_root / path
+        out.parent.mkdir(parents=True, exist_ok=True)
+        out.write_text(content, encoding="utf-8")
+        print(f"wrote {out}")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,39 @@
+#pragma once
+// The about dialog: shown and hidden by its buttons, with links to the game's pages and to four
+// further games. The addresses are scene data; only http and https addresses are opened.
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+
+#include <string>
+#include <vector>
+
+class aboutUsScript : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> aboutUsDialogue;
+    engine::Ref<engine::GameObject> buttonClickSound;
+    std::string facebookUrl;
+    std::string twitterUrl;
+    std::string gPlusUrl;
+    std::string youtubeUrl;
+    std::string moreUrl;
+    std::vector<std::string> gameUrls;  // entry i: the store page of further game i + 1
+
+    void aboutUsButtonClicked();
+    void crossButtonClicked();
+    void facebookButtonClicked() { open(facebookUrl, "facebookUrl"); }
+    void twitterButtonClicked() { open(twitterUrl, "twitterUrl"); }
+    void gPlusButtonClicked() { open(gPlusUrl, "gPlusUrl"); }
+    void youtubeButtonClicked() { open(youtubeUrl, "youtubeUrl"); }
+    void moreButtonClicked() { open(moreUrl, "moreUrl"); }
+    void game1Clicked() { game(1); }
+    void game2Clicked() { game(2); }
+    void game3Clicked() { game(3); }
+    void game4Clicked() { game(4); }
+
+    static void describe(engine::TypeBuilder<aboutUsScript>& t);
+
+  private:
+    void open(const std::string& url, const char* field);
+    void game(int n);
+};

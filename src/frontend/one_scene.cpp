@@ -1,0 +1,122 @@
+#include "frontend/one_scene.h"
+
+#include "core/pref_keys.h"
+#include "engine/object.h"
+#include "engine/platform/platform_services.h"
+#include "engine/settings_store.h"
+#include "engine/world.h"
+#include "frontend/menu_sound.h"
+#include "publisher/constant.h"
+
+void oneScene::start() {
+    engine::SettingsStore& prefs = world().prefs();
+    prefs.setInt(PrefKeys::FreeMode, 0);
+    if (prefs.getInt(PrefKeys::LevelSelection, 0) == 1) {
+        show(Panel::Level);
+        prefs.setInt(PrefKeys::LevelSelection, 0);
+    } else {
+        show(Panel::Main);
+    }
+    inappDialogue_count = prefs.getInt(PrefKeys::InAppCount, 0) + 1;
+    prefs.setInt(PrefKeys::InAppCount, inappDialogue_count);
+}
+
+void oneScene::show(Panel panel) {
+    menu::setActive(MainMenu, panel == Panel::Main);
+    menu::setActive(MainMenucam, panel == Panel::Main);
+    menu::setActive(ModeSelection, panel == Panel::Mode);
+    menu::setActive(WeatherSelection, panel == Panel::Weather);
+    menu::setActive(LevelSelection, panel == Panel::Level);
+    menu::setActive(BusSelection, panel == Panel::Bus);
+}
+
+void oneScene::mainMenu() {
+    Constant::instance().changeState(1);
+    menu::click(buttonClickSound);
+    show(Panel::Main);
+}
+
+void oneScene::ModeSelectionClicked() {
+    Constant::instance().changeState(5);
+    menu::click(buttonClickSound);
+    show(Panel::Mode);
+}
+
+void oneScene::WeatherSelectionClicked() {
+    Constant::instance().changeState(7);
+    menu::click(buttonClickSound);
+    show(Panel::Weather);
+}
+
+void oneScene::levelSelection() {
+    Constant::instance().changeState(6);
+    menu::click(buttonClickSound);
+    show(Panel::Level);
+    engine::SettingsStore& prefs = world().prefs();
+    prefs.setInt(PrefKeys::FreeMode, 0);
+    // The count may have been raised by another visit meanwhile; the stored value decides.
+    const int count = prefs.getInt(PrefKeys::InAppCount, 0);
+    if (count % 2 != 0 && prefs.getInt(PrefKeys::UnlockLevelsDialogue, 0) != 1)
+        menu::setActive(inappDialogue_Levels, true);
+    engine::platform::analyticsEvent("Career Mode Select");
+}
+
+void oneScene::BusSelectionScene() {
+    Constant::instance().changeState(8);
+    menu::click(buttonClickSound);
+    show(Panel::Bus);
+    engine::SettingsStore& prefs = world().prefs();
+    const int count = prefs.getInt(PrefKeys::InAppCount, 0);
+    if (count % 2 == 0 && prefs.getInt(PrefKeys::UnlockBusDialogue, 0) != 1)
+        menu::setActive(inappDialogue_Buses, true);
+}
+
+void oneScene::CrossLevelsButton() {
+    Constant::instance().changeState(9);
+    menu::click(buttonClickSound);
+    menu::setActive(inappDialogue_Levels, false);
+}
+
+void oneScene::CrossBusButton() {
+    Constant::instance().changeState(10);
+    menu::click(buttonClickSound);
+    menu::setActive(inappDialogue_Buses, false);
+}
+
+void oneScene::weather(int w) {
+    world().prefs().setInt(PrefKeys::Weather, w);
+    FreeMode();
+}
+
+void oneScene::FreeMode() {
+    world().prefs().setInt(PrefKeys::FreeMode, 1);
+    BusSelectionScene();
+    engine::platform::analyticsEvent("Free Mode Select");
+}
+
+void oneScene::describe(engine::TypeBuilder<oneScene>& t) {
+    t.field("MainMenu", &oneScene::MainMenu)
+        .field("ModeSelection", &oneScene::ModeSelection)
+        .field("WeatherSelection", &oneScene::WeatherSelection)
+        .field("LevelSelection", &oneScene::LevelSelection)
+        .field("BusSelection", &oneScene::BusSelection)
+        .field("MainMenucam", &oneScene::MainMenucam)
+        .field("buttonClickSound", &oneScene::buttonClickSound)
+        .field("inappDialogue_Levels", &oneScene::inappDialogue_Levels)
+        .field("inappDialogue_Buses", &oneScene::inappDialogue_Buses)
+        .field("inappDialogue_count", &oneScene::inappDialogue_count)
+        .op("mainMenu", &oneScene::mainMenu)
+        .op("ModeSelectionClicked", &oneScene::ModeSelectionClicked)
+        .op("WeatherSelectionClicked", &oneScene::WeatherSelectionClicked)
+        .op("levelSelection", &oneScene::levelSelection)
+        .op("BusSelectionScene", &oneScene::BusSelectionScene)
+        .op("CrossLevelsButton", &oneScene::CrossLevelsButton)
+        .op("CrossBusButton", &oneScene::CrossBusButton)
+        .op("Sunny", &oneScene::Sunny)
+        .op("RainyDay", &oneScene::RainyDay)
+        .op("Night", &oneScene::Night)
+        .op("RainyNight", &oneScene::RainyNight)
+        .op("FreeMode", &oneScene::FreeMode);
+}
+
+BUSLINE_COMPONENT(oneScene);

@@ -1,0 +1,12 @@
+#pragma once
+// Turns a showroom model slowly about its own vertical axis.
+#include "engine/component.h"
+#include "engine/registry.h"
+
+class RotateCar : public engine::Component {
+  public:
+    float degreesPerSecond = 5;
+
+    void update() override;
+    static void describe(engine::TypeBuilder<RotateCar>& t);
+};

@@ -1,0 +1,237 @@
+#include "frontend/taxi_selection_script.h"
+
+#include "core/cash.h"
+#include "core/number_format.h"
+#include "core/pref_keys.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/platform/platform_services.h"
+#include "engine/settings_store.h"
+#include "engine/tween/tween.h"
+#include "engine/world.h"
+#include "frontend/menu_sound.h"
+#include "frontend/one_scene.h"
+#include "publisher/constant.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kBuses = 6;
+}
+
+int TaxiSelectionScript::busCount() const {
+    return buses ? std::max(1, int(buses->children().size())) : kBuses;
+}
+
+int TaxiSelectionScript::price(int bus) const {
+    if (bus < 1 || size_t(bus) > cost.size()) {
+        engine::log::warn("TaxiSelectionScript on '{}': no price for bus {} ({} given)",
+                          gameObject().path(), bus, cost.size());
+        return -1;
+    }
+    return cost[size_t(bus - 1)];
+}
+
+void TaxiSelectionScript::setNavEnabled(const engine::Ref<engine::Image>& arrow, bool enabled) {
+    if (arrow) arrow->setEnabled(enabled);
+}
+
+void TaxiSelectionScript::awake() {
+    engine::SettingsStore& prefs = world().prefs();
+    prefs.setInt(PrefKeys::busOwned(1), 1);
+    const int stored = prefs.getInt(PrefKeys::SelectedBus, 1);
+    // A stored number outside the fleet (a damaged store) shows bus 1.
+    selectedBusNum_ = stored >= 1 && stored <= busCount() ? stored : 1;
+    if (stored != selectedBusNum_)
+        engine::log::warn("TaxiSelectionScript: stored \"Selected Bus\" {} is not a bus; showing 1",
+                          stored);
+    for (const ObjectRef& s : Stats) menu::setActive(s, false);
+    if (size_t(selectedBusNum_) <= Stats.size()) menu::setActive(Stats[size_t(selectedBusNum_ - 1)], true);
+    if (selectedBusNum_ == 1) setNavEnabled(leftButton, false);
+    else if (selectedBusNum_ == busCount()) setNavEnabled(rightButton, false);
+    if (prefs.getInt(PrefKeys::busOwned(2), 0) == 1 && prefs.getInt(PrefKeys::busOwned(3), 0) == 1) {
+        if (unlockAllButton) unlockAllButton->gameObject().setActive(false);
+        menu::setActive(lockedImg, false);
+    }
+    menu::music(MM);
+}
+
+void TaxiSelectionScript::start() {
+    engine::platform::analyticsEvent("Taxi Selection");
+    showCash();
+    if (buses) {
+        engine::tween::Options o;
+        o.onCompleteTarget = &gameObject();
+        o.onComplete = "updateBusMovingFlag";
+        engine::tween::moveBy(*buses, {kSpacing - kSpacing * float(selectedBusNum_), 0, 0}, 1.0f, o);
+    }
+    checkLock();
+}
+
+void TaxiSelectionScript::showCash() {
+    if (XPText) XPText->text = cashPrefix + formatN0(world().prefs().getInt(PrefKeys::XP, 0));
+}
+
+void TaxiSelectionScript::checkLock() {
+    const int n = selectedBusNum_;
+    for (const ObjectRef& s : Stats) menu::setActive(s, false);
+    if (size_t(n) <= Stats.size()) menu::setActive(Stats[size_t(n - 1)], true);
+    engine::SettingsStore& prefs = world().prefs();
+    if (prefs.getInt(PrefKeys::busOwned(n), 0) != 0) {
+        menu::setActive(lockedImg, false);
+        menu::setActive(SelectButton, true);
+        if (costText) costText->text.clear();
+        prefs.setInt(PrefKeys::SelectedBus, n);
+    } else {
+        menu::setActive(lockedImg, true);
+        menu::setActive(SelectButton, false);
+        const int p = price(n);
+        if (costText) costText->text = p < 0 ? std::string() : cashPrefix + formatN0(p);
+    }
+}
+
+void TaxiSelectionScript::roll(float dx) {
+    isMovingBus_ = true;
+    if (!buses) return;
+    engine::tween::Options o;
+    o.onCompleteTarget = &gameObject();
+    o.onComplete = "updateBusMovingFlag";
+    engine::tween::moveBy(*buses, {dx, 0, 0}, 1.0f, o);
+}
+
+void TaxiSelectionScript::LeftNavButton_OnClick() {
+    menu::click(buttonClickSound);
+    if (isMovingBus_ || selectedBusNum_ <= 1) return;
+    roll(kSpacing);
+    --selectedBusNum_;
+    if (selectedBusNum_ == 1) setNavEnabled(leftButton, false);
+    if (selectedBusNum_ == busCount() - 1) setNavEnabled(rightButton, true);
+    menu::click(slidersound);
+    checkLock();
+}
+
+void TaxiSelectionScript::RightNavButton_OnClick() {
+    menu::click(buttonClickSound);
+    if (isMovingBus_ || selectedBusNum_ >= busCount()) return;
+    roll(-kSpacing);
+    ++selectedBusNum_;
+    if (selectedBusNum_ == busCount()) setNavEnabled(rightButton, false);
+    if (selectedBusNum_ == 2) setNavEnabled(leftButton, true);
+    menu::click(slidersound);
+    checkLock();
+}
+
+engine::Routine TaxiSelectionScript::notEnoughCash() {
+    menu::setActive(lockedImg, false);
+    menu::setActive(notEnoughcashDialogue, true);
+    co_await engine::waitSeconds(notEnoughCashSeconds);
+    menu::setActive(notEnoughcashDialogue, false);
+    // The padlock comes back with the bus still locked, so it can be bought later.
+    checkLock();
+}
+
+void TaxiSelectionScript::BuyButtonClicked() {
+    menu::click(buttonClickSound);
+    const int n = selectedBusNum_;
+    engine::SettingsStore& prefs = world().prefs();
+    if (prefs.getInt(PrefKeys::busOwned(n), 0) != 0) return;  // owned already: nothing to pay
+    const int cash = std::max(0, prefs.getInt(PrefKeys::XP, 0));
+    const int p = price(n);
+    if (p < 0) return;
+    if (cash < p) {
+        if (notEnoughcashDialogue && notEnoughcashDialogue->activeSelf()) return;
+        startRoutine(notEnoughCash());
+        return;
+    }
+    changeCash(prefs, -p);
+    showCash();
+    menu::setActive(lockedImg, false);
+    menu::setActive(SelectButton, true);
+    if (costText) costText->text.clear();
+    prefs.setInt(PrefKeys::busOwned(n), 1);
+    prefs.setInt(PrefKeys::SelectedBus, n);
+    engine::platform::analyticsEvent("Bus purchased", std::to_string(n));
+}
+
+void TaxiSelectionScript::SelectButtonClicked() {
+    if (loading && loading->activeSelf()) return;  // already leaving
+    Constant::instance().changeState(2);
+    menu::click(buttonClickSound);
+    world().prefs().setString(PrefKeys::NextScene, "GamePlay");
+    if (loading) {
+        loading->setActive(true);
+        return;
+    }
+    engine::log::warn("TaxiSelectionScript on '{}': no loading overlay; loading GamePlay directly",
+                      gameObject().path());
+    world().loadScene("GamePlay");
+}
+
+void TaxiSelectionScript::BackButtonClicked() {
+    menu::click(buttonClickSound);
+    world().loadScene("MainMenu");
+}
+
+void TaxiSelectionScript::VideoButtonClicked() {
+    menu::click(buttonClickSound);
+    Constant::instance().openVideo([this] { EarnReward(); }, this);
+}
+
+void TaxiSelectionScript::EarnReward() {
+    changeCash(world().prefs(), kAdvertCash);
+    showCash();
+}
+
+void TaxiSelectionScript::unlockAllBuses() {
+    menu::click(buttonClickSound);
+    Constant::instance().openVideo(
+        [this] {
+            menu::click(buttonClickSound);
+            engine::SettingsStore& prefs = world().prefs();
+            for (int n = 1; n <= busCount(); ++n) prefs.setInt(PrefKeys::busOwned(n), 1);
+            if (unlockAllButton) unlockAllButton->interactable = false;
+            menu::setActive(lockedImg, false);
+            menu::setActive(SelectButton, true);
+            if (costText) costText->text.clear();
+            prefs.setInt(PrefKeys::SelectedBus, selectedBusNum_);
+            prefs.setInt(PrefKeys::UnlockBusDialogue, 1);
+            if (oneSceneHandler) menu::setActive(oneSceneHandler->inappDialogue_Buses, false);
+            engine::platform::analyticsEvent("All Buses unlocked");
+        },
+        this);
+}
+
+void TaxiSelectionScript::describe(engine::TypeBuilder<TaxiSelectionScript>& t) {
+    t.field("buses", &TaxiSelectionScript::buses)
+        .field("leftButton", &TaxiSelectionScript::leftButton)
+        .field("rightButton", &TaxiSelectionScript::rightButton)
+        .field("Stats", &TaxiSelectionScript::Stats)
+        .field("cost", &TaxiSelectionScript::cost)
+        .field("XPText", &TaxiSelectionScript::XPText)
+        .field("costText", &TaxiSelectionScript::costText)
+        .field("lockedImg", &TaxiSelectionScript::lockedImg)
+        .field("SelectButton", &TaxiSelectionScript::SelectButton)
+        .field("unlockAllButton", &TaxiSelectionScript::unlockAllButton)
+        .field("notEnoughcashDialogue", &TaxiSelectionScript::notEnoughcashDialogue)
+        .field("loading", &TaxiSelectionScript::loading)
+        .field("buttonClickSound", &TaxiSelectionScript::buttonClickSound)
+        .field("slidersound", &TaxiSelectionScript::slidersound)
+        .field("MM", &TaxiSelectionScript::MM)
+        .field("oneSceneHandler", &TaxiSelectionScript::oneSceneHandler)
+        .field("cashPrefix", &TaxiSelectionScript::cashPrefix)
+        .field("notEnoughCashSeconds", &TaxiSelectionScript::notEnoughCashSeconds)
+        .readOnly("selectedBusNum", &TaxiSelectionScript::selectedBusNum)
+        .readOnly("isMovingBus", &TaxiSelectionScript::isMovingBus)
+        .op("LeftNavButton_OnClick", &TaxiSelectionScript::LeftNavButton_OnClick)
+        .op("RightNavButton_OnClick", &TaxiSelectionScript::RightNavButton_OnClick)
+        .op("BuyButtonClicked", &TaxiSelectionScript::BuyButtonClicked)
+        .op("SelectButtonClicked", &TaxiSelectionScript::SelectButtonClicked)
+        .op("BackButtonClicked", &TaxiSelectionScript::BackButtonClicked)
+        .op("VideoButtonClicked", &TaxiSelectionScript::VideoButtonClicked)
+        .op("unlockAllBuses", &TaxiSelectionScript::unlockAllBuses)
+        .op("updateBusMovingFlag", &TaxiSelectionScript::updateBusMovingFlag)
+        .op("EarnReward", &TaxiSelectionScript::EarnReward)
+        .op("RewardedVideoComplete", &TaxiSelectionScript::RewardedVideoComplete);
+}
+
+BUSLINE_COMPONENT(TaxiSelectionScript);

@@ -1,0 +1,72 @@
+#pragma once
+// The showroom, the bus panel of the menu: six buses side by side on a carousel, 25 units apart,
+// bus 1 first. The arrows roll the carousel one bus along (presses during a roll are ignored);
+// browsing onto an owned bus selects it ("Selected Bus"); a locked bus shows its padlock and
+// price and can be bought with cash ("XP"). Rewarded adverts pay 1500 cash or unlock every bus.
+// Confirming starts the level through the loading overlay.
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+#include <vector>
+
+class oneScene;
+
+class TaxiSelectionScript : public engine::Component {
+  public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+    static constexpr float kSpacing = 25;
+    static constexpr int kAdvertCash = 1500;
+
+    ObjectRef buses;  // the carousel; its children are the bus models
+    engine::Ref<engine::Image> leftButton;
+    engine::Ref<engine::Image> rightButton;
+    std::vector<ObjectRef> Stats;  // entry n - 1: the stats panel of bus n
+    std::vector<int> cost;         // entry n - 1: the price of bus n
+    engine::Ref<engine::Text> XPText;
+    engine::Ref<engine::Text> costText;
+    ObjectRef lockedImg;
+    ObjectRef SelectButton;
+    engine::Ref<engine::Button> unlockAllButton;
+    ObjectRef notEnoughcashDialogue;
+    ObjectRef loading;
+    ObjectRef buttonClickSound;
+    ObjectRef slidersound;
+    ObjectRef MM;
+    engine::Ref<oneScene> oneSceneHandler;
+    std::string cashPrefix = "$ ";
+    float notEnoughCashSeconds = 3;
+
+    void awake() override;
+    void start() override;
+
+    void LeftNavButton_OnClick();
+    void RightNavButton_OnClick();
+    void BuyButtonClicked();
+    void SelectButtonClicked();
+    void BackButtonClicked();
+    void VideoButtonClicked();
+    void unlockAllBuses();
+    void updateBusMovingFlag() { isMovingBus_ = false; }
+    void EarnReward();
+    void RewardedVideoComplete() { EarnReward(); }
+
+    int selectedBusNum() const { return selectedBusNum_; }
+    bool isMovingBus() const { return isMovingBus_; }
+    static void describe(engine::TypeBuilder<TaxiSelectionScript>& t);
+
+  private:
+    int busCount() const;
+    int price(int bus) const;
+    void showCash();
+    void checkLock();
+    void roll(float dx);
+    void setNavEnabled(const engine::Ref<engine::Image>& arrow, bool enabled);
+    engine::Routine notEnoughCash();
+
+    int selectedBusNum_ = 1;
+    bool isMovingBus_ = false;
+};
