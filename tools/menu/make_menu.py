@@ -673,8 +673,13 @@ def scene():
     has_daily = daily_rewards_hook(canvas_kids)
     daily = canvas_kids[0]["children"][4]
     if has_daily:
+        import daily_rewards  # noqa: E402
         daily["components"][2]["onClick"] = [{"target": {"ref": "dailyRewards"},
                                               "component": "DailyRewardWindow", "op": "Open"}]
+        # The window's badge for a waiting reward, at the button's top right corner.
+        badge = next(c for c in daily_rewards.open_button((0, 0))["children"] if c.get("id") == "dailyBadge")
+        badge["components"][0]["anchoredPosition"] = [176, 30]
+        daily.setdefault("children", []).append(badge)
     else:
         daily["active"] = False
         daily["components"][2]["onClick"] = []
