@@ -18,11 +18,14 @@ import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-# In the order they depend on each other: the gameplay scene reads the world's level table.
+# In the order they depend on each other: the gameplay scene reads the world's level table, and
+# the language table gathers the wordings of the scenes' builders.
 GENERATORS = [
     "tools/world/make_world.py",
     "tools/scenes/make_gameplay.py",
     "tools/menu/make_menu.py",
+    "tools/lang/make_lang.py",
+    "tools/sprites/make_age_sprites.py",
     "tools/sprites/make_hud_sprites.py",
     "tools/sprites/make_gameplay_sprites.py",
     "tools/traffic/make_traffic.py",
@@ -30,7 +33,7 @@ GENERATORS = [
 ]
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
-                  "assets/sprites/gameplay/*.png"]
+                  "assets/sprites/gameplay/*.png", "assets/resources/My/Textrues/*.png"]
 
 
 def run_all(out):

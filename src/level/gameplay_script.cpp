@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "level/snow_weather.h"
 #include "publisher/constant.h"
+#include "publisher/localization_text.h"
 #include "vehicle/all_engine_sounds.h"
 #include "vehicle/bus_engine_sound_handler.h"
 #include "vehicle/bus_standard_input.h"
@@ -656,7 +657,7 @@ void GameplayScript::TimeOver() {
     isGameComplete = true;
     report("level Failed Because of Time Over");
     GameOver();
-    if (GameOverText) GameOverText->text = "Time Over!!!";
+    LocalizationText::show(GameOverText.get(), "level.timeOver");
 }
 
 void GameplayScript::NextButtonClicked() {

@@ -14,7 +14,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
-#include "frontend/menu_text.h"
 
 #include <gtest/gtest.h>
 
@@ -297,31 +296,5 @@ TEST_F(PlainMenuTest, ClickSoundOnlyWhileSoundIsOn) {
         s.menu->ShowWeathers();
         s.frame();
         EXPECT_EQ(s.click->isPlaying(), soundOn);
-    }
-}
-
-TEST(MenuText, WordingFollowsTheStoredLanguage) {
-    struct Case {
-        std::optional<std::string> lang;
-        const char* zh;
-        const char* shown;
-    };
-    for (const Case& c : {Case{"zh", "职业模式", "职业模式"}, Case{"en", "职业模式", "Career"},
-                          Case{"fr", "职业模式", "Career"},
-                          Case{std::nullopt, "职业模式", "Career"}, Case{"zh", "", "Career"}}) {
-        SCOPED_TRACE(c.lang.value_or("absent") + " / " + c.zh);
-        World w;
-        if (c.lang) w.prefs().setString("lang", *c.lang);
-        GameObject* o = w.createObject("Label");
-        o->setActive(false);
-        auto* text = o->addComponent<Text>();
-        text->text = "placeholder";
-        auto* words = o->addComponent<MenuText>();
-        words->en = "Career";
-        words->zh = c.zh;
-        EXPECT_EQ(text->text, "placeholder");
-        o->setActive(true);
-        w.frame(kFrame);
-        EXPECT_EQ(text->text, c.shown);
     }
 }

@@ -4,7 +4,9 @@
 Three panels under one canvas (home, level choice, weather choice), driven by PlainMenu on the
 canvas object, a click sound, and the loading overlay that leaves for the gameplay scene. The 25
 level buttons and their locks are a grid, which is why the scene is generated rather than written
-by hand. Wordings live here as scene data (English and Chinese for every label).
+by hand. Every label names its text by key (`localized`); the wordings given here go into the
+language table. The publisher's channel buttons sit along the bottom edge, and the consent
+dialog covers the menu until it is answered.
 
     python3 tools/menu/make_menu.py            # under the repository
     python3 tools/menu/make_menu.py --out DIR  # under DIR/assets instead
@@ -17,8 +19,10 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENE = "assets/scenes/MainMenu.json"
 sys.path.insert(0, str(ROOT / "tools"))
+sys.path.insert(0, str(ROOT / "tools" / "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
+from texts import localized  # noqa: E402
 
 LEVELS = 25
 GRID_COLUMNS = 5
@@ -32,6 +36,7 @@ WEATHERS = [  # argument of FreeDrive, object name, English, Chinese
     (2, "Night", "Night", "夜晚"),
     (3, "RainyNight", "Rainy night", "雨夜"),
 ]
+# Ages with a picture of their own (resources My/Textrues/<age>, tools/sprites/make_age_sprites.py).
 
 TEXT_COLOUR = "#ffffff"
 HEADING_COLOUR = "#ffd200"
@@ -51,8 +56,6 @@ def text(value, size, colour=TEXT_COLOUR, alignment="middleCenter"):
             "color": colour, "raycastTarget": False}
 
 
-def words(en, zh):
-    return {"type": "MenuText", "en": en, "zh": zh}
 
 
 def call(op, arg=None):
@@ -64,7 +67,7 @@ def call(op, arg=None):
 
 def button(name, pos, size, on_click, label, font_size=30, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
            obj_id=None, extra_children=()):
-    """A button with a centred label; `label` is a finished Text (plus MenuText) component list."""
+    """A button with a centred label; `label` is a finished Text (plus LocalizationText) component list."""
     obj = {"id": obj_id} if obj_id else {}
     obj.update({"name": name,
            "components": [rect(pos, size, anchor, pivot),
@@ -75,19 +78,105 @@ def button(name, pos, size, on_click, label, font_size=30, anchor=(0.5, 0.5), pi
     return obj
 
 
-def labelled(en, zh, size=30):
-    return [text(en, size), words(en, zh)]
+def labelled(key, en, zh, size=30):
+    return [text(en, size), localized(key, en, zh)]
 
 
-def heading(en, zh):
+def heading(key, en, zh):
     return {"name": "Heading",
             "components": [rect((0, -40), (800, 60), anchor=(0.5, 1), pivot=(0.5, 1)),
-                           text(en, 40, HEADING_COLOUR), words(en, zh)]}
+                           text(en, 40, HEADING_COLOUR), localized(key, en, zh)]}
 
 
 def back_button():
-    return button("Back", (30, 30), (200, 70), call("ShowHome"), labelled("Back", "返回"),
+    return button("Back", (30, 30), (200, 70), call("ShowHome"), labelled("menu.back", "Back", "返回"),
                   anchor=(0, 0), pivot=(0, 0))
+
+
+def publisher_button(name, kind, op, key, en, zh, pos, width=170, children=None, image=None):
+    """A channel button: ButtonMgr decides at start whether the channel wants it."""
+    if children is None:
+        children = [{"name": "Label",
+                     "components": [fill_parent(), text(en, 22), localized(key, en, zh)]}]
+    obj = {"id": f"pub{name}", "name": name,
+            "components": [rect(pos, (width, 56), anchor=(0.5, 0), pivot=(0.5, 0)),
+                           {"type": "Image", "sprite": image or "ui/button"},
+                           {"type": "Button", "onClick": [{"target": {"ref": f"pub{name}"},
+                                                           "component": "ButtonMgr", "op": op}]},
+                           {"type": "ButtonMgr", "name": kind}]}
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def publisher_row():
+    """The store channel's buttons along the bottom of the home panel, and the age notice and
+    badge at its top left. Which of them show is the channel's choice (ButtonMgr)."""
+    y = 24
+    row = [
+        ("Reward", "REWARD", "clickReward", "publisher.reward", "Watch video", "观看视频"),
+        ("MoreGames", "MOREGAME", "more", "publisher.moreGames", "More games", "更多游戏"),
+        ("Privacy", "YINSI", "clickYS", "publisher.privacy", "Privacy", "隐私政策"),
+        ("Service", "KEFU", "contactSupport", "publisher.service", "Support", "客服"),
+        ("Language", "LANG", "changeLang", "publisher.language", "中文", "English"),
+        ("Exit", "EXIT", "exit", "publisher.exit", "Exit", "退出"),
+    ]
+    buttons = [publisher_button(name, kind, op, key, en, zh, ((i - (len(row) - 1) / 2) * 190, y))
+               for i, (name, kind, op, key, en, zh) in enumerate(row)]
+    age_notice = publisher_button(
+        "AgeNotice", "AGE", "ClickAge", "publisher.ageNotice", "", "", (0, 0), width=220,
+        children=[{"name": "img", "components": [rect((-74, 0), (48, 48)),
+                                                 {"type": "Image", "sprite": "ui/button",
+                                                  "raycastTarget": False}]},
+                  {"name": "Text", "components": [fill_parent(), text("Age notice", 22),
+                                                  localized("publisher.ageNotice", "Age notice",
+                                                            "适龄提示")]}])
+    age_notice["components"][0] = rect((30, -30), (220, 56), anchor=(0, 1), pivot=(0, 1))
+    badge = publisher_button("AgeBadge", "AgeBt", "ClickAge", "", "", "", (0, 0), children=[],
+                             image="ui/button")
+    badge["components"][0] = rect((270, -30), (64, 64), anchor=(0, 1), pivot=(0, 1))
+    return {"id": "publisherRow", "name": "Publisher",
+            "components": [fill_parent(),
+                           {"type": "GameReward", "btns": [{"ref": "pubReward", "component": "Button"}],
+                            "RewardProps": {"ref": "pubReward"}}],
+            "children": buttons + [age_notice, badge]}
+
+
+def consent_dialog():
+    """The consent dialog over everything, until the player answers it."""
+    def answer(name, op, key, en, zh, x):
+        return {"id": f"consent{name}", "name": name, "active": False,
+                "components": [rect((x, 40), (240, 64), anchor=(0.5, 0), pivot=(0.5, 0)),
+                               {"type": "Image", "sprite": "ui/button"},
+                               {"type": "Button", "onClick": [
+                                   {"target": {"ref": "consent"}, "component": "Consent", "op": op}]}],
+                "children": [{"name": "Label", "components": [fill_parent(), text(en, 26),
+                                                               localized(key, en, zh)]}]}
+    panel = {"name": "Panel",
+             "components": [rect((0, 0), (900, 600)), {"type": "Image", "color": "#141c26f2"}],
+             "children": [
+                 {"id": "consentHeading", "name": "Heading",
+                  "components": [rect((0, -24), (820, 56), anchor=(0.5, 1), pivot=(0.5, 1)),
+                                 text("Consent Required!", 38, HEADING_COLOUR)]},
+                 {"id": "consentText", "name": "PolicyText",
+                  "components": [rect((0, 24), (820, 380)),
+                                 text("", 19, alignment="upperLeft")]},
+                 answer("Accept", "ConsentAccepted", "consent.accept", "Accept", "同意", -270),
+                 answer("Decline", "ConsentDeclined", "consent.decline", "Decline", "拒绝", 0),
+                 answer("PrivacyPolicy", "PrivacyPolicy", "consent.privacy", "Privacy policy",
+                        "隐私政策", 270)]}
+    return {"id": "consent", "name": "ConsentDialog",
+            "components": [{"type": "Canvas", "sortOrder": 50, "referenceResolution": [1280, 720],
+                            "matchWidthOrHeight": 0.5},
+                           {"type": "Consent",
+                            "AcceptButton": {"ref": "consentAccept"},
+                            "DeclineButton": {"ref": "consentDecline"},
+                            "PrivacyPolicyButton": {"ref": "consentPrivacyPolicy"},
+                            "mText": {"ref": "consentText", "component": "Text"},
+                            "Heading": {"ref": "consentHeading", "component": "Text"}}],
+            "children": [{"name": "Shade", "components": [fill_parent(),
+                                                          {"type": "Image", "color": "#000000b0"}]},
+                         panel]}
 
 
 def home_panel():
@@ -95,14 +184,16 @@ def home_panel():
             "components": [fill_parent()],
             "children": [
                 {"name": "Title",
-                 "components": [rect((0, 200), (800, 120)), text("busline", 80, HEADING_COLOUR)]},
+                 "components": [rect((0, 200), (800, 120)), text("busline", 80, HEADING_COLOUR),
+                                localized("menu.title", "busline", "busline")]},
                 {"id": "cash", "name": "Cash",
                  "components": [rect((-30, -20), (360, 50), anchor=(1, 1), pivot=(1, 1)),
                                 text("$ 0", 34, HEADING_COLOUR, "middleRight")]},
                 button("Career", (0, 10), (340, 90), call("ShowLevels"),
-                       labelled("Career", "职业模式", 34)),
+                       labelled("menu.career", "Career", "职业模式", 34)),
                 button("FreeDrive", (0, -110), (340, 90), call("ShowWeathers"),
-                       labelled("Free drive", "自由驾驶", 34)),
+                       labelled("menu.freeDrive", "Free drive", "自由驾驶", 34)),
+                publisher_row(),
             ]}
 
 
@@ -118,7 +209,7 @@ def level_panel():
                               [text(str(n), 32)], obj_id=f"level{n}", extra_children=[lock]))
     return {"id": "levels", "name": "Levels", "active": False,
             "components": [fill_parent()],
-            "children": [heading("Choose a level", "选择关卡"),
+            "children": [heading("menu.chooseLevel", "Choose a level", "选择关卡"),
                          {"name": "Grid", "components": [fill_parent()], "children": buttons},
                          back_button()]}
 
@@ -129,10 +220,10 @@ def weather_panel():
         row, column = divmod(i, 2)
         pos = (-180 + 360 * column, 80 - 150 * row)
         buttons.append(button(name, pos, (300, 100), call("FreeDrive", weather),
-                              labelled(en, zh, 32)))
+                              labelled(f"weather.{name[0].lower()}{name[1:]}", en, zh, 32)))
     return {"id": "weathers", "name": "Weathers", "active": False,
             "components": [fill_parent()],
-            "children": [heading("Choose the weather", "选择天气")] + buttons + [back_button()]}
+            "children": [heading("menu.chooseWeather", "Choose the weather", "选择天气")] + buttons + [back_button()]}
 
 
 def scene():
@@ -166,6 +257,7 @@ def scene():
             {"id": "click", "name": "ClickSound",
              "components": [{"type": "AudioSource", "clip": "button_click", "playOnAwake": False}]},
             {"template": "loading_overlay", "id": "loading"},
+            consent_dialog(),
         ],
     }
 
