@@ -10,6 +10,7 @@ packages=(
   fonts-wqy-microhei
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri python3
+  openssl
 )
 
 missing=()

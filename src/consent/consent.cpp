@@ -32,7 +32,6 @@ bool Consent::firstRunOnly = true;
 
 namespace {
 
-constexpr const char* kConsentValue = "ConsentValue";
 constexpr const char* kDefaultRows = "data/consent.json";
 
 const bool kOptionDeclared = engine::declareOption(
@@ -111,13 +110,13 @@ std::vector<ConsentRow> Consent::loadRows(const std::string& file, std::string& 
 void Consent::log(const std::string& msg) { engine::log::debug("ConsentLog:{}", msg); }
 
 int Consent::getConsentValue() {
-    const int v = world().prefs().getInt(kConsentValue, 0);
+    const int v = world().prefs().getInt(PrefKeys::ConsentValue, 0);
     log(fmt::format("Consent Value is {}", v));
     return v;
 }
 
 void Consent::setContentValue(int status) {
-    world().prefs().setInt(kConsentValue, status);
+    world().prefs().setInt(PrefKeys::ConsentValue, status);
     log("Consent Set to Status.");
 }
 

@@ -5,6 +5,7 @@
 #include "engine/settings_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "publisher/lang_change.h"
 #include "publisher/localization_image.h"
 #include "publisher/localization_manager.h"
 #include "publisher/localization_text.h"
@@ -193,4 +194,17 @@ TEST(DesktopLanguage, TheLocaleChoosesTheDefaultChannel) {
                      " " + (c.lang ? c.lang : "-"));
         EXPECT_EQ(channelForLocale(c.all, c.messages, c.lang), c.channel);
     }
+}
+
+TEST(LanguageTable, LangChangeStoresChineseWithoutSwitchingTheManager) {
+    TableWorld tw(std::string("k=中=En\n"));
+    World& w = *tw.world;
+    w.prefs().setString("lang", "en");
+    Text* text = label(w, "k");
+    w.frame(kFrame);
+    w.createObject("Switch")->addComponent<LangChange>();
+    w.frame(kFrame);
+    EXPECT_EQ(w.prefs().getString("lang"), "zh");
+    EXPECT_EQ(LocalizationManager::GetInstance().language, "en");
+    EXPECT_EQ(text->text, "En");
 }
