@@ -112,6 +112,7 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
         .field("xpEachLevel", &GameplayScript::xpEachLevel)
         .field("levelCopmText", &GameplayScript::levelCopmText);
     t.field("levelWeather", &GameplayScript::levelWeather);
+    t.field("levelObjective", &GameplayScript::levelObjective);
     t.op("SetControls", &GameplayScript::SetControls)
         .op("FreeMode", &GameplayScript::FreeMode)
         .op("ShowObjectiveDialog", &GameplayScript::ShowObjectiveDialog)
@@ -197,6 +198,8 @@ void GameplayScript::start() {
     if (auto* seconds = levelEntry(levelTime, "levelTime", levelNumber)) totalTime = *seconds;
     if (auto* spawn = levelEntry(SpownPoint, "SpownPoint", levelNumber)) placeBus(spawn->get());
     applyCareerWeather();
+    if (auto* key = levelEntry(levelObjective, "levelObjective", levelNumber))
+        LocalizationText::show(objectiveText.get(), *key);
     ShowObjectiveDialog();
 }
 

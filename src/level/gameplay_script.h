@@ -83,6 +83,8 @@ class GameplayScript : public engine::Component {
     engine::Ref<engine::Text> levelCopmText;
     // Each career level's weather, index level - 1: presets joined by " + ", or "scene light".
     std::vector<std::string> levelWeather;
+    // The language-table key of each level's objective sentence, index level - 1.
+    std::vector<std::string> levelObjective;
 
     void awake() override;
     void start() override;

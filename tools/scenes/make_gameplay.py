@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 sys.path.insert(0, os.path.join(ROOT, "tools", "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
-from texts import localized  # noqa: E402
+from texts import localized, record  # noqa: E402
 
 CONTROLLER = "GameController"
 HUD_CANVAS = "GameHUD"
@@ -492,6 +492,8 @@ def build(root):
         "xpEachLevel": [int(e["reward"]) for e in table],
         "levelCopmText": {"ref": "levelCopmText", "component": "Text"},
         "levelWeather": [e["weather"] for e in table],
+        "levelObjective": [record(f"objective.level{e['level']}", e["objective"]["en"],
+                                  e["objective"]["zh"]) for e in table],
     }
     controller = {k: v for k, v in controller.items() if v is not None}
 
