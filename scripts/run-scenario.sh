@@ -24,4 +24,7 @@ for ((i = 0; i < ${#extra[@]}; i++)); do
         args+=("$arg")
     fi
 done
+# Scripts play as an English desktop (the overseas channel) wherever they run, unless they
+# give a channel themselves, so a developer's own locale never changes what they find.
+export LC_ALL=C.UTF-8
 "$exe" --headless --scenario "$scn" --prefs "$tmp/prefs.json" ${args[@]+"${args[@]}"}

@@ -18,13 +18,16 @@ import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-# In the order they depend on each other: the gameplay scene reads the world's level table.
+# In the order they depend on each other: the gameplay scene reads the world's level table, and
+# the language table gathers the wordings of the scenes' builders.
 GENERATORS = [
     "tools/military/make_army_truck.py",
     "tools/world/make_world.py",
     "tools/bus/make_fleet.py",
     "tools/scenes/make_gameplay.py",
     "tools/menu/make_menu.py",
+    "tools/lang/make_lang.py",
+    "tools/sprites/make_age_sprites.py",
     "tools/sprites/make_hud_sprites.py",
     "tools/sprites/make_gameplay_sprites.py",
     "tools/sprites/make_extras_sprites.py",
@@ -43,7 +46,7 @@ GENERATED_ONLY = ["assets/materials/world_*.json", "assets/materials/fleet_*.jso
                   "assets/sprites/extras/*.png", "assets/sprites/dash/*.png",
                   "assets/sprites/menu/*.png",
                   "assets/materials/lamp_*.json", "assets/animations/dash_panel/*.json",
-                  "packaging/icons/*.png"]
+                  "assets/resources/My/Textrues/*.png", "packaging/icons/*.png"]
 
 
 def run_all(out):

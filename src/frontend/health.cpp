@@ -6,6 +6,7 @@
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "publisher/constant.h"
+#include "publisher/localization_manager.h"
 
 void Health::start() {
     const std::string channel = Constant::instance().getChannel();
@@ -21,7 +22,9 @@ void Health::start() {
                               gameObject().name());
         invoke("DownHealth", noticeSeconds);
     }
-    world().prefs().setString(PrefKeys::Lang, channel == "overseas" ? "en" : "zh");
+    // Through the manager, which stores it: a notice already showing in the old language follows.
+    LocalizationManager::GetInstance().setLang(channel == "overseas" ? LocalizationManager::english
+                                                                     : LocalizationManager::chinese);
 }
 
 void Health::DownHealth() { world().loadScene("MainMenu"); }

@@ -17,6 +17,7 @@
 #include "level/desktop_manners.h"
 #include "level/snow_weather.h"
 #include "publisher/constant.h"
+#include "publisher/localization_text.h"
 #include "vehicle/all_engine_sounds.h"
 #include "vehicle/bus_engine_sound_handler.h"
 #include "vehicle/bus_standard_input.h"
@@ -117,6 +118,7 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
         .field("levelCopmText", &GameplayScript::levelCopmText);
     t.field("levelWeather", &GameplayScript::levelWeather);
     t.field("levelVehicle", &GameplayScript::levelVehicle);
+    t.field("levelObjective", &GameplayScript::levelObjective);
     t.op("SetControls", &GameplayScript::SetControls)
         .op("FreeMode", &GameplayScript::FreeMode)
         .op("ShowObjectiveDialog", &GameplayScript::ShowObjectiveDialog)
@@ -205,6 +207,8 @@ void GameplayScript::start() {
         startInLevelVehicle(spawn->get());
     }
     applyCareerWeather();
+    if (auto* key = levelEntry(levelObjective, "levelObjective", levelNumber))
+        LocalizationText::show(objectiveText.get(), *key);
     ShowObjectiveDialog();
 }
 
@@ -684,7 +688,7 @@ void GameplayScript::TimeOver() {
     isGameComplete = true;
     report("level Failed Because of Time Over");
     GameOver();
-    if (GameOverText) GameOverText->text = "Time Over!!!";
+    LocalizationText::show(GameOverText.get(), "level.timeOver");
 }
 
 void GameplayScript::NextButtonClicked() {

@@ -86,6 +86,8 @@ class GameplayScript : public engine::Component {
     // The vehicle a career level is driven in from its spawn instead of the bus, index level - 1;
     // a missing or empty entry keeps the bus. It is handed over through the scene's VehicleHandover.
     std::vector<ObjectRef> levelVehicle;
+    // The language-table key of each level's objective sentence, index level - 1.
+    std::vector<std::string> levelObjective;
 
     void awake() override;
     void start() override;

@@ -6,9 +6,10 @@
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "level/gameplay_script.h"
+#include "publisher/localization_text.h"
 
 namespace {
-constexpr const char* kSuppliesObjective = "Transport the millitary supplies to the destination";
+constexpr const char* kSuppliesObjective = "objective.supplies";  // the language table's key
 }  // namespace
 
 void CheckPointScript::describe(engine::TypeBuilder<CheckPointScript>& t) {
@@ -37,7 +38,7 @@ void CheckPointScript::StartFromCheckPoint() {
     setActive(EndTruck, "EndTruck", true);
     auto* controller = world().findObjectOfType<GameplayScript>();
     if (controller && controller->objectiveText)
-        controller->objectiveText->text = kSuppliesObjective;
+        LocalizationText::show(controller->objectiveText.get(), kSuppliesObjective);
     else
         engine::log::error(
             "CheckPointScript on '{}': no GameplayScript with an objectiveText; "

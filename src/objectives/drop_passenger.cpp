@@ -11,17 +11,20 @@
 #include "objectives/passenger_stop.h"
 #include "objectives/police_chase.h"
 
+#include "publisher/localization_text.h"
+
 #include <array>
 
 namespace {
 
 constexpr float kPoliceView = 3;
 
+// The language table's chase texts.
 constexpr std::array<const char*, 4> kChaseTexts = {
-    "Escape from the Police Sight",
-    "Evade the Airport Safely without being Caught by Police",
-    "Deceive the Police Car and Escape from Airport",
-    "Drive fast and Escape from the Police Sight",
+    "objective.chase.1",
+    "objective.chase.2",
+    "objective.chase.3",
+    "objective.chase.4",
 };
 
 void setActive(const engine::Ref<engine::GameObject>& o, bool active) {
@@ -118,8 +121,8 @@ void DropPassenger::PassengerPickingComplete() {
 void DropPassenger::StartRunning() {
     if (GameplayScript* level = GameplayScript::gsh.get()) {
         level->ShowObjectiveDialog();
-        if (level->objectiveText)
-            level->objectiveText->text = kChaseTexts[size_t(world().random().range(0, 4))];
+        LocalizationText::show(level->objectiveText.get(),
+                               kChaseTexts[size_t(world().random().range(0, 4))]);
     }
     setActive(PoliceCamera, false);
     setActive(MainCamera, true);

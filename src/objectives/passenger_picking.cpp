@@ -10,15 +10,18 @@
 #include "objectives/arrow_handler_script.h"
 #include "objectives/passenger_stop.h"
 
+#include "publisher/localization_text.h"
+
 #include <array>
 
 namespace {
 
+// The language table's boarding texts.
 constexpr std::array<const char*, 4> kBoardedTexts = {
-    "She needs to catch her flight so Hurry Up!!!",
-    "Hurry Up!!! Drive her to the Airport",
-    "Drive the lady to the Airport so she can Catch her flight on time.",
-    "Let's Drive to the Airport and Drop the Lady on time",
+    "objective.boarded.1",
+    "objective.boarded.2",
+    "objective.boarded.3",
+    "objective.boarded.4",
 };
 
 void setActive(const engine::Ref<engine::GameObject>& o, bool active) {
@@ -105,8 +108,8 @@ void PassengerPicking::PassengerPickingComplete() {
             "pointer keeps its target",
             gameObject().path());
     if (GameplayScript* level = GameplayScript::gsh.get()) {
-        if (level->objectiveText)
-            level->objectiveText->text = kBoardedTexts[size_t(world().random().range(0, 4))];
+        LocalizationText::show(level->objectiveText.get(),
+                               kBoardedTexts[size_t(world().random().range(0, 4))]);
         level->ShowObjectiveDialog();
     }
     world().destroy(&gameObject());

@@ -11,6 +11,12 @@ that opens the window, with a badge while a reward is waiting. Its pictures come
 tools/sprites/make_extras_sprites.py.
 """
 
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lang"))
+from texts import localized  # noqa: E402
+
 WINDOW_ID = "dailyRewards"
 PANEL = "#141c26f0"
 TILE = "#243244ff"
@@ -46,7 +52,8 @@ def _label(name, en, zh, pos, size, font=28, color="#ffffff", oid=None):
     comps = [_rect(pos, size), {"type": "Text", "text": en, "fontSize": font,
                                 "alignment": "middleCenter", "color": color, "raycastTarget": False}]
     if en or zh:
-        comps.append({"type": "MenuText", "en": en, "zh": zh})
+        words = "".join(c for c in en.lower() if c.isalnum())
+        comps.append(localized("daily." + (words or name.lower()), en, zh))
     o = {"name": name, "components": comps}
     if oid:
         o["id"] = oid

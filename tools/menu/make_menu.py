@@ -24,8 +24,11 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENE = "assets/scenes/MainMenu.json"
 sys.path.insert(0, str(ROOT / "tools"))
 sys.path.insert(0, str(ROOT / "tools" / "menu"))
+sys.path.insert(0, str(ROOT / "tools" / "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
+from texts import localized  # noqa: E402
+import publisher_panel  # noqa: E402
 
 LEVELS = 25
 GRID_COLUMNS = 5
@@ -82,7 +85,7 @@ def label(key, en, zh):
     if key in TEXTS and TEXTS[key] != (en, zh):
         raise SystemExit(f"text '{key}' given twice with different wordings")
     TEXTS[key] = (en, zh)
-    return [{"type": "MenuText", "en": en, "zh": zh}]
+    return [localized(key, en, zh)]
 
 
 # --- widgets --------------------------------------------------------------------------------------
@@ -345,6 +348,8 @@ def main_panel():
     # The ShowDialogue bindings above name their dialogs by id.
     kids[4]["components"][2]["onClick"][0]["arg"] = {"ref": "daily"}
     kids[7]["components"][2]["onClick"][0]["arg"] = {"ref": "rateDialog"}
+    # The store channel's own buttons along the bottom edge (each shows if the channel wants it).
+    kids.append(publisher_panel.publisher_row())
     return {"id": "mainPanel", "name": "MainPanel",
             "components": [fill_parent(),
                            {"type": "NextAnim", "mainMenu": {"ref": "menu", "component": "MainMenuScript"},
@@ -726,8 +731,9 @@ def scene():
              "components": [{"type": "AudioSource", "clip": "indicator_tick", "playOnAwake": False}]},
             {"id": "music", "name": "MenuMusic",
              "components": [{"type": "AudioSource", "clip": "menu_music", "playOnAwake": False,
-                             "loop": True, "volume": 0.6}]},
+                             "loop": True, "volume": 0.6, "group": "music"}]},
             {"template": "loading_overlay", "id": "loading"},
+            publisher_panel.consent_dialog(),
         ],
     }
 

@@ -15,6 +15,12 @@ Everything sits in the screen's corners and along its top edge, off the road and
 merges them into the overrides of the HUD controls.
 """
 
+import os as _os
+import sys as _sys
+
+_sys.path.insert(0, _os.path.join(_os.path.dirname(_os.path.dirname(_os.path.abspath(__file__))), "lang"))
+from texts import localized  # noqa: E402
+
 MINIMAP_TEXTURE = "minimap"
 PANEL = "#141c26d0"
 
@@ -57,7 +63,7 @@ def objects(bus):
                   "components": [_rect((48, -2), (380, 40), top_left),
                                  {"type": "Text", "text": "", "fontSize": 20,
                                   "alignment": "middleLeft", "raycastTarget": False},
-                                 {"type": "MenuText", "en": "Dispatch: ", "zh": "调度："},
+                                 localized("hud.dispatch", "Dispatch: ", "调度："),
                                  {"type": "TextAnimation", "arr": "Line 07 on schedule >>>",
                                   "MyText": {"ref": "dispatchText", "component": "Text"}},
                                  {"type": "AudioSource", "clip": "button_click",

@@ -22,11 +22,13 @@ LEVELS = os.path.join("assets", "data", "levels.json")
 GROUPS = os.path.join("assets", "templates", "level_groups.json")
 
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
 import hud_extras  # noqa: E402
 from bus import lamps  # noqa: E402
 from military import seated  # noqa: E402
+from texts import localized, record  # noqa: E402
 
 CONTROLLER = "GameController"
 HUD_CANVAS = "GameHUD"
@@ -63,15 +65,21 @@ def stretch():
     return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
 
 
+def text_key(en):
+    """The table key of a gameplay wording: its first words, for a reader of the table."""
+    words = "".join(c if c.isalnum() else " " for c in en.lower()).split()
+    return "gameplay." + "_".join(words[:5])
+
+
 def label(name, en, zh, pos, size, font=28, color="#ffffff", align="middleCenter", anchor=(0.5, 0.5),
-          oid=None):
+          oid=None, key=None):
     o = {"name": name, "components": [
         rect(pos, size, anchor),
         {"type": "Text", "text": en, "fontSize": font, "alignment": align, "color": color,
          "raycastTarget": False}]}
-    if en or zh:
-        # Written by code otherwise (the reward message).
-        o["components"].append({"type": "MenuText", "en": en, "zh": zh})
+    if any(c.isalpha() for c in en):
+        # Language-free texts ("$") and the ones code writes (the reward message) have no key.
+        o["components"].append(localized(key or text_key(en), en, zh))
     if oid:
         o["id"] = oid
     return o
@@ -205,8 +213,9 @@ def hud_canvas():
                  (0, -80), (900, 30), font=18, color="#ffffffb0", anchor=top, oid="hint")
 
     objective = dialog("objectiveDialog", "ObjectiveDialog", "Objective", "任务", [
-        body_text("Drive the bus to the marked bay and stand still inside it until the bar is full.",
-                  "把巴士开到标记的车位，停在里面直到进度条充满。", oid="objectiveText", name="ObjectiveText")],
+        label("ObjectiveText", "Drive the bus to the marked bay and stand still inside it until the bar is full.",
+              "把巴士开到标记的车位，停在里面直到进度条充满。", (0, 10), (560, 150), font=28,
+              oid="objectiveText", key="objective.default")],
         [("Ok", "OK", "确定", "okButtonClicked", ["Return", "PadA"])])
     # The weather buttons store the choice and start the level again (free drive comes back in
     # it; a career level keeps its own preset).
@@ -224,7 +233,7 @@ def hud_canvas():
     # The failure text is the title itself, so "Time Over!!!" replaces it.
     failed = dialog("levelFailDialog", "LevelFailDialog", None, None, [
         label("GameOverText", "Level Failed", "关卡失败", (0, 40), (560, 60), font=40, color="#ff6050",
-              oid="gameOverText")], [RESTART, HOME], size=(640, 320))
+              oid="gameOverText", key="level.failed")], [RESTART, HOME], size=(640, 320))
     bus_drop = dialog("freeModeBusDrop", "FreeModeBusDrop", "Game Over", "游戏结束", [
         body_text("The bus is lost. Start again or go back to the menu.",
                   "巴士损毁了。重新开始或返回主菜单。")], [RESTART, HOME], size=(640, 340))
@@ -586,19 +595,16 @@ def spawn_position(root, spawn_path):
     return node["position"]
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=ROOT, help="the folder whose assets/ is read and written "
-                                                "(default: the repository)")
-    args = ap.parse_args()
-    levels_file = os.path.join(args.out, LEVELS)
+def build(root):
+    """The scene's document, from the level table and level templates under `root`."""
+    levels_file = os.path.join(root, LEVELS)
     with open(levels_file, encoding="utf-8") as f:
         table = json.load(f)["levels"]
     table.sort(key=lambda e: e["level"])
     if [e["level"] for e in table] != list(range(1, len(table) + 1)):
         sys.exit(f"{levels_file}: levels must be numbered 1..n without gaps")
     n = len(table)
-    with open(os.path.join(args.out, GROUPS), encoding="utf-8") as f:
+    with open(os.path.join(root, GROUPS), encoding="utf-8") as f:
         for g in json.load(f).get("children", []):
             _GROUPS[f"Levels/{g['name']}"] = g
 
@@ -682,6 +688,8 @@ def main():
         "levelCopmText": {"ref": "levelCopmText", "component": "Text"},
         "levelWeather": [e["weather"] for e in table],
         "levelVehicle": level_vehicles(table),
+        "levelObjective": [record(f"objective.level{e['level']}", e["objective"]["en"],
+                                  e["objective"]["zh"]) for e in table],
     }
     controller = {k: v for k, v in controller.items() if v is not None}
 
@@ -694,7 +702,7 @@ def main():
         {"template": "world_map", "id": "world"},
         {"template": "level_groups", "id": "levels", "overrides": bay_overrides},
         {"template": "free_spawns", "id": "spawns"},
-        {"template": "bus", "id": "bus", "position": spawn_position(args.out, first_spawn["spawn"]),
+        {"template": "bus", "id": "bus", "position": spawn_position(root, first_spawn["spawn"]),
          "overrides": bus_overrides,
          "children": [{"name": "CameraMounts", "children": [
              {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [13, 0, 0]},
@@ -748,6 +756,15 @@ def main():
                       "come from assets/data/levels.json.",
            "objects": objects}
     registry_schema.require(doc, SCENE)
+    return doc
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT, help="the folder whose assets/ is read and written "
+                                                "(default: the repository)")
+    args = ap.parse_args()
+    doc = build(args.out)
     lamps.materials(args.out)
     out = os.path.join(args.out, SCENE)
     os.makedirs(os.path.dirname(out), exist_ok=True)

@@ -148,6 +148,36 @@ SNOW_RIVER = ("snow", [((370, 3, 410), (6, 8, 16), False), ((430, 3, 410), (6, 8
 # The river's volume stays below the bridges' roadway, so only a bus that leaves the road meets it.
 RIVER_WATER = ("water", (550, -2.0, 450), (800, 3.4, 40))
 
+# The objective dialog's sentence of a level, built from its steps in order (English, Chinese).
+OBJECTIVE_STEPS = {
+    "stop": ("pick up the passenger at the bus stop", "在公交站接上乘客"),
+    "drop": ("drop her at the airport", "把她送到机场"),
+    "fuel": ("fill up at the gas station", "在加油站加满油"),
+    "gate": ("wait for the army gate to open", "等待军营大门打开"),
+    "checkpost": ("stop at the checkposts", "在检查站停车"),
+    "boarding": ("let the soldiers board", "让士兵上车"),
+    "switch": ("change into the truck", "换乘卡车"),
+    "trailer": ("hitch the trailer", "挂上拖车"),
+    "crossing": ("wait at the level crossing", "在铁路道口等候"),
+    "warning": ("mind the warning signs", "注意警示标志"),
+}
+OBJECTIVE_END = ("park in the marked bay before the time runs out", "在时间用完前停进标记的车位")
+
+
+def objective(level):
+    """(English, Chinese) of the level's objective sentence."""
+    kinds = []
+    for kind, _ in level.steps:
+        if kind not in kinds:
+            kinds.append(kind)
+    en = [OBJECTIVE_STEPS[k][0] for k in kinds] + [OBJECTIVE_END[0]]
+    zh = [OBJECTIVE_STEPS[k][1] for k in kinds] + [OBJECTIVE_END[1]]
+    first = en[0][0].upper() + en[0][1:]
+    english = first + "." if len(en) == 1 else (
+        ", ".join([first] + en[1:-1]) + ", then " + en[-1] + ".")
+    return english, "，".join(zh) + "。"
+
+
 LEVELS = [
     Level(1, "From the depot to the kerb", "sunny", (-260, -150, 0),
           [(-260, -150), (-260, -3), (-127, -3), (-120, -8)], [], "main_s1"),

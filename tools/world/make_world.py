@@ -271,6 +271,7 @@ def levels_json():
                         "stop": f"Levels/Level{lv.n}/{levels.guidance_stop(lv)}",
                         "destination": f"Levels/Level{lv.n}/DestinationBay",
                         "route_m": round(lv.length),
+                        "objective": dict(zip(("en", "zh"), levels.objective(lv))),
                         "route": [[x, z] for x, z in lv.route]} for lv in levels.LEVELS]}
 
 

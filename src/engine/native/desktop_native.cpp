@@ -7,6 +7,7 @@
 #include "engine/player.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -22,7 +23,8 @@ std::string checkAdverts(std::string_view v) {
 
 const bool kOptionsDeclared = [] {
     declareOption({"channel", "NAME",
-                   "store channel the desktop's publisher stand-in reports (default none)",
+                   "store channel the desktop's publisher stand-in reports (default: none under a "
+                   "Chinese locale, overseas under any other)",
                    [](std::string_view v) {
                        return v.empty() ? std::string("the channel name is empty") : std::string();
                    }});
@@ -65,8 +67,25 @@ std::string_view advertOutcomeName(AdvertOutcome outcome) {
     return "complete";
 }
 
+std::string channelForLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    // POSIX precedence: the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty.
+    std::string_view locale;
+    for (const char* v : {lcAll, lcMessages, lang})
+        if (v && *v) {
+            locale = v;
+            break;
+        }
+    const bool chinese = locale.size() >= 2 && (locale[0] == 'z' || locale[0] == 'Z') &&
+                         (locale[1] == 'h' || locale[1] == 'H') &&
+                         (locale.size() == 2 || locale[2] == '_' || locale[2] == '-' ||
+                          locale[2] == '.' || locale[2] == '@');
+    return chinese ? "none" : "overseas";
+}
+
 DesktopNativeSettings DesktopNativeSettings::fromOptions() {
     DesktopNativeSettings s;
+    s.channel = channelForLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                 std::getenv("LANG"));
     const AppOptions& o = options();
     if (auto channel = o.get("channel"); channel && !channel->empty()) s.channel = *channel;
     if (o.has("age")) s.age = int(std::clamp<int64_t>(o.getInt("age", s.age), 0, 150));

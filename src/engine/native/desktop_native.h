@@ -29,6 +29,11 @@ enum class AdvertOutcome { Complete, Close, None };
 std::optional<AdvertOutcome> parseAdvertOutcome(std::string_view name);
 std::string_view advertOutcomeName(AdvertOutcome outcome);
 
+// The channel a desktop player gets by default: "none" (Chinese texts) under a Chinese locale
+// ("zh", "zh_CN.UTF-8", "zh_TW", ...), "overseas" (English texts) under any other or none. The
+// arguments are the values of LC_ALL, LC_MESSAGES and LANG, each possibly null.
+std::string channelForLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
 struct DesktopNativeSettings {
     std::string channel = "none";
     int age = 18;
@@ -43,7 +48,8 @@ struct DesktopNativeSettings {
     std::string watchKey = "End";
     std::string closeKey = "Backspace";
 
-    // The defaults, with --channel, --age and --adverts applied where they were given.
+    // The defaults, the channel by the user's locale, with --channel, --age and --adverts
+    // applied where they were given.
     static DesktopNativeSettings fromOptions();
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+// Keeps the Text widget on its object showing the language table's text for `key`, in the
+// current language: when it starts, and on every frame the widget shows something else, so a
+// language switch shows on the next frame. A key the table lacks shows the key itself.
+//
+// Code that changes what a localised widget says changes its key, never its text:
+//
+//     LocalizationText::show(level->objectiveText.get(), "objective.airport.hurry");
+#include "engine/component.h"
+#include "engine/registry.h"
+
+#include <string>
+
+namespace engine {
+class Text;
+}
+
+class LocalizationText : public engine::Component {
+  public:
+    std::string key = " ";
+
+    // Gives `widget` the key (adding a LocalizationText to its object when it has none) and shows
+    // its text at once. Does nothing for a null widget.
+    static void show(engine::Text* widget, const std::string& key);
+
+    void start() override;
+    void update() override;
+    static void describe(engine::TypeBuilder<LocalizationText>& t);
+
+  private:
+    void apply();
+    bool warned_ = false;
+};
