@@ -148,6 +148,12 @@ bool Consent::configureConsent() {
     return true;
 }
 
+void Consent::awake() {
+    // The rest of the answer's work waits for start(); only what covers the screen goes now.
+    if (getConsentValue() != 2) return;
+    for (const auto& child : gameObject().children()) child->setActive(false);
+}
+
 void Consent::start() {
     world().system<AbandonedFetches>().used = true;
     if (!configureConsent()) {

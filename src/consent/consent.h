@@ -55,6 +55,8 @@ class Consent : public engine::Component {
     // it cannot be read.
     static std::vector<ConsentRow> loadRows(const std::string& file, std::string& error);
 
+    // An answer given before hides the dialog before the scene's first frame is drawn.
+    void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;

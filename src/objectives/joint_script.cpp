@@ -8,9 +8,10 @@
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "level/gameplay_script.h"
+#include "publisher/localization_text.h"
 
 namespace {
-constexpr const char* kSuppliesObjective = "Transport the millitary supplies to the destination";
+constexpr const char* kSuppliesObjective = "objective.supplies";  // the language table's key
 }  // namespace
 
 void JointScript::describe(engine::TypeBuilder<JointScript>& t) {
@@ -58,7 +59,7 @@ void JointScript::JointFixing() {
     GameplayScript* controller = GameplayScript::gsh.get();
     if (controller) {
         controller->ShowObjectiveDialog();
-        if (controller->objectiveText) controller->objectiveText->text = kSuppliesObjective;
+        if (controller->objectiveText) LocalizationText::show(controller->objectiveText.get(), kSuppliesObjective);
         controller->isTrailerAttached = true;
     } else {
         engine::log::error("JointScript on '{}': no GameplayScript for the objective",

@@ -28,6 +28,9 @@ UNTRANSLATED = {
     ("UiTest.json", "UI/Status"): "the UI test scene's readout, written by its button bindings",
     ("MainMenu.json", "ConsentDialog/Panel/Heading"):
         "the consent dialog's heading, the publisher row's own title, set by Consent",
+    ("GamePlay.json", "FrameRate/Readout"): "the frame-rate readout, rewritten by HCTest every second",
+    **{("MainMenu.json", f"MainMenu/BusPanel/Stats{n}/Speed"):
+       "a bus's top speed: a number and the unit, written alike in both languages" for n in range(1, 7)},
 }
 
 
