@@ -30,7 +30,7 @@ GENERATORS = [
     "tools/icons/make_icons.py",
 ]
 # Places that hold nothing but generated files.
-GENERATED_ONLY = ["assets/materials/world_*.json", "assets/sprites/hud/*.png",
+GENERATED_ONLY = ["assets/materials/world_*.json", "assets/models/world_*.json", "assets/sprites/hud/*.png",
                   "assets/sprites/gameplay/*.png", "packaging/icons/*.png"]
 
 
