@@ -251,10 +251,10 @@ def weather():
     # splashes over the road around the bus (the camera rides 5.5 m up, so the road is about
     # 15.5 m under the emitter); snow is fewer, larger flakes drifting slowly over a wide box.
     rain = {"id": "rain", "name": "Rain", "active": False, "components": [
-        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 4200,
-         "startLifetime": 0.7, "startSpeed": [22, 27], "startSize": [0.05, 0.09],
-         "startColor": [0.82, 0.88, 0.96, 0.75], "shape": "box", "shapeBoxSize": [34, 34, 1],
-         "simulationSpace": "world", "maxParticles": 3200, "material": "Raindrop"},
+        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 6000,
+         "startLifetime": 0.7, "startSpeed": [22, 27], "startSize": [0.03, 0.055],
+         "startColor": [0.72, 0.78, 0.86, 0.8], "shape": "box", "shapeBoxSize": [26, 26, 1],
+         "simulationSpace": "world", "maxParticles": 4400, "material": "Raindrop"},
         {"type": "snowfollowcam"}],
         "rotation": [90, 0, 0],
         "children": [

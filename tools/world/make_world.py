@@ -57,7 +57,7 @@ PALETTE = {
     # Dressing: facades, kerbs, lamps and the ground's patches.
     "glass_dark": "#3d5a73", "trim": "#d8d2c4", "door": "#5a3b26", "door_metal": "#7c8389",
     "kerb": "#bdb8ad", "lamp_post": "#43484e", "lamp_head": "#5b6168", "grass_dark": "#4d7f36",
-    "grass_dry": "#8a9a4a", "meadow": "#6a9c44", "sand": "#b8a47a", "snow_rock": "#a9aaa6",
+    "grass_dry": "#8a9a4a", "meadow": "#6a9c44", "sand": "#b8a47a", "verge": "#8e8675", "snow_rock": "#a9aaa6",
 }
 # Lamps that glow whatever the light: crossing signals, the police car's light bar, the rockfall
 # sign's lamps.

@@ -907,6 +907,30 @@ def _dress(b):
         dressing.road_paint(paint, pts, ROAD_W, laybys=laybys, clear=ROAD_W / 2 + 2)
     paint.place(g, "RoadPaint")
 
+    # Gravel shoulders along the open roads, between the asphalt and the grass or snow.
+    verges = dressing.Batch("verges")
+    for pts, w in (([(350, 0), (600, 0), (750, 0), (950, 0)], HIGHWAY_W),
+                   ([(-350, 0), (-650, 0)], ROAD_W),
+                   ([(-650, -620), (-175, -620), (750, -620)], ROAD_W),
+                   ([(750, 0), (750, -200), (750, -320), (750, -620)], ROAD_W),
+                   ([(0, 250), (0, 410)], STREET_W),
+                   ([(0, 410), (250, 410), (600, 410), (950, 410)], ROAD_W),
+                   ([(600, 0), (600, 150), (600, 300), (600, 410)], ROAD_W),
+                   ([(-650, -620), (-650, -320), (-650, 0), (-650, 300)], ROAD_W)):
+        for (ax, az), (bx, bz) in zip(pts, pts[1:]):
+            for side in (-1, 1):
+                if az == bz:
+                    x0, x1 = sorted((ax, bx))
+                    e = az + side * w / 2
+                    z0, z1 = sorted((e, e + side * 1.6))
+                    verges.flat("verge", x0, x1, z0, z1, 0.03)
+                else:
+                    z0, z1 = sorted((az, bz))
+                    e = ax + side * w / 2
+                    x0, x1 = sorted((e, e + side * 1.6))
+                    verges.flat("verge", x0, x1, z0, z1, 0.03)
+    verges.place(g, "Verges")
+
     # Kerbs along the town's pavements, open where a lay-by cuts in.
     kerbs = dressing.Batch("kerbs")
     for xa, xb in zip(TOWN_X, TOWN_X[1:]):
@@ -1025,6 +1049,17 @@ def _dress(b):
                         not (x == -350 and side < 0) and not (x == 350 and side > 0 and z < 0):
                     dressing.lamp(posts, heads, glows, xx, z, OVERLAY_TOP, (-side, 0))
                 z += LAMP_STEP
+    # A lamp on a corner of every main-street junction, over the crossing.
+    junction_spots = []
+    for i, x in enumerate(TOWN_X):
+        # The first corner no level's route sweeps past.
+        first = 1 if i % 2 else -1
+        for sx, side in ((1, first), (-1, first), (1, -first), (-1, -first)):
+            cx, cz = x + sx * 9.5, side * (MAIN_W / 2 + 2.6)
+            if not blocked(cx, cz):
+                junction_spots.append(dressing.lamp(posts, heads, glows, cx, cz, OVERLAY_TOP,
+                                                    (0, -side)))
+                break
     lamps = g.group("StreetLamps")
     posts.place(lamps, "Posts")
     heads.place(lamps, "Heads")
@@ -1032,6 +1067,9 @@ def _dress(b):
     night.components.append({"type": "StreetLights"})
     glows.place(night, "Glow")
     night_windows.place(night, "LitWindows")
-    # A few real lights: the main street, where most levels drive, at every other lamp.
-    for i, (x, y, z) in enumerate(lit_spots[::2]):
+    # A few real lights: the main street's junctions, where most levels drive, and every third
+    # lamp between them.
+    between = [p for p in lit_spots[::3]
+               if all(abs(p[0] - q[0]) > 24 for q in junction_spots)]
+    for i, (x, y, z) in enumerate(junction_spots + between):
         night.add(dressing.point_light(f"Light{i + 1}", (x, y, z)))
