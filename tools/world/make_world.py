@@ -35,7 +35,7 @@ REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 # Low-poly colours: flat, slightly muted, readable from a chase camera at dusk.
 PALETTE = {
-    "asphalt": "#3a3d42", "grass": "#5b8f3e", "snow": "#eef2f6", "concrete": "#c8c5bd",
+    "asphalt": "#3a3d42", "grass": "#5b8f3e", "snow": "#eef2f6", "concrete": "#b4b1a9",
     "concrete_dark": "#8a877f", "concrete_snow": "#d8dde2", "pavement": "#8f8a80",
     "dirt": "#8b7355", "field": "#7da047", "field_dry": "#c2a55a", "rock": "#7a736a",
     "rock_dark": "#5d5852", "rock_loose": "#8c8173", "stone_wall": "#9a948a",
@@ -55,7 +55,7 @@ PALETTE = {
     "paint_stop": "#e3a62a", "coat_red": "#b8324a", "coat_teal": "#2f8a8a",
     "coat_plum": "#6e3f7a", "hair": "#3b2a1e",
     # Dressing: facades, kerbs, lamps and the ground's patches.
-    "glass_dark": "#3d5a73", "trim": "#d8d2c4", "door": "#5a3b26", "door_metal": "#7c8389",
+    "glass_dark": "#46657f", "trim": "#d8d2c4", "door": "#5a3b26", "door_metal": "#7c8389",
     "kerb": "#bdb8ad", "lamp_post": "#43484e", "lamp_head": "#5b6168", "grass_dark": "#4d7f36",
     "grass_dry": "#8a9a4a", "meadow": "#6a9c44", "sand": "#b8a47a", "verge": "#8e8675", "snow_rock": "#a9aaa6",
 }
