@@ -40,7 +40,7 @@ GENERATORS = [
     "tools/icons/make_icons.py",
 ]
 # Places that hold nothing but generated files.
-GENERATED_ONLY = ["assets/materials/world_*.json", "assets/materials/fleet_*.json",
+GENERATED_ONLY = ["assets/materials/world_*.json", "assets/models/world_*.json", "assets/materials/fleet_*.json",
                   "assets/models/fleet_*.json", "assets/templates/fleet_bus*.json",
                   "assets/sprites/hud/*.png", "assets/sprites/gameplay/*.png",
                   "assets/sprites/extras/*.png", "assets/sprites/dash/*.png",

@@ -32,6 +32,15 @@ namespace {
 
 // 94, 109, 167 out of 255: the dim blue of night and rain.
 constexpr engine::Color kWeatherAmbient{0.36862746f, 0.42745098f, 0.654902f, 1.0f};
+// Distance fog of each weather (exp2(-(density * distance)^2)): clear days see the far hills fade
+// into the horizon at about a kilometre, rain and snow close in to a few hundred metres.
+constexpr float kFogSunny = 0.0011f;
+constexpr float kFogSnowy = 0.0032f;
+constexpr float kFogNight = 0.0026f;
+constexpr float kFogRainyDay = 0.0042f;
+constexpr float kFogRainyNight = 0.0050f;
+// Rain greys the day's horizon.
+constexpr engine::Color kRainHaze{0.62f, 0.66f, 0.70f, 1.0f};
 constexpr float kFuelPerSecond = -0.002f;
 constexpr float kFreeDriveSeconds = 200000;
 constexpr float kAdvertSeconds = 60;
@@ -269,6 +278,20 @@ void GameplayScript::setSkies(const engine::MaterialPtr& sky) {
     if (sky) world().system<engine::RenderSettings>().skybox = sky;
 }
 
+// Fog fades into the sky's horizon, so the far edge of the map meets the sky without a seam; without
+// a sky it keeps the scene's colour.
+void GameplayScript::setFog(const engine::MaterialPtr& sky, float density, float haze) {
+    auto& env = world().system<engine::RenderSettings>();
+    env.fog = true;
+    env.fogDensity = density;
+    if (sky) {
+        const engine::Color& h = sky->skyHorizon;
+        env.fogColor = engine::Color{h.r + (kRainHaze.r - h.r) * haze,
+                                     h.g + (kRainHaze.g - h.g) * haze,
+                                     h.b + (kRainHaze.b - h.b) * haze, 1.0f};
+    }
+}
+
 void GameplayScript::applyWeather(Weather w) {
     auto ambient = [this] {
         world().system<engine::RenderSettings>().ambientLight = kWeatherAmbient;
@@ -278,23 +301,27 @@ void GameplayScript::applyWeather(Weather w) {
             PlayerPrefTags::isNightScene = false;
             setActive(Rain, false);
             setSkies(DaySkyBox);
+            setFog(DaySkyBox, kFogSunny);
             break;
         case Weather::Snowy:
             PlayerPrefTags::isNightScene = false;
             setActive(Rain, false);
             setActive(SnowFall, true);
             setSkies(DaySkyBox);
+            setFog(DaySkyBox, kFogSnowy, 0.3f);
             break;
         case Weather::Night:
             PlayerPrefTags::isNightScene = true;
             setActive(Rain, false);
             setActive(directionalLight, false);
             setSkies(nightSkyBox);
+            setFog(nightSkyBox, kFogNight);
             ambient();
             break;
         case Weather::RainyDay:
             setActive(Rain, true);
             setSkies(DaySkyBox);
+            setFog(DaySkyBox, kFogRainyDay, 0.7f);
             ambient();
             break;
         case Weather::RainyNight:
@@ -303,6 +330,7 @@ void GameplayScript::applyWeather(Weather w) {
             setActive(directionalLight, false);
             setActive(ThunderStorm, true);
             setSkies(nightSkyBox);
+            setFog(nightSkyBox, kFogRainyNight);
             ambient();
             break;
     }

@@ -161,6 +161,7 @@ class GameplayScript : public engine::Component {
     void applyCareerWeather();
     void applyFreeDriveWeather();
     void setSkies(const engine::MaterialPtr& sky);
+    void setFog(const engine::MaterialPtr& sky, float density, float haze = 0.0f);
     void placeBus(engine::GameObject* spawn);
     void startInLevelVehicle(engine::GameObject* spawn);
     void playClick();

@@ -50,6 +50,7 @@ struct WeatherCase {
     bool rain, snow, thunder, sun, night;
     const char* sky;
     bool ambientSet;
+    float fogDensity;  // 0: the scene's fog stays off
 };
 
 struct Weather : LevelScene, ::testing::WithParamInterface<WeatherCase> {};
@@ -72,18 +73,32 @@ TEST_P(Weather, PresetOfTheLevelOrTheChosenWeather) {
     const engine::Color after = world.system<engine::RenderSettings>().ambientLight;
     EXPECT_EQ(after,
               c.ambientSet ? engine::Color(0.36862746f, 0.42745098f, 0.654902f, 1.0f) : before);
+    // The fog closes in with the weather and takes the colour of the sky's horizon, so far hills
+    // fade into the sky; rain greys a day horizon.
+    const auto& env = world.system<engine::RenderSettings>();
+    EXPECT_EQ(env.fog, c.fogDensity > 0);
+    if (c.fogDensity > 0) {
+        EXPECT_FLOAT_EQ(env.fogDensity, c.fogDensity);
+        const engine::MaterialPtr& sky = c.sky == std::string("night") ? nightSky : daySky;
+        const bool rainyDay = c.rain && c.sun;
+        if (rainyDay) {
+            EXPECT_LT(env.fogColor.b - env.fogColor.r, sky->skyHorizon.b - sky->skyHorizon.r);
+        } else {
+            EXPECT_EQ(env.fogColor, sky->skyHorizon);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, Weather,
     ::testing::Values(
-        WeatherCase{0, 3, 0, false, false, false, false, true, "night", true},
+        WeatherCase{0, 3, 0, false, false, false, false, true, "night", true, 0.0026f},
         // No preset: the scene's sky, light and effects and the previous night flag stay.
-        WeatherCase{0, 5, 0, false, false, false, true, true, "scene", false},
+        WeatherCase{0, 5, 0, false, false, false, true, true, "scene", false, 0},
         // Snowy, then rainy day.
-        WeatherCase{0, 7, 0, true, true, false, true, false, "day", true},
+        WeatherCase{0, 7, 0, true, true, false, true, false, "day", true, 0.0042f},
         // Free drive's rainy night, with no objective dialog and hidden bars.
-        WeatherCase{1, 1, 3, true, false, true, false, true, "night", true}));
+        WeatherCase{1, 1, 3, true, false, true, false, true, "night", true, 0.005f}));
 
 TEST_F(LevelScene, FreeDriveStartsDrivingAtAFreeSpawnWithoutBars) {
     prefs().setInt("FreeMode", 1);

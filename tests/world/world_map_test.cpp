@@ -7,6 +7,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 
@@ -216,4 +218,32 @@ TEST_F(WorldMap, EveryRouteRunsOnSolidGentleGround) {
             }
         }
     }
+}
+
+TEST_F(WorldMap, DressingFacesOutwardAndNeverStandsInTheWay) {
+    // The dressing's merged meshes: a triangle wound against its normal is culled and leaves a
+    // hole (a window missing, a kerb open on top), and a collider on paint or a kerb would catch
+    // the bus's wheels on a road the checks called smooth.
+    GameObject& dressing = object("WorldMap/Dressing");
+    const std::vector<MeshRenderer*> renderers = dressing.getComponentsInChildren<MeshRenderer>(true);
+    ASSERT_GE(renderers.size(), 8u);
+    int triangles = 0;
+    for (MeshRenderer* r : renderers) {
+        const MeshPtr& mesh = r->mesh();
+        ASSERT_TRUE(mesh && mesh->triangleCount() > 0) << r->gameObject().path();
+        EXPECT_EQ(r->sharedMaterials().size(), mesh->submeshes.size()) << r->gameObject().path();
+        for (const auto& sub : mesh->submeshes) {
+            for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+                const Vec3 a = mesh->positions[sub[i]], b = mesh->positions[sub[i + 1]],
+                           c = mesh->positions[sub[i + 2]];
+                const Vec3 n = mesh->normals[sub[i]];
+                EXPECT_GT(glm::dot(glm::cross(b - a, c - a), n), 0.0f)
+                    << r->gameObject().path() << " triangle " << i / 3;
+                ++triangles;
+            }
+        }
+    }
+    EXPECT_GT(triangles, 10000);
+    const std::vector<Collider*> colliders = dressing.getComponentsInChildren<Collider>(true);
+    for (Collider* c : colliders) ADD_FAILURE() << "a collider on " << c->gameObject().path();
 }

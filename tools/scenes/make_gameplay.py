@@ -389,20 +389,31 @@ def dash_board():
 
 
 def weather():
+    # The weather hangs 10 m over the main camera (snowfollowcam), its emitters facing down. Rain
+    # is many small, fast drops, close enough together to read as falling streaks, and a ring of
+    # splashes over the road around the bus (the camera rides 5.5 m up, so the road is about
+    # 15.5 m under the emitter); snow is fewer, larger flakes drifting slowly over a wide box.
     rain = {"id": "rain", "name": "Rain", "active": False, "components": [
-        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 2400,
-         "startLifetime": 0.9, "startSpeed": [16, 20], "startSize": 0.14,
-         "startColor": [0.78, 0.84, 0.92, 0.7], "shape": "box", "shapeBoxSize": [40, 40, 1],
-         "simulationSpace": "world", "maxParticles": 2500, "material": "Raindrop"},
+        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 6000,
+         "startLifetime": 0.7, "startSpeed": [22, 27], "startSize": [0.03, 0.055],
+         "startColor": [0.72, 0.78, 0.86, 0.8], "shape": "box", "shapeBoxSize": [26, 26, 1],
+         "simulationSpace": "world", "maxParticles": 4400, "material": "Raindrop"},
         {"type": "snowfollowcam"}],
         "rotation": [90, 0, 0],
-        "children": [{"name": "RainSound", "components": [
-            {"type": "AudioSource", "clip": "rain", "playOnAwake": True, "loop": True, "volume": 0.5}]}]}
+        "children": [
+            {"name": "RainSound", "components": [
+                {"type": "AudioSource", "clip": "rain", "playOnAwake": True, "loop": True, "volume": 0.5}]},
+            {"name": "Splashes", "position": [0, 0, 15.4], "rotation": [180, 0, 0], "components": [
+                {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 700,
+                 "startLifetime": 0.3, "startSpeed": [0.8, 1.8], "startSize": [0.12, 0.26],
+                 "startColor": [0.9, 0.94, 1.0, 0.6], "shape": "box",
+                 "shapeBoxSize": [26, 26, 0.05], "gravityModifier": 0.6,
+                 "simulationSpace": "world", "maxParticles": 300, "material": "Raindrop"}]}]}
     snow = {"id": "snowFall", "name": "SnowFall", "active": False, "components": [
-        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 500,
-         "startLifetime": 6, "startSpeed": [1.5, 2.5], "startSize": 0.22,
-         "startColor": [1, 1, 1, 0.9], "shape": "box", "shapeBoxSize": [70, 70, 1],
-         "simulationSpace": "world", "maxParticles": 3200},
+        {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 650,
+         "startLifetime": 7, "startSpeed": [1.2, 2.2], "startSize": [0.12, 0.3],
+         "startColor": [1, 1, 1, 0.92], "shape": "box", "shapeBoxSize": [70, 70, 1],
+         "simulationSpace": "world", "maxParticles": 4600},
         {"type": "snowfollowcam"}],
         "rotation": [90, 0, 0]}
     storm = {"id": "thunderStorm", "name": "ThunderStorm", "active": False, "children": [

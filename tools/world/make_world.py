@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.dirname(HERE))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 
+import dressing  # noqa: E402
 import geometry  # noqa: E402
 import levels  # noqa: E402
 import registry_schema  # noqa: E402
@@ -34,7 +35,7 @@ REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 # Low-poly colours: flat, slightly muted, readable from a chase camera at dusk.
 PALETTE = {
-    "asphalt": "#3a3d42", "grass": "#5b8f3e", "snow": "#eef2f6", "concrete": "#c8c5bd",
+    "asphalt": "#3a3d42", "grass": "#5b8f3e", "snow": "#eef2f6", "concrete": "#b4b1a9",
     "concrete_dark": "#8a877f", "concrete_snow": "#d8dde2", "pavement": "#8f8a80",
     "dirt": "#8b7355", "field": "#7da047", "field_dry": "#c2a55a", "rock": "#7a736a",
     "rock_dark": "#5d5852", "rock_loose": "#8c8173", "stone_wall": "#9a948a",
@@ -53,11 +54,15 @@ PALETTE = {
     "car_parked": "#5a6d8c", "ballast": "#7d766c", "barn_red": "#9b2d20",
     "paint_stop": "#e3a62a", "coat_red": "#b8324a", "coat_teal": "#2f8a8a",
     "coat_plum": "#6e3f7a", "hair": "#3b2a1e",
+    # Dressing: facades, kerbs, lamps and the ground's patches.
+    "glass_dark": "#46657f", "trim": "#d8d2c4", "door": "#5a3b26", "door_metal": "#7c8389",
+    "kerb": "#bdb8ad", "lamp_post": "#43484e", "lamp_head": "#5b6168", "grass_dark": "#4d7f36",
+    "grass_dry": "#8a9a4a", "meadow": "#6a9c44", "sand": "#b8a47a", "verge": "#8e8675", "snow_rock": "#a9aaa6",
 }
 # Lamps that glow whatever the light: crossing signals, the police car's light bar, the rockfall
 # sign's lamps.
 UNLIT = {"signal_lamp": "#ff2a1a", "light_red": "#ff2a2a", "light_blue": "#2a6bff",
-         "lamp_amber": "#ffb020"}
+         "lamp_amber": "#ffb020", "lamp_glow": "#fff1c8", "window_lit": "#f6d88a"}
 TRANSPARENT = {
     "water": [0.18, 0.42, 0.62, 0.82],
     "foam": [0.9, 0.95, 1.0, 0.8],
@@ -68,7 +73,9 @@ BUS_HALF_WIDTH = 1.4
 STEP_LIMIT = 0.08        # the largest height change from one metre of route to the next
 CORRIDOR_LIMIT = 0.25    # anything higher than this beside the bus is in the way
 DRIVABLE = geometry.PAVED
-TRIANGLE_BUDGET = 30000
+# Merged dressing (paint, kerbs, facades, lamps) is drawn a few meshes at a time, so it weighs on
+# the budget by its triangles only.
+TRIANGLE_BUDGET = 60000
 
 
 class Failures(list):
@@ -550,6 +557,8 @@ def main():
     for key, color in UNLIT.items():
         write_json(args.out, f"assets/materials/{schema.material_name(key)}.json",
                    schema.material_file(color, "unlit"))
+    for name, doc in dressing.MODELS.items():
+        write_json(args.out, f"assets/models/{name}.json", doc, compact=True)
     preview = "assets/scenes/WorldPreview.json"
     write_json(args.out, preview, outputs[preview])
     write_text(args.out, "assets/data/levels.json", _one_level_a_line(levels_json()))

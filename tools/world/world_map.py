@@ -25,6 +25,7 @@ crossings...) that the levels place their objects on.
 import math
 import random
 
+import dressing
 from geometry import PAINT, ROAD_TOP, Road, bank, box, cone, heading, pad, road, slab
 
 YARD_TOP = 0.035      # paved yards and forecourts: flush with the roads, a hair below them
@@ -54,6 +55,7 @@ class Builder:
         self.rng = random.Random(7)
         self.keep_out = []  # (x0, z0, x1, z1): no decoration here
         self.g = {}
+        self.buildings = []  # (x0, x1, z0, z1, height, wall, top), dressed with facades
 
     def grp(self, name):
         if name not in self.g:
@@ -161,6 +163,7 @@ class Builder:
         box(n, "Roof", ((x0 + x1) / 2, top + height + 0.3, (z0 + z1) / 2),
             (x1 - x0 + 0.8, 0.6, z1 - z0 + 0.8), roof, collider=False)
         self.reserve(x0, z0, x1, z1)
+        self.buildings.append((x0, x1, z0, z1, height, wall, top))
         return n
 
     def tree(self, g, x, z, top=OVERLAY_TOP, snowy=False, scale=1.0):
@@ -204,6 +207,7 @@ def build(root):
     _army_base(b)
     _south_and_farm(b)
     _trees(b)
+    _dress(b)
     return b.sites
 
 
@@ -856,3 +860,216 @@ def _trees(b):
         x, z = b.rng.uniform(-300, 900), b.rng.uniform(480, 620)
         b.tree(g, x, z, scale=b.rng.uniform(1.0, 1.5))
 
+
+
+# -------------------------------------------------------------------------------------------------
+# Dressing: paint, kerbs, facades, ground patches and street lamps, merged per kind
+
+KERB_W, KERB_TOP = 0.25, 0.16
+LAMP_STEP = 36.0
+
+
+def _laybys(b):
+    return [(s.pos[0], s.pos[2], 11.0) for s in b.sites.values()
+            if "road_width" in s.info]
+
+
+def _dress(b):
+    g = b.grp("Dressing")
+    laybys = _laybys(b)
+    paint = dressing.Batch("paint")
+    # Town streets: edge lines and a zebra crossing on every arm of every junction.
+    for z, w in ((0, MAIN_W), (250, STREET_W), (-250, STREET_W)):
+        dressing.road_paint(paint, [(x, z) for x in TOWN_X], w, lanes=1, laybys=laybys)
+    for x in TOWN_X:
+        dressing.road_paint(paint, [(x, zz) for zz in TOWN_Z], STREET_W, laybys=laybys)
+    for x in TOWN_X:
+        for z in TOWN_Z:
+            size = MAIN_W if z == 0 else STREET_W
+            for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                if (x == TOWN_X[0] and d == (-1, 0) and z != 0) or \
+                        (x == TOWN_X[-1] and d == (1, 0) and z != 0) or \
+                        (z == TOWN_Z[0] and d == (0, -1) and x not in (-175,)) or \
+                        (z == TOWN_Z[-1] and d == (0, 1) and x != 0):
+                    continue
+                if (x, z) == (TOWN_X[-1], 0) and d == (1, 0):
+                    continue  # the highway's own paint
+                width = (MAIN_W if (z == 0 and d[0]) else STREET_W)
+                dressing.zebra(paint, x, z, width, d, size / 2 + 1.0)
+    # The open roads: edge lines, and lanes on the highway.
+    dressing.road_paint(paint, [(350, 0), (600, 0), (750, 0), (950, 0)], HIGHWAY_W, lanes=2,
+                        laybys=laybys, clear=HIGHWAY_W / 2 + 2)
+    for pts in ([(-350, 0), (-650, 0)], [(-650, -620), (-175, -620), (750, -620)],
+                [(750, 0), (750, -200), (750, -320), (750, -620)],
+                [(0, 410), (250, 410), (600, 410), (950, 410)],
+                [(600, 0), (600, 150), (600, 300), (600, 410)],
+                [(-650, -620), (-650, -320), (-650, 0), (-650, 300)]):
+        dressing.road_paint(paint, pts, ROAD_W, laybys=laybys, clear=ROAD_W / 2 + 2)
+    paint.place(g, "RoadPaint")
+
+    # Gravel shoulders along the open roads, between the asphalt and the grass or snow.
+    verges = dressing.Batch("verges")
+    for pts, w in (([(350, 0), (600, 0), (750, 0), (950, 0)], HIGHWAY_W),
+                   ([(-350, 0), (-650, 0)], ROAD_W),
+                   ([(-650, -620), (-175, -620), (750, -620)], ROAD_W),
+                   ([(750, 0), (750, -200), (750, -320), (750, -620)], ROAD_W),
+                   ([(0, 250), (0, 410)], STREET_W),
+                   ([(0, 410), (250, 410), (600, 410), (950, 410)], ROAD_W),
+                   ([(600, 0), (600, 150), (600, 300), (600, 410)], ROAD_W),
+                   ([(-650, -620), (-650, -320), (-650, 0), (-650, 300)], ROAD_W)):
+        for (ax, az), (bx, bz) in zip(pts, pts[1:]):
+            for side in (-1, 1):
+                if az == bz:
+                    x0, x1 = sorted((ax, bx))
+                    e = az + side * w / 2
+                    z0, z1 = sorted((e, e + side * 1.6))
+                    verges.flat("verge", x0, x1, z0, z1, 0.03)
+                else:
+                    z0, z1 = sorted((az, bz))
+                    e = ax + side * w / 2
+                    x0, x1 = sorted((e, e + side * 1.6))
+                    verges.flat("verge", x0, x1, z0, z1, 0.03)
+    verges.place(g, "Verges")
+
+    # Kerbs along the town's pavements, open where a lay-by cuts in.
+    kerbs = dressing.Batch("kerbs")
+    for xa, xb in zip(TOWN_X, TOWN_X[1:]):
+        for za, zb in zip(TOWN_Z, TOWN_Z[1:]):
+            if (xa, za) == (-350, -250):
+                continue
+            x0, x1 = xa + STREET_W / 2, xb - STREET_W / 2
+            z0 = za + (MAIN_W / 2 if za == 0 else STREET_W / 2)
+            z1 = zb - (MAIN_W / 2 if zb == 0 else STREET_W / 2)
+            for axis, at, u0, u1, inward in (("z", z0, x0, x1, 1), ("z", z1, x0, x1, -1),
+                                             ("x", x0, z0, z1, 1), ("x", x1, z0, z1, -1)):
+                holes = []
+                for lx, lz, half in laybys:
+                    across, along = (lz, lx) if axis == "z" else (lx, lz)
+                    if abs(across - at) < 5.0 and u0 - half < along < u1 + half:
+                        holes.append((along - half - 0.5, along + half + 0.5))
+                for s_, e in dressing._open_spans(u0, u1, holes):
+                    if axis == "z":
+                        a, c = sorted((at, at + inward * KERB_W))
+                        kerbs.box("kerb", s_, e, 0.0, KERB_TOP, a, c)
+                    else:
+                        a, c = sorted((at, at + inward * KERB_W))
+                        kerbs.box("kerb", a, c, 0.0, KERB_TOP, s_, e)
+    kerbs.place(g, "Kerbs")
+
+    # Facades: windows, doors and trims in one palette; a few windows lit at night.
+    glass, frames = dressing.Batch("facade_glass"), dressing.Batch("facade_trim")
+    night_windows = dressing.Batch("windows_lit")
+    rng = random.Random(11)
+    for (x0, x1, z0, z1, height, wall, top) in b.buildings:
+        if wall == "glass":
+            continue
+        if wall in ("metal",):
+            kind = "shed"
+        elif height >= 18:
+            kind = "office"
+        elif height in (11, 14) and wall in ("brick", "plaster_cream", "plaster_white"):
+            kind = "shop"
+        else:
+            kind = "house"
+        in_town = -350 < x0 < 350 and -250 < z0 < 250
+        if in_town:
+            za = max(z for z in TOWN_Z if z <= z0)
+            zb = min(z for z in TOWN_Z if z >= z1)
+            door = "s" if z0 - za < zb - z1 else "n"
+        else:
+            door = "s"
+        dressing.facade(glass, frames, night_windows, x0, x1, z0, z1, height, top, kind, door, rng)
+    glass.place(g, "FacadeGlass")
+    frames.place(g, "FacadeTrim")
+
+    # Ground that varies: sand on the river banks, darker and drier grass in the open country,
+    # rock and bare earth showing through the snow on the hills.
+    ground = dressing.Batch("ground")
+    ground.flat("sand", RIVER_X0, 1000, RIVER_Z[0] - 9, RIVER_Z[0], 0.012)
+    ground.flat("sand", RIVER_X0 + 2, 1000, RIVER_Z[1], RIVER_Z[1] + 10, 0.012)
+    prng = random.Random(5)
+    placed = 0
+    while placed < 90:
+        x, z = prng.uniform(-980, 980), prng.uniform(-980, 980)
+        rx, rz = prng.uniform(14, 60), prng.uniform(14, 60)
+        if -370 < x < 370 and -270 < z < 270:
+            continue
+        if x + rx > RIVER_X0 - 5 and RIVER_Z[0] - rz - 14 < z < RIVER_Z[1] + rz + 14:
+            continue
+        placed += 1
+        if x < -480 and z > SNOW_LINE_Z - 40:
+            if abs(x + 650) < rx + 8:
+                continue
+            ground.blob("snow_rock" if placed % 3 else "dirt", x, z, rx * 0.4, rz * 0.4, 0.028,
+                        prng)
+            continue
+        mat = ("grass_dark", "grass_dry", "meadow", "grass_dark")[placed % 4]
+        ground.blob(mat, x, z, rx, rz, 0.006 + (placed % 4) * 0.0015, prng)
+    ground.place(g, "GroundPatches")
+
+    # Street lamps along the town's streets; their lights and glow are on at night only.
+    posts, heads, glows = (dressing.Batch("lamp_posts"), dressing.Batch("lamp_heads"),
+                           dressing.Batch("lamp_glow"))
+    lit_spots = []
+    import levels  # the level table is loaded by now; its routes stay clear of the posts
+    routes = [lv.route for lv in levels.LEVELS]
+
+    def on_route(x, z):
+        for route in routes:
+            for (ax, az), (bx, bz) in zip(route, route[1:]):
+                dx, dz = bx - ax, bz - az
+                t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / max(dx * dx + dz * dz, 1e-9)))
+                if math.hypot(ax + dx * t - x, az + dz * t - z) < 5.0:
+                    return True
+        return False
+
+    def blocked(x, z):
+        return any(abs(x - lx) < 13 and abs(z - lz) < 9 for lx, lz, _ in laybys) or on_route(x, z)
+    for z, w in ((0, MAIN_W), (250, STREET_W), (-250, STREET_W)):
+        for side in (-1, 1):
+            if z == -250 and side < 0:
+                continue
+            zz = z + side * (w / 2 + 1.2)
+            x = TOWN_X[0] + 14 + (0 if side < 0 else LAMP_STEP / 2)
+            while x < TOWN_X[-1] - 10:
+                near_junction = min(abs(x - j) for j in TOWN_X) < 12
+                if not near_junction and not blocked(x, zz) and not (x < -175 and z == -250):
+                    spot = dressing.lamp(posts, heads, glows, x, zz, OVERLAY_TOP, (0, -side))
+                    if z == 0:
+                        lit_spots.append(spot)
+                x += LAMP_STEP
+    for x in TOWN_X:
+        for side in (-1, 1):
+            xx = x + side * (STREET_W / 2 + 1.2)
+            z = TOWN_Z[0] + 16 + (0 if side < 0 else LAMP_STEP / 2)
+            while z < TOWN_Z[-1] - 10:
+                near_junction = min(abs(z - j) for j in TOWN_Z) < 14
+                depot = x <= -175 and z < 0 and ((x == -350) or side < 0)
+                if not near_junction and not blocked(xx, z) and not depot and \
+                        not (x == -350 and side < 0) and not (x == 350 and side > 0 and z < 0):
+                    dressing.lamp(posts, heads, glows, xx, z, OVERLAY_TOP, (-side, 0))
+                z += LAMP_STEP
+    # A lamp on a corner of every main-street junction, over the crossing.
+    junction_spots = []
+    for i, x in enumerate(TOWN_X):
+        # The first corner no level's route sweeps past.
+        first = 1 if i % 2 else -1
+        for sx, side in ((1, first), (-1, first), (1, -first), (-1, -first)):
+            cx, cz = x + sx * 9.5, side * (MAIN_W / 2 + 2.6)
+            if not blocked(cx, cz):
+                junction_spots.append(dressing.lamp(posts, heads, glows, cx, cz, OVERLAY_TOP,
+                                                    (0, -side)))
+                break
+    lamps = g.group("StreetLamps")
+    posts.place(lamps, "Posts")
+    heads.place(lamps, "Heads")
+    night = lamps.group("NightLights", comment="On while the scene has no sun.")
+    night.components.append({"type": "StreetLights"})
+    glows.place(night, "Glow")
+    night_windows.place(night, "LitWindows")
+    # A few real lights: the main street's junctions, where most levels drive, and every third
+    # lamp between them.
+    between = [p for p in lit_spots[::3]
+               if all(abs(p[0] - q[0]) > 24 for q in junction_spots)]
+    for i, (x, y, z) in enumerate(junction_spots + between):
+        night.add(dressing.point_light(f"Light{i + 1}", (x, y, z)))
