@@ -91,6 +91,8 @@ const std::set<std::string> kMayStayEmpty = {
     "GameplayScript.levelVehicle",    // empty entries: those levels are driven in the bus
     "SwitchToTruck.playerDot",        // the scene has no mini-map
     "MoveWheels.WheelsThatSteer",     // a third axle does not steer
+    "changeQualityAtRunTime.memorySize",  // the desktop shows no memory readout
+    "changeQualityAtRunTime.CPU",         // never written
 };
 
 TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {

@@ -753,6 +753,10 @@ def build(root):
                                                          ref("reverseSound")]}]},
         # The switch bay and the hitch notify it when the level goes on in another vehicle.
         {"name": "MAIN", "components": [{"type": "VehicleHandover"}]},
+        # A machine with little memory draws less: no sun shadows, a short view.
+        {"name": "DeviceQuality", "components": [
+            {"type": "changeQualityAtRunTime", "DirectionalLight": {"ref": "sun", "component": "Light"},
+             "mainCamera": {"ref": "mainCamera", "component": "Camera"}}]},
         {"template": "hud_controls", "id": "hud", "overrides": hud_overrides},
         hud,
         dash_board(),

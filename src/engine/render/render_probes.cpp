@@ -1,7 +1,8 @@
-// Scenario probes on render data: `ambient` (the scene's ambient colour) and `sky:REF` (the name
-// of the sky material the camera on REF clears to).
+// Scenario probes on render data: `ambient` (the scene's ambient colour), `sky:REF` (the name
+// of the sky material the camera on REF clears to) and `quality` (the quality level's name).
 #include "engine/object.h"
 #include "engine/render/camera.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/scenario/extensions.h"
 
@@ -19,6 +20,9 @@ const bool registered = [] {
         if (!camera) throw scenario::ScriptError("'" + o.path() + "' has no Camera");
         MaterialPtr sky = camera->skyMaterial();
         return sky ? nlohmann::json(sky->name) : nlohmann::json(nullptr);
+    });
+    scenario::registerProbe("quality", [](scenario::Host& host, std::string_view) {
+        return nlohmann::json(host.world().system<QualitySettings>().current().name);
     });
     return true;
 }();
