@@ -54,7 +54,7 @@ def objects(bus):
                   {"type": "followMiniMap", "target": bus}]}
     top_left = (0, 1)
     strip = {"name": "Dispatch",
-             "components": [_rect((20, -132), (480, 44), top_left), {"type": "Image", "color": PANEL,
+             "components": [_rect((215, -132), (480, 44), top_left), {"type": "Image", "color": PANEL,
                                                                      "raycastTarget": False}],
              "children": [
                  _image("Coin", "extras/coin", (8, -6), (32, 32), top_left,
