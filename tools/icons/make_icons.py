@@ -11,7 +11,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "sprites"))
-from make_hud_sprites import circle, polygon, rounded_rect, write_png  # noqa: E402
+from make_hud_sprites import circle, polygon, rounded_rect, sample, to_rgba, write_png  # noqa: E402
 
 SIZES = [16, 24, 32, 48, 64, 128, 256]
 BIG = 256
@@ -58,29 +58,7 @@ def shapes():
 
 
 def paint():
-    drawn = shapes()
-    step = 1.0 / SAMPLES
-    rows = []
-    for py in range(BIG):
-        row = []
-        for px in range(BIG):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x, y = px + (sx + 0.5) * step, py + (sy + 0.5) * step
-                    r = g = b = a = 0.0
-                    for inside, (cr, cg, cb, ca) in drawn:
-                        if inside(x, y):
-                            k = ca / 255.0
-                            r, g, b = cr * k + r * (1 - k), cg * k + g * (1 - k), cb * k + b * (1 - k)
-                            a = k + a * (1 - k)
-                    acc[0] += r
-                    acc[1] += g
-                    acc[2] += b
-                    acc[3] += a
-            row.append(tuple(v / (SAMPLES * SAMPLES) for v in acc))
-        rows.append(row)
-    return rows  # premultiplied colour, alpha 0..1
+    return sample(BIG, BIG, shapes(), SAMPLES)  # premultiplied colour, alpha 0..1
 
 
 def scaled(big, size):
@@ -107,19 +85,6 @@ def scaled(big, size):
             row.append(tuple(v / total for v in acc))
         out.append(row)
     return out
-
-
-def to_rgba(rows):
-    flat = []
-    for row in rows:
-        line = []
-        for r, g, b, a in row:
-            if a > 0:
-                line += [round(r / a), round(g / a), round(b / a), round(a * 255)]
-            else:
-                line += [0, 0, 0, 0]
-        flat.append(line)
-    return flat
 
 
 def main():

@@ -78,17 +78,19 @@ def polygon(points):
     return inside
 
 
-def render(name, width, height, shapes):
+def sample(width, height, shapes, samples=SAMPLES):
+    """Paints `shapes` in order ("over" compositing) at samples x samples points a pixel; each
+    pixel is the average (r, g, b, a) with the colour premultiplied and a from 0 to 1."""
     rows = []
-    step = 1.0 / SAMPLES
+    step = 1.0 / samples
+    n = samples * samples
     for py in range(height):
         row = []
         for px in range(width):
             acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
+            for sy in range(samples):
+                for sx in range(samples):
                     x, y = px + (sx + 0.5) * step, py + (sy + 0.5) * step
-                    # Painter's order with "over" compositing, premultiplied.
                     r = g = b = a = 0.0
                     for inside, (cr, cg, cb, ca) in shapes:
                         if inside(x, y):
@@ -101,14 +103,24 @@ def render(name, width, height, shapes):
                     acc[1] += g
                     acc[2] += b
                     acc[3] += a
-            n = SAMPLES * SAMPLES
-            alpha = acc[3] / n
-            if alpha > 0:
-                row += [round(acc[i] / n / alpha) for i in range(3)] + [round(alpha * 255)]
-            else:
-                row += [0, 0, 0, 0]
+            row.append(tuple(v / n for v in acc))
         rows.append(row)
-    write_png(os.path.join(OUT, name + ".png"), width, height, rows)
+    return rows
+
+
+def to_rgba(rows):
+    """Premultiplied averages (see sample) as the PNG writer's straight RGBA bytes."""
+    out = []
+    for row in rows:
+        line = []
+        for r, g, b, a in row:
+            line += [round(r / a), round(g / a), round(b / a), round(a * 255)] if a > 0 else [0, 0, 0, 0]
+        out.append(line)
+    return out
+
+
+def render(name, width, height, shapes):
+    write_png(os.path.join(OUT, name + ".png"), width, height, to_rgba(sample(width, height, shapes)))
     print("wrote", os.path.join(OUT, name + ".png"))
 
 
