@@ -24,10 +24,17 @@ void CameraShake::Shake() {
     originRotation = transform().rotation();
     shake_decay = kDecayPerFrame;
     shake_intensity = kStartIntensity;
+    wrote_ = false;
 }
 
-void CameraShake::update() {
+void CameraShake::lateUpdate() {
     if (shake_intensity <= 0) return;
+    engine::Transform& t = transform();
+    // A view placed the camera anew this frame: shake around where it put it.
+    if (!wrote_ || t.position() != wrotePosition_ || t.rotation() != wroteRotation_) {
+        originPosition = t.position();
+        originRotation = t.rotation();
+    }
     engine::Random& random = world().random();
     const float i = shake_intensity;
     engine::Vec3 pos = originPosition + random.insideUnitSphere() * i;
@@ -38,6 +45,9 @@ void CameraShake::update() {
     const float dw = random.range(-i, i) * kRotationShare;
     const engine::Quat& o = originRotation;
     engine::Quat rot(o.w + dw, o.x + dx, o.y + dy, o.z + dz);
-    transform().setPositionAndRotation(pos, glm::normalize(rot));
+    t.setPositionAndRotation(pos, glm::normalize(rot));
+    wrotePosition_ = t.position();
+    wroteRotation_ = t.rotation();
+    wrote_ = true;
     shake_intensity -= shake_decay;
 }

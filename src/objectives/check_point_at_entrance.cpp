@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/world.h"
 
 #include <algorithm>
@@ -12,6 +13,12 @@ namespace {
 constexpr float kOpenDelay = 2.0f;
 constexpr float kVoiceDelay = 1.0f;
 constexpr float kDoorResetDelay = 2.0f;
+// The gateway under the pole, in the barrier's frame: across the road, a little either side of
+// the pole, from above a lorry's roof down to just above the road.
+constexpr float kGatewayHalfWidth = 5.0f;
+constexpr float kGatewayHalfDepth = 0.6f;
+constexpr float kLookFrom = 4.5f;
+constexpr float kLookDown = 4.2f;
 }  // namespace
 
 void CheckPointAtEntrance::describe(engine::TypeBuilder<CheckPointAtEntrance>& t) {
@@ -84,6 +91,7 @@ void CheckPointAtEntrance::setParameter(const engine::Ref<engine::Animator>& mac
 
 void CheckPointAtEntrance::onTriggerEnter(engine::Collider&) {
     resolve();
+    closingWaits_ = false;
     if (!once) {
         once = true;
         playGuard("gate_pass");
@@ -93,7 +101,30 @@ void CheckPointAtEntrance::onTriggerEnter(engine::Collider&) {
 
 void CheckPointAtEntrance::onTriggerExit(engine::Collider&) {
     resolve();
+    if (somethingUnderBarrier())
+        closingWaits_ = true;
+    else
+        closingGate();
+}
+
+void CheckPointAtEntrance::update() {
+    if (!closingWaits_ || somethingUnderBarrier()) return;
+    closingWaits_ = false;
     closingGate();
+}
+
+bool CheckPointAtEntrance::somethingUnderBarrier() const {
+    if (!gate) return false;
+    auto* physics = world().findSystem<engine::PhysicsWorld>();
+    if (!physics) return false;
+    const engine::Transform& frame = gate->transform();
+    const engine::Vec3 down = -frame.up();
+    for (float across = -kGatewayHalfWidth; across <= kGatewayHalfWidth; across += 1.25f)
+        for (float along : {-kGatewayHalfDepth, 0.0f, kGatewayHalfDepth})
+            if (physics->raycast(frame.transformPoint(engine::Vec3(across, kLookFrom, along)), down,
+                                 kLookDown))
+                return true;
+    return false;
 }
 
 void CheckPointAtEntrance::OpenGate() {

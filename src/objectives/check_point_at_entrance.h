@@ -7,6 +7,10 @@
 //
 // Every entry schedules its own opening, and nothing cancels it: a vehicle that leaves within
 // the 2 s still sees the barrier rise when its opening comes due.
+//
+// The volume lies before the barrier, so a long vehicle leaves it with its tail still in the
+// gateway: the closing waits until nothing stands under the barrier's pole any more (looked for
+// with rays down across the gateway), and an entry meanwhile calls it off.
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -36,6 +40,7 @@ class CheckPointAtEntrance : public engine::Component {
     void closeDoors();
 
     void start() override;
+    void update() override;
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
     static void describe(engine::TypeBuilder<CheckPointAtEntrance>& t);
@@ -45,6 +50,9 @@ class CheckPointAtEntrance : public engine::Component {
     void resolve();
     void playGuard(const char* clip);
     void setParameter(const engine::Ref<engine::Animator>& machine, const char* name, bool value);
+    // Whether a solid body stands under the barrier's pole.
+    bool somethingUnderBarrier() const;
+    bool closingWaits_ = false;
     engine::Ref<engine::Animation> guard_;
     engine::Ref<engine::Animator> barrier_;
     engine::Ref<engine::Animator> doorA_;

@@ -6,6 +6,7 @@
 #include "engine/settings_store.h"
 #include "engine/world.h"
 #include "level/gameplay_script.h"
+#include "objectives/joint_script.h"
 #include "publisher/localization_text.h"
 
 namespace {
@@ -34,6 +35,11 @@ void CheckPointScript::StartFromCheckPoint() {
                 "resume leaves it",
                 gameObject().path(), field);
     };
+    // A first phase that was to hitch a trailer: the second phase's vehicle brings that trailer
+    // on its pin, so the lone one goes with the first vehicle rather than stand in its way.
+    if (StartTruck)
+        for (JointScript* hitch : StartTruck->getComponentsInChildren<JointScript>(true))
+            if (!hitch->isJoint && hitch->Back) hitch->Back->setActive(false);
     setActive(StartTruck, "StartTruck", false);
     setActive(EndTruck, "EndTruck", true);
     auto* controller = world().findObjectOfType<GameplayScript>();

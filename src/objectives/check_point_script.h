@@ -1,7 +1,8 @@
 #pragma once
 // The checkpoint of the military transport levels: a level restarted after the truck switch or
 // the trailer hitch ("CheckPointStatus" 1) resumes in its second phase, with the second-phase
-// vehicle, the final parking position and the supplies objective already in place.
+// vehicle, the final parking position and the supplies objective already in place. The lone
+// trailer the first vehicle was to hitch goes with it: the second phase's rig brings its own.
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/registry.h"

@@ -44,6 +44,10 @@ constexpr float kCornerExit = 6.0f;
 // lock's circle: a 12 m bus has to start a right-angle turn that far before the corner.
 constexpr float kShortestLook = 10.0f;
 constexpr float kLongestLook = 16.0f;
+// Backing up at a crawl, the tail is steered onto a nearer point: a drawbar is met to within a
+// hand's breadth.
+constexpr float kShortestReverseLook = 6.0f;
+constexpr float kLongestReverseLook = 10.0f;
 // How much faster than wanted the bus may roll before the brake goes on.
 constexpr float kSpeedBand = 0.5f;  // m/s
 // The last metres: crawl in, and stand on the brake this short of the target.
@@ -86,8 +90,8 @@ float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 }  // namespace
 
 Autopilot::Autopilot(BusStandardInput& input, std::vector<Vec2> route, float cruiseSpeed,
-                     const std::vector<size_t>& stops)
-    : input_(&input), controller_(input.vehicleController), cruise_(cruiseSpeed) {
+                     const std::vector<size_t>& stops, Gear gear)
+    : input_(&input), controller_(input.vehicleController), cruise_(cruiseSpeed), gear_(gear) {
     if (!controller_) controller_ = input.getComponent<engine::VehicleController>();
     for (DashBoardControls* d : input.world().findObjectsOfType<DashBoardControls>())
         if (d->bus.get() == &input.gameObject()) dashboard_ = d;
@@ -101,7 +105,8 @@ Autopilot::Autopilot(BusStandardInput& input, std::vector<Vec2> route, float cru
     if (points_.empty()) points_.push_back(ground(input.transform().position()));
     // Already at the target: a last stretch of one metre along the bus keeps the maths whole.
     if (points_.size() == 1) {
-        points_.insert(points_.begin(), points_[0] - flatForward(input));
+        const Vec2 way = gear_ == Gear::Reverse ? -flatForward(input) : flatForward(input);
+        points_.insert(points_.begin(), points_[0] - way);
         for (size_t& k : kept) ++k;
     }
     along_.push_back(0);
@@ -143,6 +148,19 @@ float Autopilot::distanceToTarget() const {
 
 float Autopilot::speedKmh() const {
     return controller_ ? controller_->speed() / kKmh : 0.0f;
+}
+
+float Autopilot::travelSpeed() const {
+    if (!controller_) return 0;
+    return reversing() ? -controller_->speed() : controller_->speed();
+}
+
+bool Autopilot::handedOver() const {
+    BusStandardInput* mine = input_.get();
+    if (!mine || mine->gameObject().activeInHierarchy()) return false;
+    for (BusStandardInput* other : mine->world().findObjectsOfType<BusStandardInput>())
+        if (other != mine && other->isActiveAndEnabled()) return true;
+    return false;
 }
 
 // Finds how far along the route the bus's centre is. The segment only moves forward, so a route
@@ -212,9 +230,14 @@ Autopilot::Axle Autopilot::rearAxle() const {
 
 // Pure pursuit: the wheel angle that puts the rear axle on a circle through the point one
 // look-ahead further along the route.
+//
+// Backing up, the axle circles about the same point for the same wheel angle, only the other way
+// round: looking along the way the bus goes (behind it), a goal off to the bus's right wants the
+// wheels turned right.
 float Autopilot::wantedSteer(const Axle& axle, float lookAhead, float maxSteer) const {
     Vec2 forward = flatForward(*input_);
     Vec2 right = flat(input_->transform().right(), Vec2(forward.y, -forward.x));
+    if (reversing()) forward = -forward;
     Vec2 toGoal = pointAt(progress_ + lookAhead) - axle.at;
     float distance = glm::length(toGoal);
     if (distance < 1e-3f) return 0;
@@ -236,11 +259,36 @@ bool Autopilot::startEngine() {
     return true;
 }
 
+bool Autopilot::selectGear() {
+    BusStandardInput* in = input_.get();
+    if (!in || (in->gearFactor == 1) == !reversing()) return false;
+    // The HUD's gear button, as a player taps it: the level controller keeps its picture and the
+    // reversing beep in step with the gear.
+    for (engine::Button* b : in->world().findObjectsOfType<engine::Button>()) {
+        if (!b->interactable || !b->isActiveAndEnabled()) continue;
+        for (const engine::OpBinding& binding : b->onClick)
+            if (binding.calls("GameplayScript", "GearButtonClicked")) {
+                b->click();
+                if ((in->gearFactor == 1) == !reversing()) {
+                    engine::log::info("drive: {} gear with '{}'",
+                                      reversing() ? "reverse" : "forward", b->gameObject().path());
+                    return true;
+                }
+                break;
+            }
+    }
+    in->ToggleGear();
+    engine::log::info("drive: {} gear on '{}'", reversing() ? "reverse" : "forward",
+                      in->gameObject().path());
+    return true;
+}
+
 bool Autopilot::step() {
     if (!hasBus()) return false;
     if (startEngine()) return false;
+    if (selectGear()) return false;
     const engine::VehicleController& vc = *controller_;
-    float speed = vc.speed();
+    float speed = travelSpeed();
     if (std::abs(speed) < kStandingKmh * kKmh && distanceToTarget() <= kArrivalRadius) {
         // Waiting at a stop on the footbrake, as a driver does; at the end the bus is parked.
         Controls standing;
@@ -259,7 +307,9 @@ bool Autopilot::step() {
     track(ground(busPosition()));
 
     // Further ahead at speed: steadier on the straights, and the turn starts in time.
-    float lookAhead = std::clamp(4.0f + std::abs(speed), kShortestLook, kLongestLook);
+    float lookAhead = reversing() ? std::clamp(3.0f + std::abs(speed), kShortestReverseLook,
+                                               kLongestReverseLook)
+                                  : std::clamp(4.0f + std::abs(speed), kShortestLook, kLongestLook);
 
     Controls wanted;
     float maxSteer = vc.maxSteerAngle;
@@ -339,6 +389,7 @@ using nlohmann::json;
 
 constexpr int kDefaultTimeout = 120;
 constexpr int kDefaultSpeed = 30;  // km/h
+constexpr int kDefaultReverseSpeed = 5;  // km/h, backing up
 constexpr int kDefaultStopTimeout = 10;
 // A bus that has not gone this far for a while is reported as stuck.
 constexpr float kMoved = 1.0f;
@@ -359,6 +410,7 @@ struct Order {
     std::vector<Stop> stops;
     double timeout = kDefaultTimeout;
     float speed = kDefaultSpeed;
+    bool reverse = false;
 };
 
 std::shared_ptr<const engine::scenario::CommandSpec> stopSpec() {
@@ -388,7 +440,10 @@ Order readOrder(Host& host, const engine::scenario::Args& args) {
                                            : args.get<Vec3>("to");
     order.via = args.get<std::vector<Vec2>>("via");
     order.timeout = args.get<double>("timeout");
-    order.speed = args.get<float>("speed");
+    order.reverse = args.get<bool>("reverse");
+    order.speed = args.has("speed") ? args.get<float>("speed")
+                  : order.reverse   ? float(kDefaultReverseSpeed)
+                                    : float(kDefaultSpeed);
     const auto spec = stopSpec();
     const nlohmann::ordered_json& stops = args.ordered("stops");
     for (size_t i = 0; i < stops.size(); ++i) {
@@ -453,10 +508,6 @@ BusStandardInput& controlsOf(Host& host) {
         throw ScriptError(
             "drive: the bus is steered with the steering wheel; drive uses the turn buttons, so "
             "store {\"prefs\": {\"SelectedControls\": 1}} before the level loads");
-    if (input->gearFactor != 1)
-        throw ScriptError(
-            "drive: the bus is in reverse gear and drive only goes forward; click the gear "
-            "button first");
     return *input;
 }
 
@@ -490,7 +541,8 @@ void drive(Host& host, const engine::scenario::Args& args) {
     route.insert(route.end(), order.via.begin(), order.via.end());
     route.push_back(ground(order.to));
     const std::vector<size_t> stops = insertStops(route, order.stops);
-    Autopilot pilot(input, route, order.speed * kKmh, stops);
+    Autopilot pilot(input, route, order.speed * kKmh, stops,
+                    order.reverse ? Autopilot::Gear::Reverse : Autopilot::Gear::Forward);
 
     const int fps = host.fps();
     const int64_t frames = std::llround(order.timeout * fps);
@@ -503,6 +555,16 @@ void drive(Host& host, const engine::scenario::Args& args) {
         if (!pilot.hasBus())
             throw ExpectationFailed(
                 fmt::format("drive: the bus was removed after {:.1f} s", double(frame) / fps));
+        // Backed onto a trailer's drawbar or parked in a switch bay: the level goes on in
+        // another vehicle, and this drive is over.
+        if (pilot.handedOver()) {
+            pilot.releaseAll();
+            engine::log::info("drive: '{}' was handed over {:.1f} m from [{:.1f}, {:.1f}] after "
+                              "{:.2f} s",
+                              input.gameObject().path(), pilot.distanceToTarget(),
+                              pilot.target().x, pilot.target().y, double(frame) / fps);
+            return;
+        }
         if (pilot.step()) {
             if (pilot.headingForEnd()) {
                 engine::log::info(
@@ -559,8 +621,8 @@ void drive(Host& host, const engine::scenario::Args& args) {
 const bool kDriveCommand = engine::scenario::registerCommand(
     {"drive",
      "drive the bus through the `via` points and stop it at `to` with the bus's own buttons, as "
-     "a player would, standing at each of the `stops` on the way as long as it says (see Driving "
-     "from a script)",
+     "a player would, standing at each of the `stops` on the way as long as it says; with "
+     "`reverse` it backs there (see Driving from a script)",
      {required("to", engine::scenario::placeType(),
                "where to stop: an object (its position) or a point; only x and z count"),
       optional("via",
@@ -588,7 +650,12 @@ const bool kDriveCommand = engine::scenario::registerCommand(
                "seconds of script time before it gives up, stops included", kDefaultTimeout),
       optional("speed",
                engine::scenario::numberType(1, 80, "kmh", "km/h from 1 to 80"),
-               "cruising speed in km/h", kDefaultSpeed)},
+               "cruising speed in km/h; backing up, 5 unless given", kDefaultSpeed),
+      optional("reverse", engine::scenario::flagType(),
+               "back the bus along the way in reverse gear, tail first (the gear button is "
+               "clicked as needed, either way); a drive whose vehicle is handed over on the way, "
+               "as at a hitch, ends there",
+               false)},
      true},
     drive);
 

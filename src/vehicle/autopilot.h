@@ -1,6 +1,7 @@
 #pragma once
 // The scenario runner's driver. {"drive": {"to": REF or [x, y, z], "via": [[x, z], ...],
-// "stops": [...], "timeout": s, "speed": kmh}} takes the bus named "Bus" along the ground through
+// "stops": [...], "timeout": s, "speed": kmh, "reverse": bool}} takes the bus named "Bus" (or the
+// vehicle a switch bay or a hitch handed the level over to) along the ground through
 // the via points to `to` and stops it there, with nothing but the turn buttons and pedals of its
 // BusStandardInput, pressed and released as a player's fingers would. On the way it stops where
 // an objective wants it standing (a pump lane, a checkpost, a gate) and waits on the footbrake
@@ -12,6 +13,11 @@
 // speed comes down in time for each corner (the sharper, the slower) and for the stop at the end.
 // A bus that the cockpit holds until its engine is started is started first, with the engine
 // button, as a player does.
+//
+// In reverse the bus backs along the route tail first: the gear button puts it in reverse gear
+// (and a forward drive puts it back in forward gear), the accelerator drives it backwards, and
+// pure pursuit from the same fixed axle looks behind the bus, where a turn button swings the
+// tail towards its own side. The cruising speed is a crawl, as a driver backs up.
 #include "engine/math.h"
 #include "engine/ref.h"
 
@@ -28,8 +34,9 @@ class Autopilot {
     // `route` holds [x, z] points on the ground from where the bus stands to where it is to stop;
     // `stops` the indices, in order, of points on the way where it is to stop and wait as well;
     // `cruiseSpeed` is in m/s.
+    enum class Gear { Forward, Reverse };
     Autopilot(BusStandardInput& input, std::vector<engine::Vec2> route, float cruiseSpeed,
-              const std::vector<size_t>& stops = {});
+              const std::vector<size_t>& stops = {}, Gear gear = Gear::Forward);
     ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
@@ -48,14 +55,23 @@ class Autopilot {
     // Presses the dashboard's engine button when the dashboard holds the bus until the engine is
     // started; true when it did.
     bool startEngine();
+    // Clicks the gear button when the bus is not in the gear the drive wants: the HUD's button
+    // where the scene has one showing, the bus's own gear toggle otherwise. True when it did.
+    bool selectGear();
+    bool reversing() const { return gear_ == Gear::Reverse; }
 
     // Whether the bus is still there to drive.
     bool hasBus() const;
+    // Whether the bus is no longer the vehicle driven in the scene: it went inactive (a switch
+    // bay or a hitch took it away) while another vehicle's controls are active.
+    bool handedOver() const;
     // Ground distance from the bus's centre to where it is to stop next, and the distance left
     // along the route to there (negative once the bus has gone past it).
     float distanceToTarget() const;
     float distanceToGo() const { return stopAt() - progress_; }
     float speedKmh() const;
+    // Metres per second in the drive's direction: positive while it goes where it is sent.
+    float travelSpeed() const;
     engine::Vec3 busPosition() const;
     engine::Vec2 target() const;
 
@@ -98,6 +114,7 @@ class Autopilot {
     size_t next_ = 0;  // the stop the bus heads for
     float total_ = 0;
     float cruise_;
+    Gear gear_;
     size_t segment_ = 0;
     float progress_ = 0;
     Controls held_;

@@ -6,6 +6,7 @@
 #include "engine/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/arrow_handler_script.h"
+#include "objectives/joint_script.h"
 #include "vehicle/bus_standard_input.h"
 
 #include <functional>
@@ -62,6 +63,14 @@ void pairParts(GameObject& from, GameObject& to, engine::RefRemap& remap) {
             }
 }
 
+// The lone trailer a vehicle's hitch is still waiting for, if it has one.
+GameObject* trailerToHitch(GameObject& vehicle) {
+    for (JointScript* hitch : vehicle.getComponentsInChildren<JointScript>())
+        if (!hitch->isJoint && hitch->Back && hitch->Back->activeInHierarchy())
+            return hitch->Back.get();
+    return nullptr;
+}
+
 void forEachObject(GameObject& o, const std::function<void(GameObject&)>& f) {
     f(o);
     for (auto& child : o.children()) forEachObject(*child, f);
@@ -89,9 +98,15 @@ bool VehicleHandover::takeOverShown() {
         GameObject& candidate = input->gameObject();
         if (&candidate == now || !input->isActiveAndEnabled()) continue;
         if (!takeOver(candidate)) return false;
-        // The level's objective step is done: the guidance turns to the destination.
-        if (auto* arrow = world().findObjectOfType<ArrowHandlerScript>())
-            arrow->ChangeTargetTransform();
+        // The level's objective step is done: the guidance turns to what is left, the trailer
+        // the new vehicle's tow pin is still to meet (a switch bay before a hitch), or else the
+        // destination.
+        if (auto* arrow = world().findObjectOfType<ArrowHandlerScript>()) {
+            if (GameObject* trailer = trailerToHitch(candidate))
+                arrow->target = trailer;
+            else
+                arrow->ChangeTargetTransform();
+        }
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
 // The camera shake, stepped frame by frame on an object no view moves: its length in frames, the
-// exact jitter drawn from the engine's generator, and a restart in the middle of a shake.
+// exact jitter drawn from the engine's generator, and a restart in the middle of a shake; and on a
+// camera that a view places every frame, where the jitter still shows and follows the view.
+#include "camera/cam_fix_to.h"
 #include "camera/camera_shake.h"
 #include "engine/object.h"
 #include "engine/random.h"
@@ -8,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 using engine::Quat;
 using engine::Vec3;
@@ -78,4 +84,35 @@ TEST_F(CameraShaking, ShakeDuringAShakeRestartsFromTheShakenPoseAtFullStrength) 
     const Pose last = pose();
     world.frame(kFrame);
     EXPECT_EQ(pose().position, last.position);
+}
+
+TEST(CameraShakeOnAView, JittersAroundWhereTheViewPutsTheCameraEachFrame) {
+    engine::World world;
+    // A mount driving along +X, and the camera held on it by the mounted view, which comes first
+    // on the camera as it does in the gameplay scene.
+    engine::GameObject* mount = world.createObject("Mount");
+    mount->transform().setPosition({0, 2, 0});
+    engine::GameObject* cam = world.createObject("Camera");
+    auto* view = cam->addComponent<CamFixTo>();
+    view->target = mount;  // the mount it chose when it woke
+    auto* shake = cam->addComponent<CameraShake>();
+    world.frame(kFrame);
+    shake->Shake();
+    float largest = 0;
+    for (int n = 1; n <= 18; ++n) {
+        mount->transform().setPosition({0.5f * float(n), 2, 0});
+        world.frame(kFrame);
+        const float off = glm::length(cam->transform().position() - mount->transform().position());
+        EXPECT_LE(off, 0.09f - 0.005f * float(n - 1) + 1e-5f) << "frame " << n;
+        largest = std::max(largest, off);
+        const float turned = glm::degrees(
+            2 * std::acos(std::min(1.0f, std::abs(glm::dot(cam->transform().rotation(),
+                                                           mount->transform().rotation())))));
+        EXPECT_LT(turned, 8.0f) << "frame " << n;
+    }
+    // Drawn: the shake was not undone by the view's own step.
+    EXPECT_GT(largest, 0.02f);
+    mount->transform().setPosition({20, 2, 0});
+    world.frame(kFrame);
+    EXPECT_EQ(cam->transform().position(), mount->transform().position());
 }

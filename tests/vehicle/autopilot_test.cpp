@@ -286,6 +286,48 @@ TEST_F(ProvingGroundBus, TheCommandGivesUpAtItsTimeoutAndSaysWhereTheBusIsStuck)
     EXPECT_FALSE(anyControlHeld());
 }
 
+TEST_F(ProvingGroundBus, BacksAlongItsRouteTailFirstInReverseGear) {
+    // Straight back, then a gentle bend to the left of the way it goes.
+    const std::vector<Vec2> route = {{0, 0}, {0, -25}, {-8, -50}};
+    Autopilot pilot(*input, route, 6 * kKmh, {}, Autopilot::Gear::Reverse);
+    bool arrived = false, pedalsTogether = false;
+    float farthestOff = 0, fastestForward = 0, fastestBack = 0;
+    for (int frame = 0; frame < 60 * 60 && !arrived; ++frame) {
+        arrived = pilot.step();
+        pedalsTogether = pedalsTogether || (input->acceleratorHeld && input->brakeHeld);
+        world->frame(kFrame);
+        farthestOff = std::max(farthestOff, distanceToRoute(ground(bus->transform().position()), route));
+        fastestForward = std::max(fastestForward, controller->speed());
+        fastestBack = std::max(fastestBack, -controller->speed() / kKmh);
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(input->gearFactor, -1);
+    EXPECT_FALSE(pedalsTogether);
+    EXPECT_LT(fastestForward, 0.3f);  // never forward
+    EXPECT_GT(fastestBack, 4.5f);
+    EXPECT_LT(fastestBack, 8.0f);
+    EXPECT_LT(farthestOff, 1.5f);
+    EXPECT_LT(glm::length(ground(bus->transform().position()) - route.back()),
+              Autopilot::kArrivalRadius);
+    // Still facing the way it came from, turned with the bend: tail towards -X.
+    EXPECT_NEAR(math::heading(bus->transform().forward()), 17.7f, 8);
+    EXPECT_FALSE(anyControlHeld());
+}
+
+TEST_F(ProvingGroundBus, TheCommandPutsTheBusInTheGearItDrivesIn) {
+    Outcome r = run({
+        R"({"drive": {"to": [0, 0, -20], "reverse": true, "timeout": 40}})",
+        R"({"expect": {"value:Bus:BusStandardInput.gearFactor": -1, "pos:Bus": )"
+        R"([{"approx": 0, "tol": 1}, {"min": -0.2}, {"approx": -20, "tol": 2}]}})",
+        R"({"drive": {"to": [0, 0, 10], "timeout": 40}})",
+        R"({"expect": {"value:Bus:BusStandardInput.gearFactor": 1, "pos:Bus": )"
+        R"([{"approx": 0, "tol": 1}, {"min": -0.2}, {"approx": 10, "tol": 2}]}})",
+        R"({"expect": {"log": {"has": "drive: reverse gear on 'Bus'"}}})",
+        R"({"expect": {"log": {"has": "drive: forward gear on 'Bus'"}}})",
+    });
+    EXPECT_EQ(r.status, scenario::kPassed) << r.err << r.out;
+}
+
 TEST_F(ProvingGroundBus, TheCommandRefusesWhatItCannotDo) {
     struct Case {
         const char* setup;
@@ -309,8 +351,6 @@ TEST_F(ProvingGroundBus, TheCommandRefusesWhatItCannotDo) {
          "without \"is\""},
         {R"({"set": "Bus:BusStandardInput.wheelMode", "value": true})",
          R"({"drive": {"to": [0, 0, 50]}})", "\"SelectedControls\": 1"},
-        {R"({"set": "Bus:BusStandardInput.gearFactor", "value": -1})",
-         R"({"drive": {"to": [0, 0, 50]}})", "reverse gear"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

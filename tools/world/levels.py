@@ -972,8 +972,10 @@ def _prop(g, p, sites, surface):
         box(n, "Body", (0, 0.8, 0), (1.9, 1.4, 4.4), "car_parked", kind="prop")
     elif kind == "chappe23":
         site = sites[where]
-        n = _marker(g, "ArmyTruck", site.pos, site.yaw, tag="chappe23")
-        box(n, "Body", (0, 1.7, 0), (2.6, 3.2, 8), "army_green", collider=False)
+        # The lorry parked by the parade ground, which leaves (is hidden) once the level's own
+        # truck is released.
+        g.add(Node("ArmyTruck", pos=site.pos, rot=(0, site.yaw, 0), tag="chappe23",
+                   template="army_truck_parked"))
     else:
         raise ValueError(f"unknown prop {kind}")
 

@@ -389,8 +389,10 @@ def levels_markdown(sites):
         "| `TruckSwitch` (child `Truck`), `Chekpoint` | `SwitchToTruck` | where the truck waits; "
         "`Chekpoint` is where the level resumes |",
         "| `Trailer` (child `Hitch`, tag `Joint`), `Chekpoint` | `JointScript` | the hitch "
-        "volume at the trailer's front |",
-        "| `ArmyTruck` | tag `chappe23` (level 23) | the truck released after 15 s |",
+        "volume at the trailer's front; the guidance arrow points at the trailer until it is "
+        "hitched (in level 22 once the truck is taken over), then at the bay |",
+        "| `ArmyTruck` | tag `chappe23` (level 23) | an army lorry parked by the parade ground "
+        "(`army_truck_parked`), gone once the level's truck is released after 15 s |",
         "| `SnowZone`, `SnowZone2` | `snowhandler` | each crossing toggles the snowfall; the "
         "hills have one zone at the snow line (`isSnow` set where the level starts above it, "
         "clear for level 7, which starts below); the river road's squall (level 25) starts at "
