@@ -24,12 +24,23 @@ namespace {
 
 constexpr const char* kActionTextPrefix = "settings.action.";
 
+// A controller button as the player reads it on the pad: "A", "Start", "RB", "D-pad left".
+std::string padLabel(const std::string& key) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"PadLeftShoulder", "LB"}, {"PadRightShoulder", "RB"}, {"PadLeftStick", "LS"},
+        {"PadRightStick", "RS"}, {"PadUp", "D-pad up"}, {"PadDown", "D-pad down"},
+        {"PadLeft", "D-pad left"}, {"PadRight", "D-pad right"}};
+    for (const auto& [name, label] : names)
+        if (key == name) return label;
+    return key.substr(3);
+}
+
 // The keys of one device, as a row shows them: "Up / W", or a dash for none.
 std::string shown(const std::vector<std::string>& keys, bool pad) {
     std::string out;
     for (const auto& k : keys) {
         if (engine::isPadKey(k) != pad) continue;
-        out += (out.empty() ? "" : " / ") + k;
+        out += (out.empty() ? "" : " / ") + (pad ? padLabel(k) : k);
     }
     return out.empty() ? "—" : out;
 }
@@ -150,7 +161,8 @@ void SettingsMenu::refresh() {
     setText(padDeadZoneText, percent(heardDeadZone_));
 
     const auto& display = world().system<engine::DisplayMode>();
-    LocalizationText::show(fullscreenText.get(), display.fullscreen() ? "common.on" : "common.off");
+    shownFullscreen_ = display.fullscreen();
+    LocalizationText::show(fullscreenText.get(), shownFullscreen_ ? "common.on" : "common.off");
     setText(resolutionText, fmt::format("{} × {}", display.size().width, display.size().height));
     LocalizationText::show(qualityText.get(),
                            "settings.quality." + world().system<engine::QualitySettings>().current().name);
@@ -198,7 +210,10 @@ void SettingsMenu::update() {
     followSliders();
     // F11 switches fullscreen behind the dialog's back.
     const bool full = world().system<engine::DisplayMode>().fullscreen();
-    LocalizationText::show(fullscreenText.get(), full ? "common.on" : "common.off");
+    if (full != shownFullscreen_) {
+        shownFullscreen_ = full;
+        LocalizationText::show(fullscreenText.get(), full ? "common.on" : "common.off");
+    }
 
     if (!waiting_ || world().time().frameCount() == captureFrame_) return;
     for (const std::string& key : world().system<engine::Input>().keysDown()) {

@@ -98,5 +98,6 @@ class SettingsMenu : public engine::Component {
     float heardMusic_ = -1, heardSound_ = -1, heardDeadZone_ = -1;
     int64_t captureFrame_ = -1;
     bool waiting_ = false;  // for the key of captureRow
+    bool shownFullscreen_ = false;
     std::vector<std::string> pendingKeys_;  // what the row gets once a conflict is settled
 };

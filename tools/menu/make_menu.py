@@ -659,7 +659,7 @@ def tabs():
     kids = []
     for i, (name, key, en, zh, icon) in enumerate(names):
         mark = {"id": f"settingsTab{i}", "name": "Selected", "active": i == 0,
-                "components": [rect((0, -40), (200, 8)), image("menu/tab_mark")]}
+                "components": [rect((0, -39), (200, 7)), image("menu/tab_mark")]}
         kids.append(button(name, (-390 + 260 * i, 0), (240, 64), [settings_call("ShowPage", i)],
                            key, en, zh, face=SECONDARY, icon=icon, font=26, children=[mark]))
     return {"name": "Tabs", "components": [rect((0, 212), (1080, 70))], "children": kids}
@@ -674,12 +674,12 @@ def page(obj_id, name, kids, active=False):
 
 def audio_page():
     return page("settingsAudio", "Audio", [
-        switch_row("Music", 100, "settings.music", "Music", "音乐", "musicOn", "musicOff",
+        switch_row("Music", 70, "settings.music", "Music", "音乐", "musicOn", "musicOff",
                    "musicFunction", "menu/icon_music", "menu/icon_mute", "musicSlider"),
-        switch_row("Sound", -10, "settings.sound", "Sound", "音效", "soundOn", "soundOff",
+        switch_row("Sound", -40, "settings.sound", "Sound", "音效", "soundOn", "soundOff",
                    "SoundFunction", "menu/icon_sound", "menu/icon_mute", "soundSlider"),
         text_obj("Hint", "settings.audio.hint", "Drag a slider, or focus it and press left or right.",
-                 "拖动滑块，或选中后按左右键调节。", 22, MUTED, pos=(0, -120), box=(900, 40)),
+                 "拖动滑块，或选中后按左右键调节。", 22, MUTED, pos=(0, -150), box=(900, 40)),
     ], active=True)
 
 
@@ -710,12 +710,12 @@ def key_row(i, action, en, zh, x, y):
                                {"type": "Button", "onClick": [settings_call(op, i)]}],
                 "children": [plain_text("Key", "", 20, WHITE, box=(width - 12, 34),
                                         obj_id=obj_id)]}
-    return {"name": action, "components": [rect((x, y), (560, 40))],
+    return {"name": action, "components": [rect((x, y), (540, 38))],
             "children": [
-                text_obj("Label", f"settings.action.{action}", en, zh, 21, WHITE, pos=(-165, 0),
-                         box=(220, 36), alignment="middleLeft"),
-                cell("Keyboard", 180, (70, 0), "RebindKey", f"keyText{i}"),
-                cell("Controller", 140, (235, 0), "RebindPad", f"padText{i}"),
+                text_obj("Label", f"settings.action.{action}", en, zh, 21, WHITE, pos=(-170, 0),
+                         box=(200, 36), alignment="middleLeft"),
+                cell("Keyboard", 170, (25, 0), "RebindKey", f"keyText{i}"),
+                cell("Controller", 140, (190, 0), "RebindPad", f"padText{i}"),
             ]}
 
 
@@ -724,47 +724,49 @@ def controls_page():
     rows = []
     for i, (action, _keys, en, zh) in enumerate(ACTIONS):
         column, row = divmod(i, per_column)
-        rows.append(key_row(i, action, en, zh, -290 + 580 * column, 62 - 40 * row))
+        rows.append(key_row(i, action, en, zh, -280 + 560 * column, 66 - 38 * row))
     headers = []
     for column in range(2):
-        x = -290 + 580 * column
+        x = -280 + 560 * column
         headers += [text_obj(f"ActionHeader{column}", "settings.header.action", "Action", "动作",
-                             20, MUTED, pos=(x - 165, 98), box=(220, 30), alignment="middleLeft"),
+                             20, MUTED, pos=(x - 170, 102), box=(200, 30), alignment="middleLeft"),
                     text_obj(f"KeyHeader{column}", "settings.header.key", "Keyboard", "键盘", 20,
-                             MUTED, pos=(x + 70, 98), box=(180, 30)),
+                             MUTED, pos=(x + 25, 102), box=(170, 30)),
                     text_obj(f"PadHeader{column}", "settings.header.pad", "Controller", "手柄", 20,
-                             MUTED, pos=(x + 235, 98), box=(140, 30))]
+                             MUTED, pos=(x + 190, 102), box=(140, 30))]
     record("settings.scheme.buttons", "Buttons", "按钮")
     record("settings.scheme.wheel", "Wheel", "方向盘")
-    top = {"name": "Steering", "components": [rect((-290, 145), (560, 56))],
+    top = {"name": "Steering", "components": [rect((-280, 144), (540, 52))],
            "children": [
                text_obj("Label", "settings.scheme", "Steering", "转向方式", 24, WHITE,
-                        pos=(-165, 0), box=(220, 50), alignment="middleLeft"),
-               button("Change", (150, 0), (240, 54), [settings_call("NextScheme")],
+                        pos=(-170, 0), box=(200, 50), alignment="middleLeft"),
+               button("Change", (105, 0), (310, 52), [settings_call("NextScheme")],
                       face=SECONDARY,
                       children=[text_obj("Value", "settings.scheme.buttons", "Buttons", "按钮", 24,
-                                         GOLD, box=(220, 46), obj_id="schemeValue")])]}
-    dead = {"name": "DeadZone", "components": [rect((290, 145), (560, 56))],
+                                         GOLD, box=(280, 44), obj_id="schemeValue")])]}
+    dead = {"name": "DeadZone", "components": [rect((280, 144), (540, 52))],
             "children": [
                 text_obj("Label", "settings.deadzone", "Stick dead zone", "摇杆死区", 24, WHITE,
-                         pos=(-165, 0), box=(220, 50), alignment="middleLeft"),
-                slider("deadZoneSlider", (105, 0), 200, step=0.05, lo=0.0, hi=0.9),
-                plain_text("Value", "19%", 24, GOLD, pos=(245, 0), box=(80, 46),
+                         pos=(-170, 0), box=(200, 50), alignment="middleLeft"),
+                slider("deadZoneSlider", (85, 0), 200, step=0.05, lo=0.0, hi=0.9),
+                plain_text("Value", "19%", 24, GOLD, pos=(225, 0), box=(80, 46),
                            obj_id="deadZoneSliderValue"),
             ]}
-    reset = button("ResetKeys", (-400, -303), (300, 50), [settings_call("ResetBindings")],
+    reset = button("ResetKeys", (-400, -292), (300, 48), [settings_call("ResetBindings")],
                    "settings.reset", "Reset all keys", "恢复默认按键", face=PRIMARY, font=22)
     hint = text_obj("Hint", "settings.controls.hint",
                     "Click a key, then press the new one. Escape cancels.",
-                    "点击按键后按下新的按键，Esc 取消。", 20, MUTED, pos=(160, -303), box=(700, 40))
+                    "点击按键后按下新的按键，Esc 取消。", 20, MUTED, pos=(160, -292), box=(700, 40))
     return page("settingsControls", "Controls", [top, dead] + headers + rows + [reset, hint])
 
 
 def language_page():
     def choice(name, x, code, text, mark_id):
+        # Each language is named in its own words, whichever language is shown.
         return button(name, (x, -20), (300, 90), [settings_call("SetLanguage", code)],
                       face=SECONDARY, font=34,
-                      children=[plain_text("Name", text, 34, WHITE, box=(260, 70)),
+                      children=[text_obj("Name", f"settings.language.{code}", text, text, 34, WHITE,
+                                         box=(260, 70)),
                                 {"id": mark_id, "name": "Selected", "active": False,
                                  "components": [rect((0, -56), (220, 8)), image("menu/tab_mark")]}])
     return page("settingsLanguage", "Language", [

@@ -101,11 +101,16 @@ const std::vector<std::string>& KeyBindings::defaults(std::string_view action) c
 const std::vector<std::string>& KeyBindings::keys(std::string_view action) const {
     const Entry* e = find(action);
     if (!e) return kNone;
-    if (!e->cached) {
+    // The store may change under us (a script, a second dialog): what is in force follows the
+    // stored text, parsed again only when that text changed.
+    const std::string key = storeKey(action);
+    std::optional<std::string> stored;
+    if (store_ && store_->hasKey(key)) stored = store_->getString(key, "\x01");
+    if (!e->cached || stored != e->cachedFrom) {
         e->cached = e->defaults;
-        const std::string key = storeKey(action);
-        if (store_ && store_->hasKey(key)) {
-            const std::string text = store_->getString(key, "\x01");
+        e->cachedFrom = stored;
+        if (stored) {
+            const std::string& text = *stored;
             if (auto own = parseList(text)) {
                 e->cached = std::move(*own);
             } else if (!e->warned) {
@@ -126,11 +131,14 @@ std::optional<std::string> KeyBindings::actionOf(std::string_view key) const {
 
 void KeyBindings::write(std::string_view action, Entry& e, const std::vector<std::string>& keys) {
     e.cached = keys;
+    e.cachedFrom.reset();
     if (!store_) return;
-    if (keys == e.defaults)
+    if (keys == e.defaults) {
         store_->deleteKey(storeKey(action));
-    else
-        store_->setString(storeKey(action), joined(keys));
+    } else {
+        e.cachedFrom = joined(keys);
+        store_->setString(storeKey(action), *e.cachedFrom);
+    }
 }
 
 std::optional<KeyBindings::Conflict> KeyBindings::bind(std::string_view action, size_t slot,

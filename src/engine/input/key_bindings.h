@@ -69,6 +69,7 @@ private:
     struct Entry {
         std::vector<std::string> defaults;
         mutable std::optional<std::vector<std::string>> cached;  // what is in force
+        mutable std::optional<std::string> cachedFrom;           // the stored text it came from
         mutable bool warned = false;
     };
     const Entry* find(std::string_view action) const;

@@ -130,8 +130,9 @@ void Presenter::pumpEvents() {
     // The game's own requests (a settings dialog), then what the window is after them.
     DisplayMode& display = world_.system<DisplayMode>();
     if (auto r = display.takeRequest()) {
-        window_->setWindowedSize(r->size.width, r->size.height);
+        // Fullscreen first: leaving it restores the old size, which the new one then replaces.
         window_->setFullscreen(r->fullscreen);
+        window_->setWindowedSize(r->size.width, r->size.height);
     }
     const WindowGeometry g = window_->geometry();
     std::optional<WindowSize> screen;
