@@ -22,6 +22,7 @@ class Resources;
 // Each system type names its place as `static constexpr int kOrder`; docs/engine.md lists them.
 namespace system_order {
 inline constexpr int kDevice = 10;             // device facts (no phase work)
+inline constexpr int kDisplay = 12;            // the window's size and fullscreen (no phase work)
 inline constexpr int kInput = 20;              // input: keys, axes, controllers of this frame
 inline constexpr int kDesktopNative = 30;      // input: the publisher stand-in's advert keys
 inline constexpr int kEventSystem = 40;        // input: pointer events and button clicks

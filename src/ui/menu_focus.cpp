@@ -5,6 +5,7 @@
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/slider.h"
 #include "engine/world.h"
 
 #include <cmath>
@@ -93,10 +94,18 @@ void MenuFocus::step(int by) {
     focused_ = candidates[size_t(index)];
 }
 
+void MenuFocus::hold(bool held) {
+    if (held_ && !held) heldUntilFrame_ = world().time().frameCount();
+    held_ = held;
+}
+
 void MenuFocus::update() {
     auto* input = world().findSystem<engine::Input>();
     if (!input) return;
     const engine::Input& in = *input;
+    // A dialog that takes the next key for itself (a key being bound) holds the focus; the key
+    // that ends the hold belongs to that dialog too, so this frame is skipped as well.
+    if (held_ || heldUntilFrame_ == world().time().frameCount()) return;
 
     if (in.backPressed() || in.keyDown("PadB")) {
         for (const auto& b : backButtons) {
@@ -108,6 +117,18 @@ void MenuFocus::update() {
         }
         engine::log::debug("back key: nothing to go back to here");
         return;
+    }
+
+    // Left and right move a focused slider instead of the focus.
+    if (focused_ && canPress(*focused_)) {
+        if (auto* slider = focused_->gameObject().getComponent<engine::Slider>()) {
+            const int by = anyDown(in, {"Left", "A", "PadLeft"}) ? -1 : anyDown(in, {"Right", "D", "PadRight"}) ? 1 : 0;
+            if (by != 0) {
+                shown_ = true;
+                slider->stepBy(by);
+                return;
+            }
+        }
     }
 
     const bool shift = in.key("Left Shift") || in.key("Right Shift");

@@ -8,7 +8,8 @@
 // "Could press now" is what a finger could: an active, interactable button that nothing covers at
 // its centre. So a dialog's shade hides the panel behind it from the focus, and a panel that is
 // switched off takes its buttons with it. The focus shows as the `highlight` widget laid over the
-// focused button; it appears with the first navigation key and stays with the keyboard.
+// focused button; it appears with the first navigation key and stays with the keyboard. Left and
+// right on a focused Slider move the slider.
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
@@ -25,6 +26,9 @@ class MenuFocus : public engine::Component {
 
     // The focused button; null before the first navigation key.
     engine::Button* focused() const { return focused_.get(); }
+    // While held, no key moves, clicks or goes back (a dialog waits for a key of its own).
+    void hold(bool held);
+    bool held() const { return held_; }
     // The buttons that could be pressed now, in hierarchy order.
     std::vector<engine::Button*> pressable();
 
@@ -42,4 +46,6 @@ class MenuFocus : public engine::Component {
 
     engine::Ref<engine::Button> focused_;
     bool shown_ = false;
+    bool held_ = false;
+    int64_t heldUntilFrame_ = -1;
 };

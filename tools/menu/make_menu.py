@@ -27,7 +27,7 @@ sys.path.insert(0, str(ROOT / "tools" / "menu"))
 sys.path.insert(0, str(ROOT / "tools" / "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
-from texts import localized  # noqa: E402
+from texts import localized, record  # noqa: E402
 import publisher_panel  # noqa: E402
 
 LEVELS = 25
@@ -326,7 +326,7 @@ def main_panel():
                "main.daily", "Daily reward", "每日奖励", face=GREEN, icon="menu/icon_calendar",
                anchor=(0, 0.5), obj_id="dailyButton", animator=True),
         button("SettingButton", (x - 98, -140), (184, 78),
-               [menu_call("SettingButtonClicked"), pop("settings")], "main.settings", "Settings",
+               [menu_call("SettingButtonClicked"), settings_call("Open"), pop("settings")], "main.settings", "Settings",
                "设置", face=SECONDARY, icon="menu/icon_settings", font=24, anchor=(0, 0.5),
                obj_id="settingButton"),
         button("aboutUsButton", (x + 98, -140), (184, 78),
@@ -549,12 +549,44 @@ def bus_panel():
 
 # --- dialogs --------------------------------------------------------------------------------------
 
-def switch_row(name, y, key, en, zh, on_id, off_id, op, icon_on, icon_off):
-    return {"name": name, "components": [rect((0, y), (460, 84))],
+# The bindable actions, in the order of the settings dialog's rows, with the keys they ship with:
+# the same keys the gameplay scene's controls give them (tools/scenes/make_gameplay.py and
+# assets/templates/hud_controls.json; tests/frontend/settings_menu_test.cpp holds them together).
+ACTIONS = [
+    ("Accelerate", "Up,W,PadA", "Accelerate", "加速"),
+    ("Brake", "Down,S,Space,PadX", "Brake", "刹车"),
+    ("SteerLeft", "Left,A,PadLeft", "Steer left", "向左转"),
+    ("SteerRight", "Right,D,PadRight", "Steer right", "向右转"),
+    ("Gear", "G,PadY", "Forward / reverse", "前进 / 倒车"),
+    ("Pause", "P,Escape,PadStart", "Pause", "暂停"),
+    ("SteeringScheme", "C", "Steering scheme", "操控方式"),
+    ("CameraView", "V,PadRightShoulder", "Camera view", "切换视角"),
+    ("Engine", "E", "Engine start", "启动引擎"),
+    ("Panel", "Tab", "Switch panel", "开关面板"),
+    ("LeftIndicator", "Comma", "Left indicator", "左转向灯"),   # "," as a stored list writes it
+    ("RightIndicator", ".", "Right indicator", "右转向灯"),
+    ("Hazard", "Z", "Hazard lights", "危险警示灯"),
+    ("Lights", "L", "Headlights", "车灯"),
+    ("HighBeam", "K", "High beam", "远光灯"),
+    ("Horn", "F", "Horn", "喇叭"),
+    ("Siren", "X", "Siren", "警笛"),
+    ("SeatBelt", "B", "Seat belt", "安全带"),
+]
+QUALITIES = [("Low", "Low", "低"), ("Medium", "Medium", "中"), ("High", "High", "高")]
+SETTINGS_SIZE = (1180, 680)   # the dialog's panel; its pages place their rows from its centre
+
+
+def settings_call(op, arg=None):
+    return call("menu", "SettingsMenu", op, arg)
+
+
+def switch_row(name, y, key, en, zh, on_id, off_id, op, icon_on, icon_off, slider_id):
+    """A sound group's row: its name, the on/off switch, the volume slider and its percentage."""
+    return {"name": name, "components": [rect((0, y), (1080, 90))],
             "children": [
-                text_obj("Label", key, en, zh, 30, WHITE, pos=(-90, 0), box=(240, 60),
+                text_obj("Label", key, en, zh, 30, WHITE, pos=(-420, 0), box=(220, 60),
                          alignment="middleLeft"),
-                button("Switch", (120, 0), (190, 74), [menu_call(op)], face=SECONDARY,
+                button("Switch", (-200, 0), (190, 74), [menu_call(op)], face=SECONDARY,
                        children=[
                            {"id": on_id, "name": "On", "components": [fill_parent()],
                             "children": [{"name": "Icon", "components": [rect((-50, 2), (44, 44)),
@@ -568,16 +600,262 @@ def switch_row(name, y, key, en, zh, on_id, off_id, op, icon_on, icon_off):
                                          text_obj("State", "common.off", "OFF", "关", 28, MUTED,
                                                   pos=(22, 3), box=(90, 50))]},
                        ]),
+                text_obj("VolumeLabel", "settings.volume", "Volume", "音量", 24, MUTED,
+                         pos=(-10, 0), box=(140, 50), alignment="middleRight"),
+                slider(slider_id, (230, 0), 300),
+                plain_text("Value", "100%", 26, GOLD, pos=(450, 0), box=(110, 50),
+                           obj_id=f"{slider_id}Value"),
             ]}
 
 
+def slider(obj_id, pos, width, step=0.1, lo=0.0, hi=1.0):
+    """A draggable slider: the groove takes the pointer, the fill and the knob show the value.
+    A Button beside it lets the keyboard focus reach it (left and right then move it)."""
+    return {"id": obj_id, "name": "Slider",
+            "components": [rect(pos, (width, 44)), image(None, "#ffffff00", raycast=True),
+                           {"type": "Button", "onClick": []},
+                           {"type": "Slider", "minValue": lo, "maxValue": hi, "value": hi,
+                            "step": step,
+                            "fill": {"ref": f"{obj_id}Fill", "component": "Image"},
+                            "handle": {"ref": f"{obj_id}Knob", "component": "RectTransform"}}],
+            "children": [
+                {"name": "Track", "components": [rect((0, 0), (width, 22)),
+                                                 image("menu/slider_track")]},
+                {"id": f"{obj_id}Fill", "name": "Fill",
+                 "components": [rect((0, 0), (width, 22)),
+                                {"type": "Image", "sprite": "menu/slider_fill", "imageType": "filled",
+                                 "fillMethod": "horizontal", "raycastTarget": False}]},
+                {"id": f"{obj_id}Knob", "name": "Knob",
+                 "components": [rect((0, 0), (44, 44)), image("menu/knob")]},
+            ]}
+
+
+def setting_row(name, y, key, en, zh, value_id, value_key, value_en, value_zh, clicks,
+                prev=None, localized_value=True):
+    """A row with a name and a value between arrows (or one button that changes it)."""
+    kids = [text_obj("Label", key, en, zh, 30, WHITE, pos=(-330, 0), box=(320, 60),
+                     alignment="middleLeft")]
+    if localized_value:
+        value = text_obj("Value", value_key, value_en, value_zh, 28, GOLD, box=(260, 50),
+                         obj_id=value_id)
+    else:
+        value = plain_text("Value", value_en, 28, GOLD, box=(260, 50), obj_id=value_id)
+    if prev:
+        kids += [round_button("Previous", (40, 0), "menu/icon_left", prev, size=64),
+                 {"name": "Plate", "components": [rect((200, 0), (250, 60)), image("menu/key_cell")],
+                  "children": [value]},
+                 round_button("Next", (360, 0), "menu/icon_right", clicks, size=64)]
+    else:
+        kids.append(button("Change", (200, 0), (250, 64), clicks, face=SECONDARY,
+                           children=[value]))
+    return {"name": name, "components": [rect((0, y), (900, 80))], "children": kids}
+
+
+def tabs():
+    names = [("Audio", "settings.tab.audio", "Audio", "音频", "menu/icon_sound"),
+             ("Display", "settings.tab.display", "Display", "画面", "menu/icon_star"),
+             ("Controls", "settings.tab.controls", "Controls", "操控", "menu/icon_play"),
+             ("Language", "settings.tab.language", "Language", "语言", "menu/icon_globe")]
+    kids = []
+    for i, (name, key, en, zh, icon) in enumerate(names):
+        mark = {"id": f"settingsTab{i}", "name": "Selected", "active": i == 0,
+                "components": [rect((0, -39), (200, 7)), image("menu/tab_mark")]}
+        kids.append(button(name, (-390 + 260 * i, 0), (240, 64), [settings_call("ShowPage", i)],
+                           key, en, zh, face=SECONDARY, icon=icon, font=26, children=[mark]))
+    return {"name": "Tabs", "components": [rect((0, 212), (1080, 70))], "children": kids}
+
+
+def page(obj_id, name, kids, active=False):
+    o = {"id": obj_id, "name": name, "components": [rect((0, 0), SETTINGS_SIZE)], "children": kids}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def audio_page():
+    return page("settingsAudio", "Audio", [
+        switch_row("Music", 70, "settings.music", "Music", "音乐", "musicOn", "musicOff",
+                   "musicFunction", "menu/icon_music", "menu/icon_mute", "musicSlider"),
+        switch_row("Sound", -40, "settings.sound", "Sound", "音效", "soundOn", "soundOff",
+                   "SoundFunction", "menu/icon_sound", "menu/icon_mute", "soundSlider"),
+        text_obj("Hint", "settings.audio.hint", "Drag a slider, or focus it and press left or right.",
+                 "拖动滑块，或选中后按左右键调节。", 22, MUTED, pos=(0, -150), box=(900, 40)),
+    ], active=True)
+
+
+def display_page():
+    q_en = dict((n, en) for n, en, _ in QUALITIES)
+    for n, en, zh in QUALITIES:
+        record(f"settings.quality.{n}", en, zh)
+    return page("settingsDisplay", "Display", [
+        setting_row("Fullscreen", 110, "settings.fullscreen", "Fullscreen", "全屏", "fullscreenValue",
+                    "common.off", "OFF", "关", [settings_call("ToggleFullscreen")]),
+        setting_row("Resolution", 20, "settings.resolution", "Window size", "窗口大小",
+                    "resolutionValue", None, "1280 × 720", None, [settings_call("NextResolution")],
+                    prev=[settings_call("PreviousResolution")], localized_value=False),
+        setting_row("Quality", -70, "settings.quality", "Quality", "画质", "qualityValue",
+                    "settings.quality.High", q_en["High"], "高", [settings_call("NextQuality")],
+                    prev=[settings_call("PreviousQuality")]),
+        text_obj("Hint", "settings.display.hint",
+                 "F11 or Alt+Enter also switches fullscreen. Lower quality runs faster.",
+                 "F11 或 Alt+Enter 也可切换全屏。画质越低，运行越流畅。", 22, MUTED, pos=(0, -160),
+                 box=(900, 40)),
+    ])
+
+
+def key_row(i, action, en, zh, x, y):
+    def cell(name, width, pos, op, obj_id):
+        return {"name": name,
+                "components": [rect(pos, (width, 38)), image("menu/key_cell", raycast=True),
+                               {"type": "Button", "onClick": [settings_call(op, i)]}],
+                "children": [plain_text("Key", "", 20, WHITE, box=(width - 12, 34),
+                                        obj_id=obj_id)]}
+    return {"name": action, "components": [rect((x, y), (540, 38))],
+            "children": [
+                text_obj("Label", f"settings.action.{action}", en, zh, 21, WHITE, pos=(-170, 0),
+                         box=(200, 36), alignment="middleLeft"),
+                cell("Keyboard", 170, (25, 0), "RebindKey", f"keyText{i}"),
+                cell("Controller", 140, (190, 0), "RebindPad", f"padText{i}"),
+            ]}
+
+
+def controls_page():
+    per_column = (len(ACTIONS) + 1) // 2
+    rows = []
+    for i, (action, _keys, en, zh) in enumerate(ACTIONS):
+        column, row = divmod(i, per_column)
+        rows.append(key_row(i, action, en, zh, -280 + 560 * column, 66 - 38 * row))
+    headers = []
+    for column in range(2):
+        x = -280 + 560 * column
+        headers += [text_obj(f"ActionHeader{column}", "settings.header.action", "Action", "动作",
+                             20, MUTED, pos=(x - 170, 102), box=(200, 30), alignment="middleLeft"),
+                    text_obj(f"KeyHeader{column}", "settings.header.key", "Keyboard", "键盘", 20,
+                             MUTED, pos=(x + 25, 102), box=(170, 30)),
+                    text_obj(f"PadHeader{column}", "settings.header.pad", "Controller", "手柄", 20,
+                             MUTED, pos=(x + 190, 102), box=(140, 30))]
+    record("settings.scheme.buttons", "Buttons", "按钮")
+    record("settings.scheme.wheel", "Wheel", "方向盘")
+    top = {"name": "Steering", "components": [rect((-280, 144), (540, 52))],
+           "children": [
+               text_obj("Label", "settings.scheme", "Steering", "转向方式", 24, WHITE,
+                        pos=(-170, 0), box=(200, 50), alignment="middleLeft"),
+               button("Change", (105, 0), (310, 52), [settings_call("NextScheme")],
+                      face=SECONDARY,
+                      children=[text_obj("Value", "settings.scheme.buttons", "Buttons", "按钮", 24,
+                                         GOLD, box=(280, 44), obj_id="schemeValue")])]}
+    dead = {"name": "DeadZone", "components": [rect((280, 144), (540, 52))],
+            "children": [
+                text_obj("Label", "settings.deadzone", "Stick dead zone", "摇杆死区", 24, WHITE,
+                         pos=(-170, 0), box=(200, 50), alignment="middleLeft"),
+                slider("deadZoneSlider", (85, 0), 200, step=0.05, lo=0.0, hi=0.9),
+                plain_text("Value", "19%", 24, GOLD, pos=(225, 0), box=(80, 46),
+                           obj_id="deadZoneSliderValue"),
+            ]}
+    reset = button("ResetKeys", (-400, -292), (300, 48), [settings_call("ResetBindings")],
+                   "settings.reset", "Reset all keys", "恢复默认按键", face=PRIMARY, font=22)
+    hint = text_obj("Hint", "settings.controls.hint",
+                    "Click a key, then press the new one. Escape cancels.",
+                    "点击按键后按下新的按键，Esc 取消。", 20, MUTED, pos=(160, -292), box=(700, 40))
+    return page("settingsControls", "Controls", [top, dead] + headers + rows + [reset, hint])
+
+
+def language_page():
+    def choice(name, x, code, text, mark_id):
+        # Each language is named in its own words, whichever language is shown.
+        return button(name, (x, -20), (300, 90), [settings_call("SetLanguage", code)],
+                      face=SECONDARY, font=34,
+                      children=[text_obj("Name", f"settings.language.{code}", text, text, 34, WHITE,
+                                         box=(260, 70)),
+                                {"id": mark_id, "name": "Selected", "active": False,
+                                 "components": [rect((0, -56), (220, 8)), image("menu/tab_mark")]}])
+    return page("settingsLanguage", "Language", [
+        text_obj("Prompt", "settings.language.prompt", "Choose the game's language",
+                 "选择游戏语言", 28, WHITE, pos=(0, 100), box=(800, 50)),
+        choice("Chinese", -180, "zh", "中文", "languageZh"),
+        choice("English", 180, "en", "English", "languageEn"),
+    ])
+
+
+def key_capture():
+    """Over the dialog while a key is awaited, and the question when the key is taken."""
+    capture = {"id": "keyCapture", "name": "KeyCapture", "active": False,
+               "components": [fill_parent()],
+               "children": [
+                   shade(),
+                   {"name": "Panel", "components": [rect((0, 0), (620, 280)),
+                                                    image("menu/panel", raycast=True)],
+                    "children": [
+                        text_obj("Prompt", "settings.capture.prompt", "Press the new key for",
+                                 "请按下新的按键：", 28, WHITE, pos=(0, 80), box=(560, 44)),
+                        text_obj("Action", "settings.action.Accelerate", ACTIONS[0][2],
+                                 ACTIONS[0][3], 36, GOLD, pos=(0, 26), box=(560, 54),
+                                 obj_id="captureAction"),
+                        text_obj("Hint", "settings.capture.hint", "Escape cancels",
+                                 "按 Esc 取消", 22, MUTED, pos=(0, -30), box=(560, 36)),
+                        button("Cancel", (0, -90), (240, 64), [settings_call("CancelRebind")],
+                               "common.cancel", "Cancel", "取消", face=SECONDARY, font=26),
+                    ]}]}
+    conflict = {"id": "keyConflict", "name": "KeyConflict", "active": False,
+                "components": [fill_parent()],
+                "children": [
+                    shade(),
+                    {"name": "Panel", "components": [rect((0, 0), (660, 300)),
+                                                     image("menu/panel", raycast=True)],
+                     "children": [
+                         plain_text("Key", "", 36, GOLD, pos=(0, 90), box=(560, 50),
+                                    obj_id="conflictKey"),
+                         text_obj("Message", "settings.conflict", "This key already drives",
+                                  "该按键已用于", 26, WHITE, pos=(0, 40), box=(600, 40)),
+                         text_obj("Action", "settings.action.Brake", ACTIONS[1][2], ACTIONS[1][3],
+                                  30, GOLD, pos=(0, -2), box=(600, 44), obj_id="conflictAction"),
+                         button("TakeOver", (-140, -90), (250, 66), [settings_call("TakeOver")],
+                                "settings.takeover", "Use it here", "改用于此", face=PRIMARY,
+                                font=24),
+                         button("Cancel", (140, -90), (250, 66), [settings_call("CancelRebind")],
+                                "common.cancel", "Cancel", "取消", face=SECONDARY, font=24,
+                                obj_id="conflictCancel"),
+                     ]}]}
+    return [capture, conflict]
+
+
+def settings_menu_component():
+    return {"type": "SettingsMenu",
+            "pages": [{"ref": r} for r in ("settingsAudio", "settingsDisplay", "settingsControls",
+                                             "settingsLanguage")],
+            "tabMarks": [{"ref": f"settingsTab{i}"} for i in range(4)],
+            "buttonClickSound": {"ref": "click"},
+            "focus": {"ref": "menu", "component": "MenuFocus"},
+            "musicVolume": {"ref": "musicSlider", "component": "Slider"},
+            "soundVolume": {"ref": "soundSlider", "component": "Slider"},
+            "padDeadZone": {"ref": "deadZoneSlider", "component": "Slider"},
+            "musicVolumeText": {"ref": "musicSliderValue", "component": "Text"},
+            "soundVolumeText": {"ref": "soundSliderValue", "component": "Text"},
+            "padDeadZoneText": {"ref": "deadZoneSliderValue", "component": "Text"},
+            "fullscreenText": {"ref": "fullscreenValue", "component": "Text"},
+            "resolutionText": {"ref": "resolutionValue", "component": "Text"},
+            "qualityText": {"ref": "qualityValue", "component": "Text"},
+            "schemeText": {"ref": "schemeValue", "component": "Text"},
+            "languageMarks": [{"ref": "languageZh"}, {"ref": "languageEn"}],
+            "actions": [a for a, _k, _en, _zh in ACTIONS],
+            "actionKeys": [k for _a, k, _en, _zh in ACTIONS],
+            "keyTexts": [{"ref": f"keyText{i}", "component": "Text"} for i in range(len(ACTIONS))],
+            "padTexts": [{"ref": f"padText{i}", "component": "Text"} for i in range(len(ACTIONS))],
+            "captureDialog": {"ref": "keyCapture"},
+            "captureAction": {"ref": "captureAction", "component": "Text"},
+            "conflictDialog": {"ref": "keyConflict"},
+            "conflictKey": {"ref": "conflictKey", "component": "Text"},
+            "conflictAction": {"ref": "conflictAction", "component": "Text"}}
+
+
 def settings_dialog():
-    body = [switch_row("Music", 40, "settings.music", "Music", "音乐", "musicOn", "musicOff",
-                       "musicFunction", "menu/icon_music", "menu/icon_mute"),
-            switch_row("Sound", -60, "settings.sound", "Sound", "音效", "soundOn", "soundOff",
-                       "SoundFunction", "menu/icon_sound", "menu/icon_mute")]
-    return dialog("settings", "SettingsDialog", (560, 360), "settings.title", "Settings", "设置",
-                  body, close=[menu_call("HideDialogue", {"ref": "settings"})])
+    for action, _keys, en, zh in ACTIONS:
+        record(f"settings.action.{action}", en, zh)
+    body = [tabs(), audio_page(), display_page(), controls_page(), language_page()]
+    d = dialog("settings", "SettingsDialog", SETTINGS_SIZE, "settings.title", "Settings", "设置",
+               body, close=[menu_call("HideDialogue", {"ref": "settings"})])
+    d["children"] += key_capture()
+    return d
 
 
 def rate_dialog():
@@ -689,7 +967,7 @@ def scene():
         daily["active"] = False
         daily["components"][2]["onClick"] = []
     canvas_kids.append(focus_frame())
-    back_order = ["settings_close", "rateNotNow", "about_close", "levelOffer_close",
+    back_order = ["conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
                   "busOffer_close", "modeBack", "weatherBack", "levelBack", "busBack"]
     if has_daily:
         back_order[0:0] = ["dailyRewardOk", "dailyClose"]
@@ -715,6 +993,7 @@ def scene():
          "facebookUrl": LINKS["facebook"], "twitterUrl": LINKS["twitter"],
          "gPlusUrl": LINKS["gplus"], "youtubeUrl": LINKS["youtube"], "moreUrl": LINKS["more"],
          "gameUrls": LINKS["games"]},
+        settings_menu_component(),
         {"type": "MenuFocus", "highlight": {"ref": "focusFrame", "component": "RectTransform"},
          "backButtons": [{"ref": b, "component": "Button"} for b in back_order]},
     ]

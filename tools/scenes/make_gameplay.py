@@ -265,21 +265,32 @@ def dash_call(op):
     return {"target": ref("dashBoard"), "component": "DashBoardControls", "op": op}
 
 
-def switch(oid, name, sprite, op, keys, pos, active=True, size=(76, 76), anchor=(0.5, 0.5)):
-    """One button of a switch's pair: its picture says what the switch does now."""
+def dash_keys(action):
+    """The KeyControl of a dashboard action: the player may bind its keys in the settings."""
+    return {"type": "KeyControl", "keys": list(DASH_KEYS[action][1]), "mode": "click",
+            "action": DASH_KEYS[action][0]}
+
+
+def switch(oid, name, sprite, op, action, pos, active=True, size=(76, 76), anchor=(0.5, 0.5),
+           also=()):
+    """One button of a switch's pair: its picture says what the switch does now. `also` names
+    further actions whose keys press it too."""
     o = {"id": oid, "name": name,
          "components": [rect(pos, size, anchor), {"type": "Image", "sprite": f"dash/{sprite}"},
-                        {"type": "Button", "onClick": [dash_call(op)]},
-                        {"type": "KeyControl", "keys": list(keys), "mode": "click"}]}
+                        {"type": "Button", "onClick": [dash_call(op)]}, dash_keys(action)]
+         + [dash_keys(a) for a in also]}
     if not active:
         o["active"] = False
     return o
 
 
-# The switch panel's keys, beside the driving keys (docs/gameplay.md lists them all).
+# The switch panel's bindable actions and their keys, beside the driving keys (docs/gameplay.md
+# lists them all; the main menu's settings dialog ships the same keys).
 DASH_KEYS = {
-    "engine": ["E"], "panel": ["Tab"], "left": [","], "right": ["."], "hazard": ["Z"],
-    "lights": ["L"], "highBeam": ["K", "L"], "horn": ["F"], "siren": ["X"], "belt": ["B"],
+    "engine": ("Engine", ["E"]), "panel": ("Panel", ["Tab"]), "left": ("LeftIndicator", [","]),
+    "right": ("RightIndicator", ["."]), "hazard": ("Hazard", ["Z"]), "lights": ("Lights", ["L"]),
+    "highBeam": ("HighBeam", ["K"]), "horn": ("Horn", ["F"]), "siren": ("Siren", ["X"]),
+    "belt": ("SeatBelt", ["B"]),
 }
 
 
@@ -289,7 +300,7 @@ def dash_board():
     above and the brake pedal below, off the road. Its sounds sit on the canvas itself, so they
     play on while the level hides the cockpit's buttons for a cut-scene."""
     left = (0, 0.5)
-    k = DASH_KEYS
+    k = {name: name for name in DASH_KEYS}
     # Two columns of switches, each a pair of buttons in one place: the one shown is the one
     # a press reaches.
     col = (-44, 44)
@@ -303,9 +314,11 @@ def dash_board():
         switch("neutralOff", "HazardOff", "hazard_on", "neutralStop", k["hazard"], (col[0], row[1]), False),
         switch("horn", "Horn", "horn", "HornButtonClicked", k["horn"], (col[1], row[1])),
         switch("frontLIghtOn", "LightsOn", "lights", "frontLightClicked", k["lights"], (col[0], row[2])),
-        switch("highBeemUI", "HighBeam", "low_beam_on", "highBeem", k["highBeam"], (col[0], row[2]), False),
+        # The lights' key steps on from low beam to high beam too.
+        switch("highBeemUI", "HighBeam", "low_beam_on", "highBeem", k["highBeam"], (col[0], row[2]), False,
+               also=["lights"]),
         switch("frontLIghtOff", "LightsOff", "high_beam_on", "frontLightoff", k["lights"], (col[0], row[2]), False),
-        switch("lowBeemUI", "LowBeam", "low_beam", "lowBeem", ["K"], (col[0], row[2]), False),
+        switch("lowBeemUI", "LowBeam", "low_beam", "lowBeem", k["highBeam"], (col[0], row[2]), False),
         switch("SirenOnUi", "SirenOn", "siren", "SirenOn", k["siren"], (col[1], row[2])),
         switch("SirenOffUi", "SirenOff", "siren_on", "SirenOff", k["siren"], (col[1], row[2]), False),
     ]
@@ -313,7 +326,7 @@ def dash_board():
                    "components": [rect((0, 0), (44, 120), (1, 0.5), pivot=(0, 0.5)),
                                   {"type": "Image", "sprite": "dash/panel_close"},
                                   {"type": "Button", "onClick": [dash_call("panelClose")]},
-                                  {"type": "KeyControl", "keys": k["panel"], "mode": "click"}]}
+                                  dash_keys("panel")]}
     panel = {"id": "panel", "name": "Panel", "active": False,
              "components": [rect((-176, 0), (176, 256), left),
                             {"type": "Image", "color": PANEL},
@@ -325,7 +338,7 @@ def dash_board():
                   "components": [rect((0, 0), (44, 120), left),
                                  {"type": "Image", "sprite": "dash/panel_open", "enabled": False},
                                  {"type": "Button", "onClick": [dash_call("panelOpen")]},
-                                 {"type": "KeyControl", "keys": k["panel"], "mode": "click"}]}
+                                 dash_keys("panel")]}
     # The panel's place: a dock of no size at the left edge, so the slide clips move it by
     # canvas units from there on any screen shape.
     dock = {"name": "Dock", "components": [rect((0, 22), (0, 0), left)],
@@ -333,7 +346,7 @@ def dash_board():
     engine = {"id": "engineStarUi", "name": "EngineButton",
               "components": [rect((24, 22), (136, 136), left),
                              {"type": "Button", "onClick": [dash_call("StartEngine")]},
-                             {"type": "KeyControl", "keys": k["engine"], "mode": "click"},
+                             dash_keys("engine"),
                              {"type": "Animator", "controller": "engine_pulse"}],
               "children": [
                   {"name": "Icon", "components": [stretch(), {"type": "Image", "sprite": "dash/engine_start"}]},
@@ -342,7 +355,7 @@ def dash_board():
     belt = {"id": "SeatBeltUI", "name": "SeatBelt",
             "components": [rect((20, -136), (64, 64), (0, 1)), {"type": "Image", "sprite": "dash/seat_belt"},
                            {"type": "Button", "onClick": [dash_call("SeatBelt")]},
-                           {"type": "KeyControl", "keys": k["belt"], "mode": "click"}],
+                           dash_keys("belt")],
             "children": [label("Label", "Fasten belt (B)", "系好安全带 (B)", (110, 0), (150, 28), font=16,
                                color="#ff9080", align="middleLeft")]}
     warning = {"id": "warningText", "name": "WarningText", "active": False,

@@ -101,6 +101,40 @@ def focus_frame():
     render("focus", w, h, [(lambda x, y: outer(x, y) and not inner(x, y), (255, 236, 120, 255))])
 
 
+def slider():
+    """The settings sliders: a dark groove, its gold fill (filled horizontally over the groove) and
+    the knob that rides on it."""
+    w, h = 240, 24
+    render("slider_track", w, h, [
+        (rounded_rect(0, 0, w - 1, h - 1, 11), (8, 12, 18, 230)),
+        (rounded_rect(2, 2, w - 3, h - 3, 9), vgrad((26, 30, 38, 255), (46, 52, 64, 255), 2, h)),
+    ])
+    render("slider_fill", w, h, [
+        (rounded_rect(2, 2, w - 3, h - 3, 9), vgrad((255, 222, 90, 255), (236, 140, 10, 255), 2, h)),
+        (rounded_rect(8, 4, w - 9, 9, 3), (255, 255, 255, 70)),
+    ])
+    k = 48
+    render("knob", k, k, [
+        (circle(25, 26, 21), (0, 0, 0, 120)),
+        (circle(24, 24, 21), (255, 210, 0, 255)),
+        (circle(24, 24, 16), vgrad((255, 255, 255, 255), (200, 208, 220, 255), 8, 40)),
+    ])
+
+
+def key_cell():
+    """A key binding's cell: a recessed plate that reads as something to press."""
+    w, h = 200, 48
+    render("key_cell", w, h, [
+        (rounded_rect(0, 0, w - 1, h - 1, 12), (120, 140, 170, 255)),
+        (rounded_rect(2, 2, w - 3, h - 3, 10), vgrad((20, 24, 32, 255), (44, 52, 66, 255), 2, h)),
+    ])
+
+
+def tab_mark():
+    """The selected tab's gold underline."""
+    render("tab_mark", 120, 12, [(rounded_rect(0, 0, 119, 11, 5), (255, 210, 0, 255))])
+
+
 def shade():
     render("shade", 8, 8, [(lambda x, y: True, (6, 10, 16, 190))])
 
@@ -245,6 +279,9 @@ def main():
     panel()
     focus_frame()
     shade()
+    slider()
+    key_cell()
+    tab_mark()
     icons()
     coin()
     tiles()

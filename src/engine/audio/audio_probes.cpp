@@ -1,5 +1,7 @@
-// Scenario probes on audio sources: `playing:REF` and `volume:REF`.
+// Scenario probes on audio sources: `playing:REF`, `volume:REF` (the source's own) and
+// `heard:REF` (times its group's volume and its mute), and `group_volume:music|sound`.
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/object.h"
 #include "engine/scenario/extensions.h"
 
@@ -21,6 +23,16 @@ const bool registered = [] {
     });
     scenario::registerProbe("volume", [](scenario::Host& host, std::string_view ref) {
         return nlohmann::json(double(sourceOn(host, ref).volume()));
+    });
+    scenario::registerProbe("heard", [](scenario::Host& host, std::string_view ref) {
+        return nlohmann::json(double(sourceOn(host, ref).heardVolume()));
+    });
+    scenario::registerProbe("group_volume", [](scenario::Host& host, std::string_view group) {
+        if (group != "music" && group != "sound")
+            throw scenario::ScriptError("probe 'group_volume:" + std::string(group) +
+                                        "': the groups are music and sound");
+        auto& audio = host.world().system<AudioSystem>();
+        return nlohmann::json(double(audio.groupVolume(group == "music" ? AudioGroup::Music : AudioGroup::Sound)));
     });
     return true;
 }();

@@ -78,6 +78,7 @@ void Input::keyEvent(std::string_view name, bool down) {
     KeyState& k = keys_[lowered(name)];
     if (k.held == down) return;  // auto-repeat, or a release we never saw pressed
     k.held = down;
+    k.name = std::string(name);
     (down ? k.downFrame : k.upFrame) = eventFrame();
 }
 
@@ -135,6 +136,14 @@ bool Input::keyDown(std::string_view name) const {
 bool Input::keyUp(std::string_view name) const {
     auto it = keys_.find(lowered(name));
     return it != keys_.end() && it->second.upFrame == world_.time().frameCount();
+}
+
+std::vector<std::string> Input::keysDown() const {
+    std::vector<std::string> out;
+    const int64_t frame = world_.time().frameCount();
+    for (const auto& [_, k] : keys_)
+        if (k.downFrame == frame) out.push_back(k.name);
+    return out;
 }
 
 float Input::keyAxis(std::string_view loweredName) const {

@@ -66,6 +66,8 @@ public:
     bool key(std::string_view name) const;      // held now
     bool keyDown(std::string_view name) const;  // went down in this frame
     bool keyUp(std::string_view name) const;    // went up in this frame
+    // Every key that went down in this frame, by the name it was fed with, in name order.
+    std::vector<std::string> keysDown() const;
     // "Horizontal" and "Vertical" in -1..1: keys ramp towards their value at `sensitivity` per
     // second and fall back at `gravity` (reversing snaps through 0); a stick outside the dead zone
     // wins when it is pushed further than the keys.
@@ -109,6 +111,7 @@ public:
 private:
     struct KeyState {
         bool held = false;
+        std::string name;  // as fed
         int64_t downFrame = -1;
         int64_t upFrame = -1;
     };

@@ -1,5 +1,6 @@
 #include "engine/input/key_bindings.h"
 
+#include "engine/input/key_names.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 
@@ -19,38 +20,46 @@ bool holds(const std::vector<std::string>& keys, std::string_view key) {
     return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return sameKey(k, key); });
 }
 
+// The comma key is written "Comma" in a stored list, whose keys commas separate.
+constexpr std::string_view kCommaName = "Comma";
+
 std::string joined(const std::vector<std::string>& keys) {
     std::string out;
-    for (const auto& k : keys) out += (out.empty() ? "" : ",") + k;
+    for (const auto& k : keys) out += (out.empty() ? "" : ",") + (k == "," ? std::string(kCommaName) : k);
     return out;
 }
 
-// The stored list, or nothing when it is not a sound list of key names.
-std::optional<std::vector<std::string>> parsed(std::string_view text) {
+}  // namespace
+
+std::optional<std::vector<std::string>> KeyBindings::parseList(std::string_view text) {
     std::vector<std::string> keys;
     size_t start = 0;
     if (text.empty()) return keys;  // the player left the action without keys
     while (start <= text.size()) {
         const size_t comma = std::min(text.find(',', start), text.size());
         std::string_view name = text.substr(start, comma - start);
+        if (sameKey(name, kCommaName)) name = ",";
         if (!KeyBindings::isKeyName(name) || holds(keys, name)) return std::nullopt;
-        keys.emplace_back(name);
+        keys.push_back(*canonicalKeyName(name));
         start = comma + 1;
     }
     if (keys.size() > KeyBindings::kMaxKeys) return std::nullopt;
     return keys;
 }
 
-const std::vector<std::string> kNone;
+std::string KeyBindings::joinList(const std::vector<std::string>& keys) { return joined(keys); }
 
+namespace {
+const std::vector<std::string> kNone;
 }  // namespace
 
 bool KeyBindings::isKeyName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameLength) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
+    const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return u >= 0x20 && u < 0x7f && c != ',';
+        return u >= 0x20 && u < 0x7f;
     });
+    return printable && canonicalKeyName(name).has_value();
 }
 
 void KeyBindings::setStore(SettingsStore* store) {
@@ -62,7 +71,7 @@ void KeyBindings::declare(std::string_view action, const std::vector<std::string
     if (action.empty() || find(action)) return;
     Entry e;
     for (const auto& k : defaults)
-        if (isKeyName(k) && !holds(e.defaults, k)) e.defaults.push_back(k);
+        if (isKeyName(k) && !holds(e.defaults, k)) e.defaults.push_back(*canonicalKeyName(k));
     entries_.emplace(std::string(action), std::move(e));
 }
 
@@ -92,12 +101,17 @@ const std::vector<std::string>& KeyBindings::defaults(std::string_view action) c
 const std::vector<std::string>& KeyBindings::keys(std::string_view action) const {
     const Entry* e = find(action);
     if (!e) return kNone;
-    if (!e->cached) {
+    // The store may change under us (a script, a second dialog): what is in force follows the
+    // stored text, parsed again only when that text changed.
+    const std::string key = storeKey(action);
+    std::optional<std::string> stored;
+    if (store_ && store_->hasKey(key)) stored = store_->getString(key, "\x01");
+    if (!e->cached || stored != e->cachedFrom) {
         e->cached = e->defaults;
-        const std::string key = storeKey(action);
-        if (store_ && store_->hasKey(key)) {
-            const std::string text = store_->getString(key, "\x01");
-            if (auto own = parsed(text)) {
+        e->cachedFrom = stored;
+        if (stored) {
+            const std::string& text = *stored;
+            if (auto own = parseList(text)) {
                 e->cached = std::move(*own);
             } else if (!e->warned) {
                 e->warned = true;
@@ -117,11 +131,14 @@ std::optional<std::string> KeyBindings::actionOf(std::string_view key) const {
 
 void KeyBindings::write(std::string_view action, Entry& e, const std::vector<std::string>& keys) {
     e.cached = keys;
+    e.cachedFrom.reset();
     if (!store_) return;
-    if (keys == e.defaults)
+    if (keys == e.defaults) {
         store_->deleteKey(storeKey(action));
-    else
-        store_->setString(storeKey(action), joined(keys));
+    } else {
+        e.cachedFrom = joined(keys);
+        store_->setString(storeKey(action), *e.cachedFrom);
+    }
 }
 
 std::optional<KeyBindings::Conflict> KeyBindings::bind(std::string_view action, size_t slot,
@@ -139,14 +156,48 @@ std::optional<KeyBindings::Conflict> KeyBindings::bind(std::string_view action, 
         std::erase_if(left, [&](const std::string& k) { return sameKey(k, key); });
         write(*other, *o, left);
     }
+    const std::string name = *canonicalKeyName(key);
     std::vector<std::string> now = keys(action);
     std::erase_if(now, [&](const std::string& k) { return sameKey(k, key); });
     if (slot < now.size())
-        now[slot] = std::string(key);
+        now[slot] = name;
     else if (now.size() < kMaxKeys)
-        now.emplace_back(key);
+        now.push_back(name);
     else
-        now.back() = std::string(key);
+        now.back() = name;
+    write(action, *e, now);
+    if (refused) *refused = false;
+    return std::nullopt;
+}
+
+std::optional<KeyBindings::Conflict> KeyBindings::assign(std::string_view action,
+                                                         const std::vector<std::string>& keys,
+                                                         bool takeOver, bool* refused) {
+    if (refused) *refused = true;
+    Entry* e = find(action);
+    std::vector<std::string> now;
+    for (const auto& k : keys) {
+        if (!isKeyName(k)) {
+            log::warn("key bindings: '{}' is not a key; '{}' keeps its keys", k, std::string(action));
+            return std::nullopt;
+        }
+        if (!holds(now, k)) now.push_back(*canonicalKeyName(k));
+    }
+    if (!e || now.size() > kMaxKeys) {
+        log::warn("key bindings: cannot give '{}' the keys {}", std::string(action), joined(now));
+        return std::nullopt;
+    }
+    for (const auto& k : now) {
+        auto other = actionOf(k);
+        if (other && *other != action && !takeOver) return Conflict{*other, k};
+    }
+    for (const auto& k : now) {
+        auto other = actionOf(k);
+        if (!other || *other == action) continue;
+        std::vector<std::string> left = this->keys(*other);
+        std::erase_if(left, [&](const std::string& x) { return sameKey(x, k); });
+        write(*other, *find(*other), left);
+    }
     write(action, *e, now);
     if (refused) *refused = false;
     return std::nullopt;

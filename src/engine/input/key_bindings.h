@@ -7,8 +7,8 @@
 //
 // Actions are declared by whoever offers them (a `KeyControl` with an `action`, the driving
 // axes); the first declaration gives the defaults. A stored list that is damaged (an empty or
-// overlong name, a character outside printable ASCII, more than kMaxKeys keys) is ignored with
-// one warning, and the defaults hold.
+// overlong name, a name no keyboard or controller key goes by, more than kMaxKeys keys) is
+// ignored with one warning, and the defaults hold. Keys are kept as the devices spell them.
 #include <map>
 #include <optional>
 #include <string>
@@ -48,18 +48,28 @@ public:
     // undeclared action is refused with a log line and no conflict.
     std::optional<Conflict> bind(std::string_view action, size_t slot, std::string_view key,
                                  bool takeOver = false, bool* refused = nullptr);
+    // Gives the action exactly `keys` (repeats dropped), with the same refusal of keys another
+    // action holds as bind().
+    std::optional<Conflict> assign(std::string_view action, const std::vector<std::string>& keys,
+                                   bool takeOver = false, bool* refused = nullptr);
     // Removes the key in place `slot` (an action may be left without keys).
     void unbind(std::string_view action, size_t slot);
     void reset(std::string_view action);
     void resetAll();
 
+    // A name a keyboard or controller key goes by (see key_names.h), in any case.
     static bool isKeyName(std::string_view name);
     static std::string storeKey(std::string_view action) { return "Keys." + std::string(action); }
+    // A list as it is stored: names joined by commas, the comma key itself written "Comma". A
+    // list that is not sound (see above) gives nothing.
+    static std::optional<std::vector<std::string>> parseList(std::string_view text);
+    static std::string joinList(const std::vector<std::string>& keys);
 
 private:
     struct Entry {
         std::vector<std::string> defaults;
         mutable std::optional<std::vector<std::string>> cached;  // what is in force
+        mutable std::optional<std::string> cachedFrom;           // the stored text it came from
         mutable bool warned = false;
     };
     const Entry* find(std::string_view action) const;

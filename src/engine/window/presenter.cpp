@@ -1,5 +1,6 @@
 #include "engine/window/presenter.h"
 
+#include "engine/desktop/display_mode.h"
 #include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/player.h"
@@ -126,6 +127,17 @@ void Presenter::pumpEvents() {
         case DesktopInput::Action::None: break;
         }
     }
+    // The game's own requests (a settings dialog), then what the window is after them.
+    DisplayMode& display = world_.system<DisplayMode>();
+    if (auto r = display.takeRequest()) {
+        // Fullscreen first: leaving it restores the old size, which the new one then replaces.
+        window_->setFullscreen(r->fullscreen);
+        window_->setWindowedSize(r->size.width, r->size.height);
+    }
+    const WindowGeometry g = window_->geometry();
+    std::optional<WindowSize> screen;
+    if (auto d = window_->displaySize()) screen = WindowSize{d->x, d->y};
+    display.reportWindow({g.width, g.height}, g.fullscreen, screen);
     // A minimised window has no pixels; the canvases keep the last real size meanwhile.
     glm::ivec2 size = window_->drawableSize();
     if (size.x > 0 && size.y > 0 && size != glm::ivec2(input.screenWidth(), input.screenHeight()))

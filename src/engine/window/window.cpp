@@ -118,6 +118,29 @@ void Window::toggleFullscreen() {
     }
 }
 
+void Window::setFullscreen(bool on) {
+    if (on != fullscreen_) toggleFullscreen();
+}
+
+void Window::setWindowedSize(int width, int height) {
+    windowed_.width = width;
+    windowed_.height = height;
+    windowed_.x.reset();
+    windowed_.y.reset();
+    if (fullscreen_) return;
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(window_)),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(window_)));
+}
+
+std::optional<glm::ivec2> Window::displaySize() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+        return std::nullopt;
+    return glm::ivec2(mode.w, mode.h);
+}
+
 glm::ivec2 Window::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -34,6 +34,12 @@ public:
 
     // Desktop fullscreen (the desktop's own resolution, no mode switch), and back.
     void toggleFullscreen();
+    void setFullscreen(bool on);
+    // The windowed size (applied now when windowed, else when fullscreen is left), kept centred on
+    // its display.
+    void setWindowedSize(int width, int height);
+    // The size of the display the window is on, if SDL knows it.
+    std::optional<glm::ivec2> displaySize() const;
     bool fullscreen() const { return fullscreen_; }
     // The windowed size and place (kept from before a switch to fullscreen) and the switch.
     WindowGeometry geometry() const;

@@ -40,6 +40,9 @@ TEST_F(Bindings, StoredListsAreCheckedAndDamagedOnesLeaveTheDefaults) {
         {"too many keys", "A,B,C,E,F", {"Up", "W"}},
         {"the same key twice", "I,i", {"Up", "W"}},
         {"an overlong name", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", {"Up", "W"}},
+        {"a name no key goes by", "I,Foo", {"Up", "W"}},
+        {"names in another case", "left shift,pada", {"Left Shift", "PadA"}},
+        {"the comma key, written out", "Comma,I", {",", "I"}},
     };
     for (const Case& c : cases) {
         SettingsStore s("");
@@ -80,6 +83,24 @@ TEST_F(Bindings, AKeyAnotherActionHoldsIsRefusedUnlessTakenOver) {
     EXPECT_TRUE(refused);
     EXPECT_FALSE(b.bind("NoSuchAction", 0, "J", false, &refused));
     EXPECT_TRUE(refused);
+
+    // The comma key is spelt out in the stored list, whose keys commas separate.
+    EXPECT_FALSE(b.assign("Horn", {",", "PadA"}));
+    EXPECT_EQ(store.getString("Keys.Horn"), "Comma,PadA");
+    KeyBindings again(&store);
+    again.declare("Horn", {"H"});
+    EXPECT_EQ(again.keys("Horn"), (Keys{",", "PadA"}));
+
+    // assign() gives an action exactly its keys, refusing another action's unless taken over.
+    auto taken = b.assign("Horn", {"W"});
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->action, "Accelerate");
+    EXPECT_FALSE(b.assign("Horn", {"W", "J"}, true));
+    EXPECT_EQ(b.keys("Horn"), (Keys{"W", "J"}));
+    EXPECT_EQ(b.keys("Accelerate"), (Keys{"I"}));
+    EXPECT_FALSE(b.assign("Horn", {"NoSuchKey"}, false, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(b.keys("Horn"), (Keys{"W", "J"}));
 
     b.resetAll();
     EXPECT_EQ(b.keys("Horn"), (Keys{"H"}));
