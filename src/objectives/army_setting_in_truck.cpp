@@ -77,6 +77,10 @@ void ArmySettingInTruck::holdTruck(bool held) {
 void ArmySettingInTruck::cameras(bool boarding) {
     if (mainCamera) mainCamera->setActive(!boarding);
     if (OtherCamera) OtherCamera->setActive(boarding);
+    // The guidance arrow over the roof would fill the boarding camera's picture: it is put away
+    // while the squad boards, as the passenger stop's scene does.
+    if (auto* guidance = world().findObjectOfType<ArrowHandlerScript>(); guidance && guidance->arrow)
+        guidance->arrow->setActive(!boarding);
 }
 
 void ArmySettingInTruck::StartAnimation() {
