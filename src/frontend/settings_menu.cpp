@@ -221,7 +221,8 @@ void SettingsMenu::update() {
             CancelRebind();
             return;
         }
-        if (engine::isPadKey(key) != capturePad) continue;  // the other device's keys wait
+        // The other device's keys, and keys no binding can name, leave the wait as it is.
+        if (engine::isPadKey(key) != capturePad || !engine::canonicalKeyName(key)) continue;
         captured(key);
         return;
     }

@@ -1,6 +1,6 @@
 # Sourced by the smoke tests that need a display: starts Xvfb on a free display with Mesa's
 # software renderer selected, or exits 77 (skipped) where there is no Xvfb. Sets $tmp, a private
-# folder removed on exit.
+# folder removed on exit. XVFB_SCREEN sets the screen (default 1280x720x24).
 if ! command -v Xvfb >/dev/null; then
   echo "$(basename "$0"): Xvfb is not installed (apt-get install xvfb); skipped"
   exit 77
@@ -13,7 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x720x24}" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xpid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 if [ ! -s "$tmp/display" ]; then
