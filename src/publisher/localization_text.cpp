@@ -1,6 +1,9 @@
 #include "publisher/localization_text.h"
 
+#include "engine/input/input.h"
+#include "engine/input/key_names.h"
 #include "engine/log.h"
+#include "engine/world.h"
 #include "engine/object.h"
 #include "engine/ui/text.h"
 #include "publisher/localization_manager.h"
@@ -23,13 +26,31 @@ void LocalizationText::apply() {
         return;
     }
     std::string shown = LocalizationManager::GetInstance().display(key);
+    if (!keyAction.empty()) {
+        std::string name;
+        for (const auto& k : world().system<engine::Input>().bindings().keys(keyAction))
+            if (!engine::isPadKey(k)) {
+                name = k;
+                break;
+            }
+        shown = withKeyHint(std::move(shown), name);
+    }
     if (text->text != shown) text->text = std::move(shown);
+}
+
+std::string LocalizationText::withKeyHint(std::string text, const std::string& keyName) {
+    if (text.empty() || text.back() != ')') return text;
+    const auto open = text.rfind(" (");
+    if (open == std::string::npos) return text;
+    text.erase(open);
+    if (!keyName.empty()) text += " (" + keyName + ")";
+    return text;
 }
 
 void LocalizationText::start() { apply(); }
 void LocalizationText::update() { apply(); }
 
 void LocalizationText::describe(engine::TypeBuilder<LocalizationText>& t) {
-    t.field("key", &LocalizationText::key);
+    t.field("key", &LocalizationText::key).field("keyAction", &LocalizationText::keyAction);
 }
 BUSLINE_COMPONENT(LocalizationText);

@@ -6,6 +6,10 @@
 // Code that changes what a localised widget says changes its key, never its text:
 //
 //     LocalizationText::show(level->objectiveText.get(), "objective.airport.hurry");
+//
+// A label that names a key ends in the key in brackets, "START ENGINE (E)". With `keyAction` set
+// the bracket follows that action's binding: the first keyboard key bound to it, or no bracket
+// at all when the action has no keyboard key, so a rebound key is what the label says.
 #include "engine/component.h"
 #include "engine/registry.h"
 
@@ -18,6 +22,7 @@ class Text;
 class LocalizationText : public engine::Component {
   public:
     std::string key = " ";
+    std::string keyAction;  // optional: the action whose key the label's bracket names
 
     // Gives `widget` the key (adding a LocalizationText to its object when it has none) and shows
     // its text at once. Does nothing for a null widget.
@@ -26,6 +31,9 @@ class LocalizationText : public engine::Component {
     void start() override;
     void update() override;
     static void describe(engine::TypeBuilder<LocalizationText>& t);
+
+    // `text` with its trailing " (…)" naming `keyName` instead (or dropped for an empty name).
+    static std::string withKeyHint(std::string text, const std::string& keyName);
 
   private:
     void apply();

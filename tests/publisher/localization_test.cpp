@@ -208,3 +208,21 @@ TEST(LanguageTable, LangChangeStoresChineseWithoutSwitchingTheManager) {
     EXPECT_EQ(LocalizationManager::GetInstance().language, "en");
     EXPECT_EQ(text->text, "En");
 }
+
+TEST(LanguageTable, AKeyHintNamesTheBoundKeyOrGoes) {
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"START ENGINE (E)", "M", "START ENGINE (M)"},
+        {"启动引擎 (E)", "Space", "启动引擎 (Space)"},
+        {"Fasten belt (B)", "", "Fasten belt"},
+        {"No bracket here", "M", "No bracket here"},
+        {"(E)", "M", "(E)"},  // nothing before the bracket: not a hint
+        {"", "M", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalizationText::withKeyHint(c.text, c.key), c.shown) << c.text;
+}

@@ -72,7 +72,7 @@ def text_key(en):
 
 
 def label(name, en, zh, pos, size, font=28, color="#ffffff", align="middleCenter", anchor=(0.5, 0.5),
-          oid=None, key=None):
+          oid=None, key=None, key_action=None):
     o = {"name": name, "components": [
         rect(pos, size, anchor),
         {"type": "Text", "text": en, "fontSize": font, "alignment": align, "color": color,
@@ -80,6 +80,9 @@ def label(name, en, zh, pos, size, font=28, color="#ffffff", align="middleCenter
     if any(c.isalpha() for c in en):
         # Language-free texts ("$") and the ones code writes (the reward message) have no key.
         o["components"].append(localized(key or text_key(en), en, zh))
+        if key_action:
+            # The bracket at the end names the key bound to this action, as the player set it.
+            o["components"][-1]["keyAction"] = key_action
     if oid:
         o["id"] = oid
     return o
@@ -351,13 +354,14 @@ def dash_board():
               "children": [
                   {"name": "Icon", "components": [stretch(), {"type": "Image", "sprite": "dash/engine_start"}]},
                   label("Label", "START ENGINE (E)", "启动引擎 (E)", (0, -84), (220, 28), font=18,
-                        color=TITLE)]}
+                        color=TITLE, key_action=DASH_KEYS["engine"][0])]}
     belt = {"id": "SeatBeltUI", "name": "SeatBelt",
             "components": [rect((20, -136), (64, 64), (0, 1)), {"type": "Image", "sprite": "dash/seat_belt"},
                            {"type": "Button", "onClick": [dash_call("SeatBelt")]},
                            dash_keys("belt")],
             "children": [label("Label", "Fasten belt (B)", "系好安全带 (B)", (110, 0), (150, 28), font=16,
-                               color="#ff9080", align="middleLeft")]}
+                               color="#ff9080", align="middleLeft",
+                               key_action=DASH_KEYS["belt"][0])]}
     warning = {"id": "warningText", "name": "WarningText", "active": False,
                "components": [rect((0, -250), (700, 40), (0.5, 1)),
                               {"type": "Text", "text": "", "fontSize": 26, "alignment": "middleCenter",
