@@ -43,7 +43,7 @@ TIGHT = 0.8
 
 # Head commands a route may use before its level is up, and how a stored value it sets is checked
 # once the menus have brought the level up instead. XP is the least the route needs.
-HEAD_COMMANDS = {"boot", "until", "prefs", "load", "device", "native"}
+HEAD_COMMANDS = {"boot", "until", "prefs", "load"}
 PREF_CHECKS = {
     "FreeMode": lambda v: ("prefs:FreeMode", v),
     "CurrentLevel": lambda v: ("prefs:CurrentLevel", v),
@@ -103,7 +103,7 @@ def read_route(path):
                         raise RouteError(f"{path}:{n}: loads '{cmd['load']}', not GamePlay")
                     loaded = True
                 continue
-            if name in ("boot", "load", "prefs", "teleport", "set", "call"):
+            if name in ("boot", "load", "prefs", "teleport", "set", "call", "message"):
                 raise RouteError(f"{path}:{n}: '{name}' while the level is driven; a player "
                                  "cannot do that")
             body.append((cmd, text))

@@ -15,6 +15,7 @@ import json
 import math
 import os
 import sys
+import textwrap
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "tests", "scenarios", "career")
@@ -136,12 +137,13 @@ def scenario(name):
     cruise = SPEED / 3.6
     lines = [
         f"# args: --seed {seed}",
-        f"# Ten minutes of free drive in {WORDS[name]}, chosen in the menus, written "
-        "by tools/career/make_free_drive.py",
-        "# (run it again rather than editing this). The seed draws the spawn point; the bus drives "
-        f"round the world's long loop at {SPEED} km/h,",
-        f"# leg after leg of at most {LEG} m, each driven at half that speed or better, and after "
-        "each it stands on the ground with no failure shown.",
+        *(c.replace("\xa0", " ") for c in textwrap.wrap(
+            f"Ten minutes of free drive in {WORDS[name]}, chosen in the menus, written by "
+            "tools/career/make_free_drive.py (run it again rather than editing this). The seed "
+            f"draws the spawn point; the bus drives round the world's long loop at {SPEED} km/h, "
+            f"leg after leg of at most {LEG}\xa0m, each driven at half that speed or better, and "
+            "after each it stands on the ground with no failure shown.",
+            width=98, initial_indent="# ", subsequent_indent="# ")),
         {"device": {"online": False}},
         {"boot": True},
         {"until": "scene", "is": "MainMenu", "timeout": 10},
