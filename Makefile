@@ -1,5 +1,5 @@
 # The two commands a new machine needs: `make run` and `make test`.
-.PHONY: run test deps build bench clean
+.PHONY: run test deps build bench career clean
 
 ARGS ?=
 
@@ -20,6 +20,10 @@ test: deps
 
 bench: build
 	./build/release/busline_bench
+
+# All 25 career levels in one run through the menus, on the release build (docs/career.md).
+career: build
+	python3 tools/career/make_career.py --out build/release/career/career.jsonl --run build/release/busline
 
 clean:
 	rm -rf build

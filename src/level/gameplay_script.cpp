@@ -619,6 +619,9 @@ void GameplayScript::GameComplete() {
                 : fmt::format("Congratulations! You have got $  {} Reward", reward);
     }
     changeCash(prefs, reward);
+    // A finished level leaves nothing to resume: a checkpoint kept past here would start the
+    // next level (or a replay) in the second half of a military level.
+    prefs.setInt(PrefKeys::CheckPointStatus, 0);
     if (level == prefs.getInt(PrefKeys::TotalLevelsUnlocked, 1))
         prefs.setInt(PrefKeys::TotalLevelsUnlocked, level + 1);
     report("Level Number", std::to_string(level));

@@ -291,6 +291,19 @@ TEST_F(LevelScene, NextGoesToTheMenuOnLevelSelection) {
     EXPECT_FALSE(gs->isGameComplete);
 }
 
+// A checkpoint reached in a finished level is no place to start the next level (or a replay)
+// from.
+TEST_F(LevelScene, CompletionForgetsTheCheckpoint) {
+    career(1);
+    frames(1);
+    prefs().setInt("CheckPointStatus", 1);
+    gs->okButtonClicked();
+    frames(1);
+    EXPECT_EQ(prefs().getInt("CheckPointStatus"), 1);
+    gs->GameComplete();
+    EXPECT_EQ(prefs().getInt("CheckPointStatus"), 0);
+}
+
 struct TimeOver : LevelScene {
     // A one-second level, confirmed and run until its offer is open.
     void runOutOfTime() {

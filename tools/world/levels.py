@@ -1007,6 +1007,18 @@ DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 1
           22: 199, 23: 97, 24: 213, 25: 221}
 
 
+# Seconds given on top of the reckoning above, where the career run (tools/career/make_career.py)
+# found a careful driver using more than 80% of the time: the route's corners and objectives cost
+# more than the estimate allows for.
+EXTRA_TIME = {5: 10, 7: 10, 20: 10, 21: 10}
+
+# Seconds of countdown the career run used on each level (a fuel stop's 50 s counted as time
+# given), against the time above.
+CAREER_USED = {1: 47, 2: 127, 3: 97, 4: 110, 5: 201, 6: 154, 7: 186, 8: 106, 9: 95, 10: 116,
+               11: 94, 12: 87, 13: 129, 14: 122, 15: 156, 16: 137, 17: 203, 18: 111, 19: 128,
+               20: 178, 21: 208, 22: 202, 23: 101, 24: 216, 25: 224}
+
+
 def route_length(level):
     return sum(math.dist(a, b) for a, b in zip(level.route, level.route[1:]))
 
@@ -1016,7 +1028,7 @@ def time_for(level):
     stand = (sum(DWELL[k] for k, _ in level.steps) + DESTINATION_DWELL +
              sum(HAZARD_DWELL.get(h[0], 0) for h in level.hazards))
     t = drive * DRIVE_SLACK + stand + BASE_SLACK
-    t = int(math.ceil(t / 10.0) * 10)
+    t = int(math.ceil(t / 10.0) * 10) + EXTRA_TIME.get(level.n, 0)
     return max(TIME_RANGE[0], min(TIME_RANGE[1], t)), drive, stand
 
 

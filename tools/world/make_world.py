@@ -282,6 +282,23 @@ def levels_json():
                         "route": [[x, z] for x, z in lv.route]} for lv in levels.LEVELS]}
 
 
+def extra_time_note():
+    if not levels.EXTRA_TIME:
+        return ""
+    given = ", ".join(f"{n} (+{t} s)" for n, t in sorted(levels.EXTRA_TIME.items()))
+    return (f" Levels {given} have more, where the career run found less than a fifth of the "
+            "time to spare.")
+
+
+def used_share(lv):
+    """What the career run used of a level's time, and its share."""
+    used = levels.CAREER_USED.get(lv.n)
+    if used is None:
+        return ""
+    given = lv.time + 50 * sum(1 for kind, _ in lv.steps if kind == "fuel")
+    return f"{used:.0f} ({used / given:.0%})"
+
+
 STEP_WORDS = {"stop": "bus stop", "drop": "drop-off", "fuel": "fuel stop", "checkpost": "checkpost",
               "gate": "gate", "warning": "warning sign", "crossing": "level crossing",
               "boarding": "troop boarding", "switch": "change to the truck",
@@ -306,7 +323,9 @@ def levels_markdown(sites):
         f"{levels.DWELL['fuel']} s, train {levels.DWELL['crossing']} s...) and "
         f"{levels.BASE_SLACK:.0f} s more, rounded up to 10 s and kept within "
         f"{levels.TIME_RANGE[0]}-{levels.TIME_RANGE[1]} s. Loose "
-        f"hurdles on the way add {levels.HAZARD_DWELL['obstacles']} s.",
+        f"hurdles on the way add {levels.HAZARD_DWELL['obstacles']} s." + extra_time_note(),
+        "- **Used s** is how much of the countdown the career run (`make career`, "
+        "`docs/career.md`) used, and its share of the time (a fuel stop's 50 s counted in).",
         "- **Driven s** is what the scenario autopilot (30 km/h, waiting at each objective) took "
         "from the objective dialog to standing in the bay, in `tests/scenarios/level/"
         "route_levelN.jsonl`; a careful driver keeps at least a fifth of the time to spare. "
@@ -320,9 +339,9 @@ def levels_markdown(sites):
         "  `Destination`, a 4 m x 14 m trigger with its painted bay) and marker objects named",
         "  for the components that go there (see below).",
         "",
-        "| Level | Weather | Spawn | Title | Objectives | Hazards | Route m | Time s | Driven s "
-        "| Reward |",
-        "|---|---|---|---|---|---|---|---|---|---|",
+        "| Level | Weather | Spawn | Title | Objectives | Hazards | Route m | Time s | Used s "
+        "| Driven s | Reward |",
+        "|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for lv in levels.LEVELS:
         x, z, yaw = lv.spawn
@@ -331,7 +350,8 @@ def levels_markdown(sites):
         hz = sorted({HAZARD_WORDS[h[0]] for h in lv.hazards})
         lines.append(f"| {lv.n} | {lv.weather} | ({x:g}, {z:g}) facing {yaw:g} | "
                      f"{lv.title} | {steps} | {', '.join(hz) or 'none'} | {lv.length:.0f} | "
-                     f"{lv.time} | {levels.DRIVEN.get(lv.n, '')} | {lv.reward:,} |")
+                     f"{lv.time} | {used_share(lv)} | {levels.DRIVEN.get(lv.n, '')} | "
+                     f"{lv.reward:,} |")
     lines += [
         "",
         "## What the level groups hold",

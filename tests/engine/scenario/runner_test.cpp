@@ -3,6 +3,7 @@
 #include "engine/scenario/runner.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/physics/box_collider.h"
 #include "engine/registry.h"
 #include "engine/scenario/child_process.h"
 #include "engine/scenario/extensions.h"
@@ -374,6 +375,31 @@ TEST_F(ScenarioRunner, ExtensionCommandsAndProbesAreLookedUp) {
     EXPECT_NE(bad.err.find(":1: test_poke: expected a whole number up to 10, found \"hard\""),
               std::string::npos)
         << bad.err;
+}
+
+// ground:REF looks down from above REF, past its own colliders and past trigger volumes, to the
+// first solid one; with nothing below, REF has fallen through the world.
+TEST_F(ScenarioRunner, GroundProbeMeasuresDownToTheFirstColliderNotOwn) {
+    GameObject* floor = world->createObject("Floor");
+    floor->addComponent<BoxCollider>()->setSize({20, 1, 20});  // top at y = 0.5
+    GameObject* zone = world->createObject("Zone");
+    zone->transform().setPosition({1, 0.9f, 3});
+    auto* volume = zone->addComponent<BoxCollider>();
+    volume->setSize({1, 0.5f, 1});
+    volume->setIsTrigger(true);
+    GameObject* body = world->createObject("Body", mast);
+    body->transform().setPosition({1, 1.5f, 3});
+    body->addComponent<BoxCollider>()->setSize({1, 0.4f, 1});
+    mast->transform().setPosition({1, 2, 3});
+    ScriptRun r = run({R"({"expect": {"ground:Root/Mast": {"approx": 1.5, "tol": 1e-3}}})"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // Sunk into the floor: below its top.
+    mast->transform().setPosition({1, 0.3f, 3});
+    ScriptRun sunk = run({R"({"expect": {"ground:Root/Mast": {"approx": -0.2, "tol": 1e-3}}})"});
+    EXPECT_EQ(sunk.status, 0) << sunk.out << sunk.err;
+    mast->transform().setPosition({100, 2, 3});
+    ScriptRun fallen = run({R"({"expect": {"ground:Root/Mast": null}})"});
+    EXPECT_EQ(fallen.status, 0) << fallen.out << fallen.err;
 }
 
 TEST_F(ScenarioRunner, WrongLinesAreScriptErrorsThatChangeNothing) {
