@@ -101,7 +101,7 @@ void EventSystem::forEachGraphic(Visit&& visit) {
             for (size_t i = 0; i < o.children().size(); ++i) {
                 GameObject& child = *o.children()[i];
                 if (!child.activeInHierarchy()) continue;
-                if (auto* nested = child.getComponent<Canvas>(); nested && !nested->enabled())
+                if (auto* nested = ui::exactComponent<Canvas>(child); nested && !nested->enabled())
                     continue;
                 self(self, child, ui::placeIn(child, rect));
             }
