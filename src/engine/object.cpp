@@ -62,9 +62,16 @@ void Transform::setRotation(const Quat& q) {
     setLocalRotation(glm::inverse(object_->parent_->transform_.rotation()) * q);
 }
 
+// One move, so the tree under a body the physics moves every step is touched once, not twice.
 void Transform::setPositionAndRotation(Vec3 p, const Quat& q) {
-    setPosition(p);
-    setRotation(q);
+    if (GameObject* parent = object_->parent_) {
+        localPosition_ = Vec3(parent->transform_.worldToLocal() * Vec4(p, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(parent->transform_.rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    touch();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }

@@ -174,6 +174,8 @@ public:
     // Why the boot cannot go on (a missing or broken build list, a scene of the start-up chain
     // that does not load); the players stop and exit non-zero when it is set.
     const std::optional<std::string>& bootError() const { return bootError_; }
+    // The start-up chain is still on its way to the scene where it ends.
+    bool inBootChain() const { return bootChain_; }
 
     // --- systems
     template <typename S>

@@ -95,6 +95,9 @@ struct ColliderProxy {
     btTransform relative = btTransform::getIdentity();  // in the owner's body frame
     int childIndex = -1;
     uint64_t version = 0;
+    // The transform version its own collision object was last placed at (a trigger riding on a
+    // body follows it only when it moved).
+    uint64_t placedVersion = ~uint64_t(0);
     bool trigger = false;
     bool wheel = false;
     bool dirty = true;
@@ -301,11 +304,13 @@ void PhysicsWorld::Impl::placeOwnObject(ColliderProxy& cp) {
         cp.object.reset();
         cp.shape.reset();
         createOwnObject(cp, box);
+        cp.placedVersion = ~uint64_t(0);
         return;
     }
     cp.object->setWorldTransform(bt::pose(wb.center, wb.rotation));
     dynamics.updateSingleAabb(cp.object.get());
     cp.version = cp.collider->transform().version();
+    cp.placedVersion = cp.version;
     if (!cp.owner) wakeTouching(*cp.collider);
 }
 
@@ -504,7 +509,8 @@ void PhysicsWorld::Impl::recordVersions(BodyProxy& bp) {
     bp.version = bp.rb->transform().version();
     for (ColliderProxy* cp : bp.parts) cp->version = cp->collider->transform().version();
     for (ColliderProxy* cp : bp.wheels) cp->version = cp->collider->transform().version();
-    for (ColliderProxy* cp : bp.triggers) placeOwnObject(*cp);
+    for (ColliderProxy* cp : bp.triggers)
+        if (cp->collider->transform().version() != cp->placedVersion) placeOwnObject(*cp);
 }
 
 void PhysicsWorld::Impl::writeBack() {

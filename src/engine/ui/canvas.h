@@ -16,7 +16,7 @@
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     int sortOrder = 0;
     Vec2 referenceResolution{1280, 720};

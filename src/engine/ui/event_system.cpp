@@ -92,13 +92,16 @@ template <typename Visit>
 void EventSystem::forEachGraphic(Visit&& visit) {
     for (Canvas* canvas : drawnCanvases()) {
         auto walk = [&](auto& self, GameObject& o, const LocalRect& rect) -> void {
-            for (Graphic* g : o.getComponents<Graphic>())
-                if (g->isActiveAndEnabled()) visit(*g, o, rect, *canvas);
+            // Indexed and without a copy of the list: this runs for every widget every frame.
+            for (size_t i = 0; i < o.components().size(); ++i)
+                if (auto* g = dynamic_cast<Graphic*>(o.components()[i].get());
+                    g && g->isActiveAndEnabled())
+                    visit(*g, o, rect, *canvas);
             // Indexed: a visit must not change the hierarchy, but stay safe if it grows.
             for (size_t i = 0; i < o.children().size(); ++i) {
                 GameObject& child = *o.children()[i];
                 if (!child.activeInHierarchy()) continue;
-                if (auto* nested = child.getComponent<Canvas>(); nested && !nested->enabled())
+                if (auto* nested = ui::exactComponent<Canvas>(child); nested && !nested->enabled())
                     continue;
                 self(self, child, ui::placeIn(child, rect));
             }
@@ -256,6 +259,9 @@ void EventSystem::stepKeyControls() {
                 fresh.push_back(key);
         }
         wentDown = !fresh.empty();
+        // Nothing held, nothing pressed: the usual frame for every control, which needs no
+        // handler and no layout.
+        if (!k->pressed_ && !wentDown && (k->mode == KeyMode::Click || !held)) continue;
         GameObject* handler = handlerOf(&k->gameObject());
         Button* button = handler ? enabledOn<Button>(*handler) : nullptr;
         bool usable = handler && (!button || button->interactable);

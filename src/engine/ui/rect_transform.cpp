@@ -55,7 +55,7 @@ namespace ui {
 Canvas* rootCanvas(const GameObject& o) {
     Canvas* found = nullptr;
     for (const GameObject* at = &o; at; at = at->parent())
-        if (auto* c = at->getComponent<Canvas>()) found = c;
+        if (auto* c = exactComponent<Canvas>(*at)) found = c;
     return found;
 }
 
@@ -70,7 +70,7 @@ std::optional<LocalRect> layOut(GameObject& o) {
 }
 
 LocalRect placeIn(GameObject& o, const LocalRect& parent) {
-    if (auto* rt = o.getComponent<RectTransform>()) return rt->place(parent);
+    if (auto* rt = exactComponent<RectTransform>(o)) return rt->place(parent);
     return parent;
 }
 

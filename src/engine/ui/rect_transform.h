@@ -14,11 +14,14 @@
 // anchoredPosition. An object under a canvas without a RectTransform fills its parent's rectangle
 // (offset by its own transform).
 #include "engine/component.h"
+#include "engine/object.h"
 #include "engine/math.h"
 #include "engine/registry.h"
 
 #include <array>
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -35,7 +38,7 @@ struct LocalRect {
 // Screen-pixel corners: bottom-left, top-left, top-right, bottom-right (before any rotation).
 using ScreenCorners = std::array<Vec3, 4>;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -62,6 +65,16 @@ private:
 
 // The layout shared by widgets, the event system and the renderer.
 namespace ui {
+
+// The component of exactly type T on `o` (T final, so no subclass can be missed): the layout
+// looks these up for every widget every frame, and a type check is cheaper than a cast.
+template <typename T>
+T* exactComponent(const GameObject& o) {
+    static_assert(std::is_final_v<T>);
+    for (const auto& c : o.components())
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    return nullptr;
+}
 
 // The topmost canvas above `o` (or on it); null when `o` is on no canvas.
 Canvas* rootCanvas(const GameObject& o);

@@ -119,7 +119,15 @@ int playInWindow(World& world) {
     }
     SoundOutput sound;
     AudioSystem& audio = world.system<AudioSystem>();
-    if (sound.open()) audio.setOutput(&sound);
+    // Opening the sound device can take a tenth of a second (a sound server that does not
+    // answer, a missing card); the played game opens it once its menu is on screen, and the
+    // sources already playing then are heard from there on.
+    bool soundOpened = false;
+    auto openSound = [&] {
+        soundOpened = true;
+        if (sound.open()) audio.setOutput(&sound);
+    };
+    if (scripted) openSound();
     FocusLossSave& focus = world.system<FocusLossSave>();
     SDL_AddEventWatch(&FocusLossSave::watch, &focus);
 
@@ -146,14 +154,23 @@ int playInWindow(World& world) {
             int64_t ticks = n == 0 ? Time::kTicksPerSecond / 60
                                    : Time::fromSeconds(double(now - last) / freq);
             last = now;
+            const bool chain = world.inBootChain();
+            const std::string scene = chain ? world.activeSceneName() : std::string();
             world.frame(ticks);
             if (world.bootError()) {
                 status = 1;
                 break;
             }
             if (presenter.quitRequested()) break;
+            if (!soundOpened && !chain && !world.inBootChain()) openSound();
             due += period;
             auto after = Clock::now();
+            // A link of the start-up chain that only hands on to the next scene is not worth a
+            // display refresh of waiting: the menu comes up as soon as it is built.
+            if (chain && world.activeSceneName() != scene) {
+                due = after;
+                continue;
+            }
             if (due > after)
                 std::this_thread::sleep_until(due);
             else if (after - due > period)

@@ -233,6 +233,63 @@ TEST_F(Physics, ObjectsMovedByGameCodeTakeTheirCollidersAlong) {
     EXPECT_GT(crate->transform().position().x, 1.4f);
 }
 
+// A trigger volume on a child of a body goes wherever the body goes: moved by game code, by the
+// simulation, and after standing still for a while (when nothing has to place it again).
+TEST_F(Physics, TriggersRidingOnABodyFollowItWhoeverMovesIt) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* how;
+        bool kinematic;
+        std::function<void(GameObject* carrier, int step)> move;  // called before each step
+    };
+    const Case cases[] = {
+        {"moved by code", true,
+         [](GameObject* c, int i) { c->transform().setPosition({0, 10 - 0.1f * float(i), 0}); }},
+        {"moved by code after standing still", true,
+         [](GameObject* c, int i) {
+             if (i > 30) c->transform().setPosition({0, 10 - 0.1f * float(i - 30), 0});
+         }},
+        {"falling", false, [](GameObject*, int) {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        std::vector<std::string> heard;  // outlives the world, whose teardown still reports
+        World w;
+        GameObject* pad = w.createObject("Pad");
+        pad->transform().setPosition({0, 0, 0});
+        pad->addComponent<BoxCollider>()->setSize({4, 1, 4});  // solid, from y -0.5 to 0.5
+        GameObject* carrier = w.createObject("Carrier");
+        carrier->transform().setPosition({0, 10, 0});
+        auto* rb = carrier->addComponent<Rigidbody>();
+        rb->setIsKinematic(k.kinematic);
+        GameObject* sensor = w.createObject("Sensor", carrier);
+        sensor->transform().setLocalPosition({0, -1, 0});
+        auto* volume = sensor->addComponent<BoxCollider>();
+        volume->setSize({1, 1, 1});
+        volume->setIsTrigger(true);
+        auto* log = sensor->addComponent<EventLog>();
+        log->out = &heard;
+        // The sensor's bottom is 1.5 below the carrier; it meets the pad's top (0.5) once the
+        // carrier is below 2, and is heard in that step or (a volume placed after the step that
+        // moved it) the next one.
+        int entered = -1, below = -1;
+        for (int i = 1; i <= 150 && entered < 0; ++i) {
+            k.move(carrier, i);
+            w.frame(Time::kFixedStepTicks);
+            const float y = carrier->transform().position().y;
+            if (!heard.empty()) {
+                entered = i;
+                EXPECT_LT(y, 2.0f);
+            }
+            if (below < 0 && y < 2.0f) below = i;
+        }
+        ASSERT_GT(entered, 0) << "the sensor never met the pad";
+        EXPECT_GE(entered, below);
+        EXPECT_LE(entered, below + 1);
+        EXPECT_EQ(heard, (Lines{"Sensor enter Pad"}));
+    }
+}
+
 TEST_F(Physics, RaysFindTheNearestSolidColliderAndPassTriggersUnlessAsked) {
     GameObject* zone = trigger("Zone", {0, 0, 3}, {2, 2, 2});
     GameObject* far = box("Far", {0, 0, 20}, {2, 2, 2});
