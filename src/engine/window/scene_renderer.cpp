@@ -28,6 +28,10 @@ constexpr float kShadowDepth = 300.0f;
 // fill the whole map, and what they could shade lies on them, not under them.
 constexpr float kMaxCasterToBox = 3.0f;
 constexpr float kDomeBottom = -12.0f;
+// Meshes whose bounding sphere shows smaller than this radius, in pixels, are not drawn.
+constexpr float kMinPixels = 1.0f;
+// A mesh whose radius is under this share of its distance gets its fog per vertex.
+constexpr float kVertexFogSize = 0.35f;
 // Views drawn into a texture are drawn every this many frames.
 constexpr uint64_t kTargetInterval = 2;
 // The sun's shadow map is drawn again at least every this many frames, for the casters that move.
@@ -55,6 +59,12 @@ flat out vec3 vAmbient;  // sky above, ground bounce below: faces at different a
 flat out vec3 vSun;
 out vec2 vUv;
 out vec3 vShadow;  // where the sun's shadow map sees this point, 0..1
+#if VERTEX_FOG
+uniform vec3 uEye;
+uniform float uFogDensity;
+uniform vec2 uFade;
+out vec2 vFog;  // how much of the colour stays through the fog, how far it fades to the horizon
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -65,6 +75,12 @@ void main() {
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     // The sun's projection is orthographic, so this is exact per vertex.
     vShadow = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
+#if VERTEX_FOG
+    vec3 fromEye = w.xyz - uEye;
+    float dist2 = dot(fromEye, fromEye);
+    float edge = clamp((dist2 - uFade.x) * uFade.y, 0.0, 1.0);
+    vFog = vec2(FOG != 0 ? exp2(-uFogDensity * uFogDensity * dist2) : 1.0, edge * edge);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -76,6 +92,9 @@ flat in vec3 vAmbient;
 flat in vec3 vSun;
 in vec2 vUv;
 in vec3 vShadow;
+#if VERTEX_FOG
+in vec2 vFog;
+#endif
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
@@ -147,6 +166,10 @@ void main() {
 #endif
     vec3 c = base.rgb * light;
 #endif
+#if VERTEX_FOG
+    c = mix(uFogColor, c, vFog.x);
+    fragColor = vec4(mix(c, uHorizon, vFog.y), base.a);
+#else
     // Squared distances: no square root per pixel.
     vec3 fromEye = vWorld - uEye;
     float dist2 = dot(fromEye, fromEye);
@@ -157,6 +180,7 @@ void main() {
     // hard edge.
     float edge = clamp((dist2 - uFade.x) * uFade.y, 0.0, 1.0);
     fragColor = vec4(mix(c, uHorizon, edge * edge), base.a);
+#endif
 }
 )";
 
@@ -425,10 +449,10 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
     std::string source = fmt::format(
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
         "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
-        "#define SHADOW_FILTER {}\n",
+        "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
-        LightGrid::kCells, shadowFilter_);
+        LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -636,6 +660,11 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
                      glm::distance(l.position, m.boundsCentre) < l.range + m.boundsRadius;
         }
         unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u);
+        // Fog and the fade change slowly over a mesh that is small for its distance: worked out
+        // at its vertices, they cost its pixels nothing.
+        if (m.boundsRadius > 0 &&
+            m.boundsRadius < kVertexFogSize * glm::distance(m.boundsCentre, view.eye))
+            features |= kVertexFog;
         if (m.unlit) features |= kUnlit;
         else
             features |= (shadows && m.receiveShadows && visible(shadowPlanes, m) ? kShadows : 0u) |
@@ -655,11 +684,21 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         }
         ++stats_.drawCalls;
     };
+    // What would cover less than a pixel or two is left out: its triangles cost the same as
+    // near ones, and it could only flicker.
+    const float pixelsPerMetre = std::abs(view.proj[1][1]) * 0.5f * float(std::max(vp[3], 1));
+    auto tooSmall = [&](const MeshDraw& m) {
+        if (m.boundsRadius <= 0) return false;
+        float r = m.boundsRadius * pixelsPerMetre;
+        if (view.orthographic) return r < kMinPixels;
+        float d = glm::distance(m.boundsCentre, view.eye);
+        return d > m.boundsRadius && r < kMinPixels * d;
+    };
     // Opaque meshes nearest first, so the depth test rejects hidden pixels before they are shaded.
     std::vector<std::pair<float, const MeshDraw*>> opaque;
     for (const MeshDraw& m : list.meshes) {
         if (!m.mesh || m.mesh->empty()) continue;
-        if (!visible(planes, m)) {
+        if (!visible(planes, m) || tooSmall(m)) {
             ++stats_.culled;
             continue;
         }

@@ -44,7 +44,8 @@ private:
     // Sends lightGrid_ to its texture, bound on unit 2.
     void uploadLightGrid();
 
-    enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16 };
+    enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16,
+                            kVertexFog = 32 };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);
 

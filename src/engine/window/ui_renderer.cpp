@@ -186,11 +186,14 @@ void UiRenderer::draw(const std::vector<UiItem>& items, glm::ivec2 screen, TextR
     for (const UiItem& item : items) {
         switch (item.kind) {
         case UiItem::Kind::Quad:
+            // A clear layer (a faded panel, a hidden hit area) blends to nothing: skipped, it
+            // costs no pixels.
+            if (item.quad.color.a <= 0.0f) break;
             useTexture(item.quad.texture ? item.quad.texture->id() : whiteTex_);
             fillGeometry(item.quad, batch_);
             break;
         case UiItem::Kind::Text: {
-            if (!text) break;
+            if (!text || item.text.color.a <= 0.0f || item.text.text.empty()) break;
             const UiText& t = item.text;
             glm::vec2 lo = glm::min(glm::min(t.corners[0], t.corners[1]), glm::min(t.corners[2], t.corners[3]));
             glm::vec2 hi = glm::max(glm::max(t.corners[0], t.corners[1]), glm::max(t.corners[2], t.corners[3]));
