@@ -38,8 +38,10 @@ constexpr uint64_t kTargetInterval = 2;
 constexpr int kShadowRefresh = 2;
 
 // Faces are flat, so the ambient and the sun's light are the same over a whole face: they are
-// worked out per vertex. Per pixel remain the sun's shadow, the local lights, fog and the fade
-// at the far plane. Compiled once per combination of features a mesh needs (the defines),
+// worked out per vertex, and so are fog and the fade at the far plane for a mesh small for its
+// distance (VERTEX_FOG). Per pixel remain the sun's shadow, the local lights of the pixel's cell
+// of the light grid, and the fog of the large meshes near the eye. Compiled once per
+// combination of features a mesh needs (the defines),
 // because the software renderer runs both sides of every branch on every pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
