@@ -30,6 +30,9 @@ constexpr float kMaxCasterToBox = 3.0f;
 constexpr float kDomeBottom = -12.0f;
 // Meshes whose bounding sphere shows smaller than this radius, in pixels, are not drawn.
 constexpr float kMinPixels = 1.0f;
+// Meshes larger than this radius, in metres, take their local lights per pixel from the light
+// grid; smaller ones the few nearest them.
+constexpr float kGridMeshSize = 12.0f;
 // A mesh whose radius is under this share of its distance gets its fog per vertex.
 constexpr float kVertexFogSize = 0.35f;
 // Views drawn into a texture are drawn every this many frames.
@@ -106,6 +109,7 @@ uniform vec4 uLightColor[MAX_LIGHTS];  // rgb, cos of the outer cone (or -2 for 
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz, cos of the inner cone
 uniform usampler2D uLightGrid;         // per cell of the ground, its lights' indices plus one
 uniform vec3 uGrid;                    // the grid's corner x, z and 1 / its cell size
+uniform int uLightCount;               // without the grid: the mesh's lights
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -133,6 +137,20 @@ float sunShadow() {
 }
 #endif
 
+#if LIGHTS
+vec3 localLight(int i) {
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float r = uLightPos[i].w;
+    float att = clamp(1.0 - dist * dist / (r * r), 0.0, 1.0);
+    att *= att;
+    if (uLightColor[i].w > -1.5)
+        att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+    return uLightColor[i].rgb * att * max(dot(vNormal, l), 0.0);
+}
+#endif
+
 void main() {
     vec4 base = uColor;
 #if TEXTURE
@@ -147,6 +165,7 @@ void main() {
     vec3 light = vAmbient + vSun;
 #endif
 #if LIGHTS
+#if LIGHT_GRID
     // The lights of this pixel's cell of the ground, nearest first. Past the grid's border the
     // edge cell's lights are used; their reach still decides.
     ivec2 cell = clamp(ivec2(floor((vWorld.xz - uGrid.xy) * uGrid.z)), ivec2(0), ivec2(GRID_CELLS - 1));
@@ -154,17 +173,12 @@ void main() {
     for (int k = 0; k < 4; ++k) {
         uint id = ids[k];
         if (id == 0u) break;
-        int i = int(id) - 1;
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float r = uLightPos[i].w;
-        float att = clamp(1.0 - dist * dist / (r * r), 0.0, 1.0);
-        att *= att;
-        if (uLightColor[i].w > -1.5)
-            att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
-        light += uLightColor[i].rgb * att * max(dot(vNormal, l), 0.0);
+        light += localLight(int(id) - 1);
     }
+#else
+    // A small mesh: the few lights nearest it, the same for all its pixels.
+    for (int i = 0; i < uLightCount; ++i) light += localLight(i);
+#endif
 #endif
     vec3 c = base.rgb * light;
 #endif
@@ -451,10 +465,11 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
     std::string source = fmt::format(
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
         "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
-        "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n",
+        "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
-        LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0);
+        LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0,
+        features & kLightGrid ? 1 : 0);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -633,7 +648,7 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         p->set("uSunColor", sun ? sun->color : glm::vec3(0));
         p->set("uTex", 0);
         p->set("uShadowMap", 1);
-        if (features & kLights) {
+        if (features & kLightGrid) {
             p->set("uLightGrid", 2);
             p->set("uGrid", glm::vec3(lightGrid_.origin(), 1.0f / lightGrid_.cellSize()));
             p->setArray("uLightPos", lightPos, lightCount);
@@ -654,12 +669,21 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
 
     std::vector<const MeshDraw*> transparent;
     auto drawMesh = [&](const MeshDraw& m) {
-        // Lit by the grid's lights where one of them reaches the mesh at all.
-        bool lights = false;
-        for (int i = 0; i < lightCount && !lights; ++i) {
+        // A small mesh takes the few lights nearest it; a large one (a road, a merged batch)
+        // the grid's, per pixel, where one of them reaches it at all.
+        std::array<std::pair<float, int>, LightGrid::kMaxLights> near{};
+        int n = 0;
+        for (int i = 0; i < lightCount; ++i) {
             const LightDraw& l = *locals[size_t(i)];
-            lights = m.boundsRadius <= 0 ||
-                     glm::distance(l.position, m.boundsCentre) < l.range + m.boundsRadius;
+            float d = glm::distance(l.position, m.boundsCentre);
+            if (m.boundsRadius > 0 && d > l.range + m.boundsRadius) continue;
+            near[size_t(n++)] = {d, i};
+        }
+        const bool lights = n > 0;
+        const bool grid = lights && (m.boundsRadius <= 0 || m.boundsRadius > kGridMeshSize);
+        if (lights && !grid) {
+            std::sort(near.begin(), near.begin() + n);
+            n = std::min(n, perCell);
         }
         unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u);
         // Fog and the fade change slowly over a mesh that is small for its distance: worked out
@@ -670,7 +694,7 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         if (m.unlit) features |= kUnlit;
         else
             features |= (shadows && m.receiveShadows && visible(shadowPlanes, m) ? kShadows : 0u) |
-                        (lights ? kLights : 0u);
+                        (lights ? kLights : 0u) | (grid ? kLightGrid : 0u);
         ShaderProgram* p = prepare(features);
         if (!p) return;
         p->set("uModel", m.model);
@@ -678,6 +702,17 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         p->set("uColor", m.color);
         p->set("uUvTransform", m.uvTransform);
         if (m.texture) glBindTexture(GL_TEXTURE_2D, m.texture->id());
+        if (lights && !grid && !m.unlit) {
+            glm::vec4 pos[LightGrid::kPerCell], col[LightGrid::kPerCell], dir[LightGrid::kPerCell];
+            for (int k = 0; k < n; ++k) {
+                int i = near[size_t(k)].second;
+                pos[k] = lightPos[i], col[k] = lightCol[i], dir[k] = lightDir[i];
+            }
+            p->set("uLightCount", n);
+            p->setArray("uLightPos", pos, n);
+            p->setArray("uLightColor", col, n);
+            p->setArray("uLightDir", dir, n);
+        }
         if (m.runs) {
             stats_.triangles += m.mesh->draw(*m.runs);
         } else {

@@ -45,7 +45,7 @@ private:
     void uploadLightGrid();
 
     enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16,
-                            kVertexFog = 32 };
+                            kVertexFog = 32, kLightGrid = 64 };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);
 
