@@ -38,13 +38,22 @@ run_level() {  # name scenario
 }
 
 echo "cores: $cpus ($(nproc --all) on the machine), renderer: software (llvmpipe), 1280x720"
-taskset -c "$cpus" "$base" --seconds "${SECONDS_BASELINE:-10}" >"$tmp/base.txt" 2>"$tmp/base.log"
-base_fps=$(value fps "$tmp/base.txt")
+# The baseline runs before and after the levels; the ratios are to the mean of the two, so a
+# machine that got busier or quieter meanwhile shows in the spread, not in the ratios.
+baseline() {
+  taskset -c "$cpus" "$base" --seconds "${SECONDS_BASELINE:-10}" >"$tmp/base.txt" 2>"$tmp/base.log"
+  value fps "$tmp/base.txt"
+}
+base_first=$(baseline)
 printf '%-22s %8s %8s %10s %10s %8s %10s\n' "run" "fps" "ratio" "median ms" "p99 ms" "draws" "triangles"
-printf '%-22s %8.1f %8s\n' "baseline (2000 cubes)" "$base_fps" "1.00x"
-
 for level in 1 7 20 25; do
   run_level "level$level" "bench/scenarios/level$level.jsonl"
+done
+base_last=$(baseline)
+base_fps=$(echo "($base_first + $base_last) / 2" | bc -l)
+printf '%-22s %8.1f %8s   (%.1f before the levels, %.1f after)\n' "baseline (2000 cubes)" \
+  "$base_fps" "1.00x" "$base_first" "$base_last"
+for level in 1 7 20 25; do
   f=$tmp/level$level.txt
   fps=$(value "mean fps" "$f")
   label="level $level"; [ "$level" = 25 ] && label="level 25 (busiest)"

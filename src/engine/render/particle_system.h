@@ -14,7 +14,8 @@
 // (particles fly along +Z). Speeds, lifetimes and sizes may be a number or a [min, max] range.
 //
 // For the renderer: draw each live particle as a camera-facing quad of `startSize` metres at
-// worldPosition(p), tinted by `startColor` (with `material`'s texture, if any).
+// worldPosition(p), tinted by `startColor` (with `material`'s texture, if any); a fast one (rain)
+// as a streak along its velocity (particle_streak.h).
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/registry.h"

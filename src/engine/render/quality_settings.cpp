@@ -60,6 +60,8 @@ void QualitySettings::load(const std::filesystem::path& file) {
                 FieldCodec<float>::fromJson(v, q.shadowDistance, ctx);
             else if (k == "shadowResolution")
                 FieldCodec<int>::fromJson(v, q.shadowResolution, ctx);
+            else if (k == "shadowFilter")
+                FieldCodec<int>::fromJson(v, q.shadowFilter, ctx);
             else if (k == "antiAliasing")
                 FieldCodec<int>::fromJson(v, q.antiAliasing, ctx);
             else if (k == "pixelLightCount")
@@ -82,6 +84,10 @@ void QualitySettings::load(const std::filesystem::path& file) {
         }
         q.renderScale = std::clamp(q.renderScale, 0.25f, 1.0f);
         q.shadowResolution = std::clamp(q.shadowResolution, 128, 8192);
+        if (q.shadowFilter < 0 || q.shadowFilter > 2) {
+            log::error("{}: shadowFilter is 0, 1 or 2, found {}; using 1", at, q.shadowFilter);
+            q.shadowFilter = 1;
+        }
         q.pixelLightCount = std::max(0, q.pixelLightCount);
         q.shadowDistance = std::max(0.0f, q.shadowDistance);
         q.viewDistance = std::max(0.0f, q.viewDistance);

@@ -22,6 +22,9 @@ struct QualityLevel {
     bool shadows = true;
     float shadowDistance = 50.0f;
     int shadowResolution = 1024;  // pixels per side of the shadow map
+    // How a pixel reads the shadow map: 0 one texel (hard edges), 1 one bilinear comparison,
+    // 2 four of them (soft edges).
+    int shadowFilter = 1;
     int antiAliasing = 0;         // MSAA samples: 0, 2, 4 or 8
     int pixelLightCount = 2;      // lights shaded per pixel; the rest per vertex
     // Kept off on software renderers, where it stalls for seconds at a time.

@@ -60,6 +60,7 @@ enum class Clear { Sky, Color, Depth, Nothing };
 
 struct ParticleDraw {
     glm::vec3 position{0};
+    glm::vec3 velocity{0};  // world space, metres per second: fast particles draw as streaks
     float size = 0.2f;
     glm::vec4 color{1};
 };
@@ -122,7 +123,7 @@ struct DrawList {
     float fogDensity = 0.01f;
     bool shadows = true;
     float shadowDistance = 50;
-    int maxLocalLights = 4;  // point and spot lights shading one mesh
+    int maxLocalLights = 4;  // point and spot lights shading one pixel (at most 4)
     float renderScale = 1;   // of the window's pixels the cameras draw
     std::vector<UiItem> ui;
 

@@ -68,6 +68,7 @@ void Presenter::render() {
         int shadowSize = q->current().shadowResolution;
         if (window_->softwareRenderer()) shadowSize = std::min(shadowSize, 1024);
         scene_->setShadowMapSize(shadowSize);
+        scene_->setShadowFilter(q->current().shadowFilter);
         // A script runs frames as fast as they draw; a player's frames follow the screen.
         bool vsync = feedInput_ && q->current().vSync;
         if (vsync != vsync_) {

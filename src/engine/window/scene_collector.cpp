@@ -159,6 +159,9 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
             if (p.remainingLifetime <= 0) continue;
             ParticleDraw d;
             d.position = ps->worldPosition(p);
+            d.velocity = ps->simulationSpace == SimulationSpace::Local
+                             ? ps->transform().transformDirection(p.velocity)
+                             : p.velocity;
             d.size = p.startSize;
             d.color = rgba(p.startColor) * tint;
             // Particles fade over the last third of their lives instead of popping out.

@@ -1,6 +1,8 @@
 #include "engine/window/scene_renderer.h"
 
 #include "engine/log.h"
+#include "engine/render/light_grid.h"
+#include "engine/render/particle_streak.h"
 #include "engine/render/static_batcher.h"
 #include "engine/window/gpu_mesh.h"
 #include "engine/window/texture.h"
@@ -18,19 +20,31 @@ namespace engine::gl {
 
 namespace {
 
-constexpr int kMaxLocalLights = 4;
+// The ground cells the local lights are chosen by, in metres.
+constexpr float kLightCell = 8.0f;
 // How deep the sun's shadow box reaches along the light; its width follows the shadow distance.
 constexpr float kShadowDepth = 300.0f;
 // Meshes much larger than the shadow box (the ground, a terrain) cast no sun shadow: they would
 // fill the whole map, and what they could shade lies on them, not under them.
 constexpr float kMaxCasterToBox = 3.0f;
 constexpr float kDomeBottom = -12.0f;
+// Meshes whose bounding sphere shows smaller than this radius, in pixels, are not drawn.
+constexpr float kMinPixels = 1.0f;
+// Meshes larger than this radius, in metres, take their local lights per pixel from the light
+// grid; smaller ones the few nearest them.
+constexpr float kGridMeshSize = 12.0f;
+// A mesh whose radius is under this share of its distance gets its fog per vertex.
+constexpr float kVertexFogSize = 0.35f;
+// Views drawn into a texture are drawn every this many frames.
+constexpr uint64_t kTargetInterval = 2;
 // The sun's shadow map is drawn again at least every this many frames, for the casters that move.
 constexpr int kShadowRefresh = 2;
 
 // Faces are flat, so the ambient and the sun's light are the same over a whole face: they are
-// worked out per vertex. Per pixel remain the sun's shadow, the local lights, fog and the fade
-// at the far plane. Compiled once per combination of features a mesh needs (the defines),
+// worked out per vertex, and so are fog and the fade at the far plane for a mesh small for its
+// distance (VERTEX_FOG). Per pixel remain the sun's shadow, the local lights of the pixel's cell
+// of the light grid, and the fog of the large meshes near the eye. Compiled once per
+// combination of features a mesh needs (the defines),
 // because the software renderer runs both sides of every branch on every pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -49,7 +63,13 @@ flat out vec3 vNormal;
 flat out vec3 vAmbient;  // sky above, ground bounce below: faces at different angles differ
 flat out vec3 vSun;
 out vec2 vUv;
-out vec4 vShadow;
+out vec3 vShadow;  // where the sun's shadow map sees this point, 0..1
+#if VERTEX_FOG
+uniform vec3 uEye;
+uniform float uFogDensity;
+uniform vec2 uFade;
+out vec2 vFog;  // how much of the colour stays through the fog, how far it fades to the horizon
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -58,7 +78,14 @@ void main() {
     vAmbient = uAmbient * (0.8 + 0.2 * n.y);
     vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vShadow = uLightViewProj * w;
+    // The sun's projection is orthographic, so this is exact per vertex.
+    vShadow = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
+#if VERTEX_FOG
+    vec3 fromEye = w.xyz - uEye;
+    float dist2 = dot(fromEye, fromEye);
+    float edge = clamp((dist2 - uFade.x) * uFade.y, 0.0, 1.0);
+    vFog = vec2(FOG != 0 ? exp2(-uFogDensity * uFogDensity * dist2) : 1.0, edge * edge);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -69,30 +96,58 @@ flat in vec3 vNormal;
 flat in vec3 vAmbient;
 flat in vec3 vSun;
 in vec2 vUv;
-in vec4 vShadow;
+in vec3 vShadow;
+#if VERTEX_FOG
+in vec2 vFog;
+#endif
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];    // xyz, range
-uniform vec4 uLightColor[4];  // rgb, cos of the outer cone (or -2 for a point light)
-uniform vec4 uLightDir[4];    // xyz, cos of the inner cone
+uniform vec4 uLightPos[MAX_LIGHTS];    // xyz, range
+uniform vec4 uLightColor[MAX_LIGHTS];  // rgb, cos of the outer cone (or -2 for a point light)
+uniform vec4 uLightDir[MAX_LIGHTS];    // xyz, cos of the inner cone
+uniform usampler2D uLightGrid;         // per cell of the ground, its lights' indices plus one
+uniform vec3 uGrid;                    // the grid's corner x, z and 1 / its cell size
+uniform int uLightCount;               // without the grid: the mesh's lights
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uHorizon;
-uniform float uFar;
+uniform vec2 uFade;  // where the fade into the horizon starts and its length, in squared metres
 
 #if SHADOWS
+uniform vec2 uShadowTexel;
 float sunShadow() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One tap: the comparison sampler's bilinear filter already blends four texels. Shadows
-    // fade out towards the map's border instead of ending on a line.
-    float s = texture(uShadowMap, vec3(p.xy, p.z - 0.0008));
+    vec3 p = vShadow;
+#if SHADOW_FILTER == 2
+    // Four comparisons a texel apart, each already a blend of four texels: soft edges.
+    float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel.x, -uShadowTexel.y), p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel.x, -uShadowTexel.y), p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel.x, uShadowTexel.y), p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel.x, uShadowTexel.y), p.z)));
+#else
+    // One tap: at filter 1 the sampler blends four texels, at 0 it reads one.
+    float s = texture(uShadowMap, p);
+#endif
+    // Shadows fade out towards the map's border (and are gone past it) instead of ending on a
+    // line.
     float edge = max(abs(p.x - 0.5), abs(p.y - 0.5)) * 2.0;
     return mix(s, 1.0, smoothstep(0.8, 1.0, edge));
+}
+#endif
+
+#if LIGHTS
+vec3 localLight(int i) {
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float r = uLightPos[i].w;
+    float att = clamp(1.0 - dist * dist / (r * r), 0.0, 1.0);
+    att *= att;
+    if (uLightColor[i].w > -1.5)
+        att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+    return uLightColor[i].rgb * att * max(dot(vNormal, l), 0.0);
 }
 #endif
 
@@ -110,29 +165,38 @@ void main() {
     vec3 light = vAmbient + vSun;
 #endif
 #if LIGHTS
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float r = uLightPos[i].w;
-        float att = clamp(1.0 - dist * dist / (r * r), 0.0, 1.0);
-        att *= att;
-        if (uLightColor[i].w > -1.5)
-            att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
-        light += uLightColor[i].rgb * att * max(dot(vNormal, l), 0.0);
+#if LIGHT_GRID
+    // The lights of this pixel's cell of the ground, nearest first. Past the grid's border the
+    // edge cell's lights are used; their reach still decides.
+    ivec2 cell = clamp(ivec2(floor((vWorld.xz - uGrid.xy) * uGrid.z)), ivec2(0), ivec2(GRID_CELLS - 1));
+    uvec4 ids = texelFetch(uLightGrid, cell, 0);
+    for (int k = 0; k < 4; ++k) {
+        uint id = ids[k];
+        if (id == 0u) break;
+        light += localLight(int(id) - 1);
     }
+#else
+    // A small mesh: the few lights nearest it, the same for all its pixels.
+    for (int i = 0; i < uLightCount; ++i) light += localLight(i);
+#endif
 #endif
     vec3 c = base.rgb * light;
 #endif
-    float dist = length(vWorld - uEye);
+#if VERTEX_FOG
+    c = mix(uFogColor, c, vFog.x);
+    fragColor = vec4(mix(c, uHorizon, vFog.y), base.a);
+#else
+    // Squared distances: no square root per pixel.
+    vec3 fromEye = vWorld - uEye;
+    float dist2 = dot(fromEye, fromEye);
 #if FOG
-    float fd = uFogDensity * dist;
-    c = mix(uFogColor, c, exp2(-fd * fd));
+    c = mix(uFogColor, c, exp2(-uFogDensity * uFogDensity * dist2));
 #endif
     // The last stretch before the far plane fades into the sky's horizon, so the world has no
     // hard edge.
-    float edge = clamp((dist - uFar * 0.7) / (uFar * 0.3), 0.0, 1.0);
+    float edge = clamp((dist2 - uFade.x) * uFade.y, 0.0, 1.0);
     fragColor = vec4(mix(c, uHorizon, edge * edge), base.a);
+#endif
 }
 )";
 
@@ -205,30 +269,35 @@ void main() {
 }
 )";
 
+// Particles come as quads already placed in the world: a round one faces the camera, a fast one
+// (rain) is stretched along its velocity into a thin streak, the distance it falls in a short
+// exposure. aShape is the corner (-0.5..0.5 across, along) and the streak's length in widths.
 const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aCentre;
-layout(location = 1) in vec3 aCornerSize;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aShape;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vCorner;
+out vec3 vShape;
 out vec4 vColor;
 void main() {
-    vec3 w = aCentre + (uRight * aCornerSize.x + uUp * aCornerSize.y) * aCornerSize.z;
-    vCorner = aCornerSize.xy;
+    vShape = aShape;
     vColor = aColor;
-    gl_Position = uViewProj * vec4(w, 1.0);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
+in vec3 vShape;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    float r = length(vCorner) * 2.0;
+    // The distance to the streak's middle line, in widths: a capsule, a disc when it is as long
+    // as it is wide. A streak fades towards its tail.
+    float e = vShape.z;
+    float along = max(abs(vShape.y) * e - (e - 1.0) * 0.5, 0.0);
+    float r = length(vec2(vShape.x, along)) * 2.0;
     float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, r));
+    if (e > 1.0) a *= 0.35 + 0.65 * (vShape.y + 0.5);
     if (a <= 0.003) discard;
     fragColor = vec4(vColor.rgb, a);
 }
@@ -280,6 +349,7 @@ SceneRenderer::~SceneRenderer() {
     for (unsigned vbo : {domeVbo_, starVbo_, sunVbo_})
         if (vbo) glDeleteBuffers(1, &vbo);
     if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
+    if (lightGridTex_) glDeleteTextures(1, &lightGridTex_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
 }
@@ -394,9 +464,12 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
     if (it != litVariants_.end()) return it->second.get();
     std::string source = fmt::format(
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
-        "#define TEXTURE {}\n#define UNLIT {}\n",
+        "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
+        "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
-        features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0);
+        features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
+        LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0,
+        features & kLightGrid ? 1 : 0);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -408,6 +481,17 @@ void SceneRenderer::setShadowMapSize(int size) {
     size = std::clamp(size, 256, 4096);
     if (size == shadowSize_) return;
     shadowSize_ = size;
+    shadowMapReady_ = false;
+    shadowFresh_ = false;
+}
+
+void SceneRenderer::setShadowFilter(int filter) {
+    filter = std::clamp(filter, 0, 2);
+    if (filter == shadowFilter_) return;
+    shadowFilter_ = filter;
+    // The programs are built for one filter and the map's sampling follows it.
+    litVariants_.clear();
+    preparedFor_.clear();
     shadowMapReady_ = false;
     shadowFresh_ = false;
 }
@@ -432,7 +516,15 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
         scaledScene_.bind();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    ++frame_;
     for (const ViewDraw& v : list.views) {
+        // A picture drawn into a texture (the mini-map) is small on screen and follows slowly:
+        // it is drawn again every kTargetInterval frames, and keeps its picture in between.
+        if (v.target) {
+            auto [it, fresh] = targetDrawn_.try_emplace(v.target, frame_);
+            if (!fresh && frame_ - it->second < kTargetInterval) continue;
+            it->second = frame_;
+        }
         glm::ivec2 size = v.target ? v.target->size() : sceneSize;
         if (v.target) v.target->bind();
         else if (scaled) scaledScene_.bind();
@@ -497,6 +589,40 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     // matrix keeps them clockwise on screen.
     glFrontFace(GL_CW);
 
+    auto planes = frustumPlanes(viewProj);
+    // The local lights nearest the eye, as many as the grid can name, and the grid of which of
+    // them reach each cell of the ground.
+    std::vector<const LightDraw*> locals;
+    for (const LightDraw& l : list.lights)
+        if (l.kind != LightDraw::Kind::Directional && l.range > 0) locals.push_back(&l);
+    auto reachFromEye = [&](const LightDraw* l) {
+        return glm::distance(l->position, view.eye) - l->range;
+    };
+    std::stable_sort(locals.begin(), locals.end(), [&](const LightDraw* a, const LightDraw* b) {
+        return reachFromEye(a) < reachFromEye(b);
+    });
+    if (locals.size() > size_t(LightGrid::kMaxLights)) locals.resize(LightGrid::kMaxLights);
+    const int perCell = std::clamp(list.maxLocalLights, 0, LightGrid::kPerCell);
+    if (perCell == 0) locals.clear();
+    int lightCount = int(locals.size());
+    glm::vec4 lightPos[LightGrid::kMaxLights], lightCol[LightGrid::kMaxLights],
+        lightDir[LightGrid::kMaxLights];
+    if (lightCount > 0) {
+        std::vector<GridLight> gridLights;
+        for (int i = 0; i < lightCount; ++i) {
+            const LightDraw& l = *locals[size_t(i)];
+            gridLights.push_back({l.position, l.range});
+            lightPos[i] = glm::vec4(l.position, l.range);
+            bool spot = l.kind == LightDraw::Kind::Spot;
+            float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+            lightCol[i] = glm::vec4(l.color, spot ? std::cos(half) : -2.0f);
+            lightDir[i] = glm::vec4(glm::normalize(l.direction), spot ? std::cos(half * 0.7f) : 1.0f);
+        }
+        lightGrid_.build(gridLights, view.eye, kLightCell, perCell);
+        uploadLightGrid();
+    }
+
+
     // Every variant gets the view's uniforms the first time this view uses it.
     ++viewSerial_;
     const glm::vec3 sunDir = sun ? glm::normalize(sun->direction) : glm::vec3(0, -1, 0);
@@ -514,11 +640,21 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         p->set("uFogColor", list.fogColor);
         p->set("uFogDensity", list.fogDensity);
         p->set("uHorizon", view.clear == Clear::Sky ? view.sky.horizon : view.background);
-        p->set("uFar", view.farPlane);
+        // The last 30 % of the distance, reckoned in squares.
+        float near = 0.7f * view.farPlane, far = view.farPlane;
+        p->set("uFade", glm::vec2(near * near, 1.0f / std::max(far * far - near * near, 1e-3f)));
+        p->set("uShadowTexel", glm::vec2(1.0f / float(shadowSize_)));
         p->set("uSunDir", sunDir);
         p->set("uSunColor", sun ? sun->color : glm::vec3(0));
         p->set("uTex", 0);
         p->set("uShadowMap", 1);
+        if (features & kLightGrid) {
+            p->set("uLightGrid", 2);
+            p->set("uGrid", glm::vec3(lightGrid_.origin(), 1.0f / lightGrid_.cellSize()));
+            p->setArray("uLightPos", lightPos, lightCount);
+            p->setArray("uLightColor", lightCol, lightCount);
+            p->setArray("uLightDir", lightDir, lightCount);
+        }
         return p;
     };
     glActiveTexture(GL_TEXTURE1);
@@ -526,36 +662,39 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, repeatSampler_);
 
-    auto planes = frustumPlanes(viewProj);
-    std::vector<const LightDraw*> locals;
-    for (const LightDraw& l : list.lights)
-        if (l.kind != LightDraw::Kind::Directional && l.range > 0) locals.push_back(&l);
+    // Only meshes that reach into the shadow map's box can be shaded by it: the rest skip the
+    // lookup altogether.
+    std::array<Plane, 6> shadowPlanes{};
+    if (shadows) shadowPlanes = frustumPlanes(lightViewProj_);
 
     std::vector<const MeshDraw*> transparent;
     auto drawMesh = [&](const MeshDraw& m) {
-        // The local lights whose reach touches this mesh, nearest first.
-        std::array<std::pair<float, const LightDraw*>, 16> near{};
+        // A small mesh takes the few lights nearest it; a large one (a road, a merged batch)
+        // the grid's, per pixel, where one of them reaches it at all.
+        std::array<std::pair<float, int>, LightGrid::kMaxLights> near{};
         int n = 0;
-        for (const LightDraw* l : locals) {
-            float d = glm::distance(l->position, m.boundsCentre);
-            if (m.boundsRadius > 0 && d > l->range + m.boundsRadius) continue;
-            if (n < int(near.size())) near[size_t(n++)] = {d, l};
+        for (int i = 0; i < lightCount; ++i) {
+            const LightDraw& l = *locals[size_t(i)];
+            float d = glm::distance(l.position, m.boundsCentre);
+            if (m.boundsRadius > 0 && d > l.range + m.boundsRadius) continue;
+            near[size_t(n++)] = {d, i};
         }
-        std::sort(near.begin(), near.begin() + n,
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        n = std::min(n, std::clamp(list.maxLocalLights, 0, kMaxLocalLights));
-        glm::vec4 pos[kMaxLocalLights], col[kMaxLocalLights], dir[kMaxLocalLights];
-        for (int i = 0; i < n; ++i) {
-            const LightDraw& l = *near[size_t(i)].second;
-            pos[i] = glm::vec4(l.position, l.range);
-            bool spot = l.kind == LightDraw::Kind::Spot;
-            float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
-            col[i] = glm::vec4(l.color, spot ? std::cos(half) : -2.0f);
-            dir[i] = glm::vec4(glm::normalize(l.direction), spot ? std::cos(half * 0.7f) : 1.0f);
+        const bool lights = n > 0;
+        const bool grid = lights && (m.boundsRadius <= 0 || m.boundsRadius > kGridMeshSize);
+        if (lights && !grid) {
+            std::sort(near.begin(), near.begin() + n);
+            n = std::min(n, perCell);
         }
         unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u);
+        // Fog and the fade change slowly over a mesh that is small for its distance: worked out
+        // at its vertices, they cost its pixels nothing.
+        if (m.boundsRadius > 0 &&
+            m.boundsRadius < kVertexFogSize * glm::distance(m.boundsCentre, view.eye))
+            features |= kVertexFog;
         if (m.unlit) features |= kUnlit;
-        else features |= (shadows && m.receiveShadows ? kShadows : 0u) | (n > 0 ? kLights : 0u);
+        else
+            features |= (shadows && m.receiveShadows && visible(shadowPlanes, m) ? kShadows : 0u) |
+                        (lights ? kLights : 0u) | (grid ? kLightGrid : 0u);
         ShaderProgram* p = prepare(features);
         if (!p) return;
         p->set("uModel", m.model);
@@ -563,7 +702,12 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         p->set("uColor", m.color);
         p->set("uUvTransform", m.uvTransform);
         if (m.texture) glBindTexture(GL_TEXTURE_2D, m.texture->id());
-        if (n) {
+        if (lights && !grid && !m.unlit) {
+            glm::vec4 pos[LightGrid::kPerCell], col[LightGrid::kPerCell], dir[LightGrid::kPerCell];
+            for (int k = 0; k < n; ++k) {
+                int i = near[size_t(k)].second;
+                pos[k] = lightPos[i], col[k] = lightCol[i], dir[k] = lightDir[i];
+            }
             p->set("uLightCount", n);
             p->setArray("uLightPos", pos, n);
             p->setArray("uLightColor", col, n);
@@ -577,11 +721,21 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         }
         ++stats_.drawCalls;
     };
+    // What would cover less than a pixel or two is left out: its triangles cost the same as
+    // near ones, and it could only flicker.
+    const float pixelsPerMetre = std::abs(view.proj[1][1]) * 0.5f * float(std::max(vp[3], 1));
+    auto tooSmall = [&](const MeshDraw& m) {
+        if (m.boundsRadius <= 0) return false;
+        float r = m.boundsRadius * pixelsPerMetre;
+        if (view.orthographic) return r < kMinPixels;
+        float d = glm::distance(m.boundsCentre, view.eye);
+        return d > m.boundsRadius && r < kMinPixels * d;
+    };
     // Opaque meshes nearest first, so the depth test rejects hidden pixels before they are shaded.
     std::vector<std::pair<float, const MeshDraw*>> opaque;
     for (const MeshDraw& m : list.meshes) {
         if (!m.mesh || m.mesh->empty()) continue;
-        if (!visible(planes, m)) {
+        if (!visible(planes, m) || tooSmall(m)) {
             ++stats_.culled;
             continue;
         }
@@ -610,6 +764,23 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     glBindSampler(0, 0);
 }
 
+void SceneRenderer::uploadLightGrid() {
+    glActiveTexture(GL_TEXTURE2);
+    if (!lightGridTex_) {
+        glGenTextures(1, &lightGridTex_);
+        glBindTexture(GL_TEXTURE_2D, lightGridTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8UI, LightGrid::kCells, LightGrid::kCells, 0,
+                     GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, lightGridTex_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, LightGrid::kCells, LightGrid::kCells,
+                    GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, lightGrid_.cells().data());
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun) {
     if (!shadowMapReady_) {
         if (!shadowFbo_) {
@@ -619,8 +790,9 @@ void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view, co
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                      GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLint filter = shadowFilter_ == 0 ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -750,10 +922,14 @@ void SceneRenderer::drawParticles(const DrawList& list, const ViewDraw& view) {
                                         {-.5f, -.5f}, {-.5f, .5f}, {.5f, .5f}};
     for (const ParticleDraw& p : list.particles) {
         if (p.color.a <= 0 || p.size <= 0) continue;
-        for (const auto& c : corners)
-            particleData_.insert(particleData_.end(),
-                                 {p.position.x, p.position.y, p.position.z, c[0], c[1], p.size,
-                                  p.color.r, p.color.g, p.color.b, p.color.a});
+        ParticleQuad q = particleQuad(p.position, p.velocity, p.size, view.eye, right, up);
+        glm::vec4 c = p.color;
+        if (q.elongation > 1) c.a *= kStreakAlpha;
+        for (const auto& k : corners) {
+            glm::vec3 w = p.position + q.across * (k[0] * q.width) + q.along * (k[1] * q.length);
+            particleData_.insert(particleData_.end(), {w.x, w.y, w.z, k[0], k[1], q.elongation,
+                                                       c.r, c.g, c.b, c.a});
+        }
     }
     if (particleData_.empty()) return;
     glm::mat4 viewProj = view.proj * view.view;
@@ -763,8 +939,6 @@ void SceneRenderer::drawParticles(const DrawList& list, const ViewDraw& view) {
                  particleData_.data(), GL_STREAM_DRAW);
     particles_.use();
     particles_.set("uViewProj", viewProj);
-    particles_.set("uRight", right);
-    particles_.set("uUp", up);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

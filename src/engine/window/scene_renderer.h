@@ -1,7 +1,8 @@
 #pragma once
 // Draws the 3D part of a DrawList: for each view, the lit meshes (one directional light with a
-// shadow map, and the few point and spot lights nearest each mesh), the sky where they left
+// shadow map, and per pixel the few point and spot lights of its cell of a light grid), the sky where they left
 // room, then the transparent meshes and the particles.
+#include "engine/render/light_grid.h"
 #include "engine/window/draw_list.h"
 #include "engine/window/shader.h"
 #include "engine/window/texture.h"
@@ -31,14 +32,20 @@ public:
     void draw(const DrawList& list, glm::ivec2 windowSize);
     const RenderStats& stats() const { return stats_; }
     void setShadowMapSize(int size);
+    // 0: one texel of the shadow map per pixel, 1: one bilinear comparison (four texels),
+    // 2: four of them (soft edges).
+    void setShadowFilter(int filter);
 
 private:
     void drawView(const DrawList& list, const ViewDraw& view);
     void drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun);
     void drawSky(const ViewDraw& view, const LightDraw* sun);
     void drawParticles(const DrawList& list, const ViewDraw& view);
+    // Sends lightGrid_ to its texture, bound on unit 2.
+    void uploadLightGrid();
 
-    enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16 };
+    enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16,
+                            kVertexFog = 32, kLightGrid = 64 };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);
 
@@ -51,6 +58,7 @@ private:
     int domeVertices_ = 0, starVertices_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
+    int shadowFilter_ = 1;
     bool shadowMapReady_ = false;
     bool shadowFresh_ = false;  // the map holds a picture for shadowKey_
     glm::vec4 shadowKey_{0};
@@ -58,6 +66,10 @@ private:
     int framesSinceShadow_ = 0;
     glm::mat4 lightViewProj_{1};
     unsigned particleVao_ = 0, particleVbo_ = 0;
+    LightGrid lightGrid_;
+    uint64_t frame_ = 0;
+    std::map<const RenderTarget*, uint64_t> targetDrawn_;  // the frame each was last drawn in
+    unsigned lightGridTex_ = 0;
     std::vector<float> particleData_;
     RenderTarget scaledScene_;
     RenderStats stats_;

@@ -35,6 +35,14 @@ uniform sampler2D uTex;
 void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
 
+// Plain panels (most of the screen's UI pixels) need no texture read.
+const char* kUiPlainFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 constexpr float kPi = 3.14159265358979f;
 
 // Where a ray from `pivot` (inside the unit square) at `angle` leaves the square.
@@ -130,7 +138,9 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init() {
-    if (!shader_.build("ui", kUiVertex, kUiFragment)) return false;
+    if (!shader_.build("ui", kUiVertex, kUiFragment) ||
+        !plain_.build("ui plain", kUiVertex, kUiPlainFragment))
+        return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -155,6 +165,7 @@ bool UiRenderer::init() {
 
 void UiRenderer::flush() {
     if (batch_.empty()) return;
+    (currentTex_ == whiteTex_ ? plain_ : shader_).use();
     glBindTexture(GL_TEXTURE_2D, currentTex_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(UiVertex)), batch_.data(),
                  GL_STREAM_DRAW);
@@ -170,8 +181,11 @@ void UiRenderer::draw(const std::vector<UiItem>& items, glm::ivec2 screen, TextR
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::mat4 proj = glm::ortho(0.0f, float(screen.x), 0.0f, float(screen.y));
+    plain_.use();
+    plain_.set("uProj", proj);
     shader_.use();
-    shader_.set("uProj", glm::ortho(0.0f, float(screen.x), 0.0f, float(screen.y)));
+    shader_.set("uProj", proj);
     shader_.set("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
@@ -186,11 +200,14 @@ void UiRenderer::draw(const std::vector<UiItem>& items, glm::ivec2 screen, TextR
     for (const UiItem& item : items) {
         switch (item.kind) {
         case UiItem::Kind::Quad:
+            // A clear layer (a faded panel, a hidden hit area) blends to nothing: skipped, it
+            // costs no pixels.
+            if (item.quad.color.a <= 0.0f) break;
             useTexture(item.quad.texture ? item.quad.texture->id() : whiteTex_);
             fillGeometry(item.quad, batch_);
             break;
         case UiItem::Kind::Text: {
-            if (!text) break;
+            if (!text || item.text.color.a <= 0.0f || item.text.text.empty()) break;
             const UiText& t = item.text;
             glm::vec2 lo = glm::min(glm::min(t.corners[0], t.corners[1]), glm::min(t.corners[2], t.corners[3]));
             glm::vec2 hi = glm::max(glm::max(t.corners[0], t.corners[1]), glm::max(t.corners[2], t.corners[3]));

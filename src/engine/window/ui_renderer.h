@@ -30,7 +30,7 @@ public:
 
 private:
     void flush();
-    ShaderProgram shader_;
+    ShaderProgram shader_, plain_;
     unsigned vao_ = 0, vbo_ = 0;
     unsigned whiteTex_ = 0;
     unsigned currentTex_ = 0;

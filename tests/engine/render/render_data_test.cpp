@@ -178,14 +178,17 @@ TEST(Quality, LevelsComeFromTheAssetsAndCanBeChosen) {
     EXPECT_EQ(q.names(), (std::vector<std::string>{"Low", "Medium", "High"}));
     EXPECT_EQ(q.current().name, "Medium");
     q.setLevel(0);
-    // The lowest level keeps the sun's shadows, from a smaller map over a shorter reach, and
-    // sees less far.
-    EXPECT_TRUE(q.current().shadows);
+    // The lowest level, a software renderer's, draws no sun shadows (should they be turned on,
+    // from a smaller map over a shorter reach, read one texel a pixel) and sees less far.
+    EXPECT_FALSE(q.current().shadows);
+    EXPECT_EQ(q.current().shadowFilter, 0);
     EXPECT_LT(q.current().shadowResolution, q.levels()[1].shadowResolution);
     EXPECT_LT(q.current().shadowDistance, q.levels()[1].shadowDistance);
     EXPECT_GT(q.current().viewDistance, 0.0f);
+    EXPECT_TRUE(q.levels()[1].shadows);
     EXPECT_TRUE(q.setLevel("High"));
     EXPECT_TRUE(q.current().shadows);
+    EXPECT_EQ(q.current().shadowFilter, 2) << "soft shadows";
     EXPECT_EQ(q.current().antiAliasing, 4);
     for (const auto& level : q.levels()) EXPECT_FALSE(level.anisotropicFiltering) << level.name;
     q.setLevel(7);
@@ -235,7 +238,7 @@ TEST(Quality, TheDesktopChoiceComesFromTheCommandLineTheStoreOrTheRenderer) {
 TEST(Quality, ABadFileLeavesOneDefaultLevel) {
     ScratchAssets assets;
     assets.write("quality.json", R"({"default": "Fast", "levels": [
-        {"name": "Fast", "antiAliasing": 3, "shadows": "maybe", "bloom": true},
+        {"name": "Fast", "antiAliasing": 3, "shadows": "maybe", "bloom": true, "shadowFilter": 5},
         {"shadows": true}]})");
     World w(WorldOptions{assets.root});
     log::clearCaptured();
@@ -244,9 +247,11 @@ TEST(Quality, ABadFileLeavesOneDefaultLevel) {
     EXPECT_EQ(q.current().name, "Fast");
     EXPECT_EQ(q.current().antiAliasing, 0);
     EXPECT_TRUE(q.current().shadows);  // the bad value keeps the default
+    EXPECT_EQ(q.current().shadowFilter, 1);
     EXPECT_TRUE(logged({"quality.json: level 0", "antiAliasing"}));
     EXPECT_TRUE(logged({"quality.json: level 0", "shadows"}));
     EXPECT_TRUE(logged({"quality.json: level 0", "bloom"}));
+    EXPECT_TRUE(logged({"quality.json: level 0", "shadowFilter is 0, 1 or 2, found 5"}));
     EXPECT_TRUE(logged({"quality.json: level 1", "name"}));
 
     ScratchAssets none;
