@@ -30,6 +30,9 @@ def measure(path):
     loud = [v for v in left if v != 0]
     if len(loud) < 4410:
         sys.exit(f"{path}: {len(loud)} sounding samples: nothing was heard")
+    # The driver's thread writes from the moment the device opens, so on a busy machine the start
+    # of the file can still be the clip before the script changed its pitch: judge the second half.
+    loud = loud[len(loud) // 2:]
     rms = math.sqrt(sum(v * v for v in loud) / len(loud))
     crossings = sum(1 for a, b in zip(loud, loud[1:]) if (a < 0) != (b < 0)) / len(loud)
     print(f"{path}: {len(loud)} sounding samples, rms {rms:.0f}, {crossings:.4f} crossings a sample")
