@@ -443,7 +443,10 @@ def body_doc(model):
 
 # ----------------------------------------------------------------------------------- the wheel
 
-WHEEL_SEGMENTS = 36
+# Enough to look round at the chase camera's distance: every triangle costs a software
+# renderer at least a block of pixels, however small it shows, and a scene has up to 28 wheels.
+WHEEL_SEGMENTS = 24
+SHOULDER_STEPS = 3
 
 
 def wheel_doc(side=-1):
@@ -476,15 +479,15 @@ def wheel_doc(side=-1):
 
     w = 0.15  # half the tyre's width
     tyre = []
-    for i in range(7):  # the outer shoulder: a quarter circle
-        t = math.pi / 2 * i / 6
+    for i in range(SHOULDER_STEPS + 1):  # the outer shoulder: a quarter circle
+        t = math.pi / 2 * i / SHOULDER_STEPS
         tyre.append((-w + 0.06 * (1 - math.sin(t)), 0.44 + 0.06 * math.cos(t) - 0.0,
                      -math.cos(t), math.sin(t)))
     tyre = [(x, rr, nx, nr) for x, rr, nx, nr in tyre]
     tread = [(-w + 0.06, 0.5, 0, 1), (w - 0.06, 0.5, 0, 1)]
     inner = []
-    for i in range(7):
-        t = math.pi / 2 * i / 6
+    for i in range(SHOULDER_STEPS + 1):
+        t = math.pi / 2 * i / SHOULDER_STEPS
         inner.append((w - 0.06 * (1 - math.cos(t)), 0.44 + 0.06 * math.cos(t), math.sin(t), math.cos(t)))
     profile = [(-w, 0.33, -1, 0)] + tyre + tread[1:] + inner[1:] + [(w, 0.33, 1, 0)]
     # the tyre's side walls, outer to tread to inner
@@ -498,11 +501,11 @@ def wheel_doc(side=-1):
     ring([(-w + 0.06, 0.13, 0, 1), (-w + 0.02, 0.13, 0, 1)], 2)
     ring([(-w + 0.02, 0.13, -1, 0), (-w + 0.02, 0.0, -1, 0)], 2)
     parts = []
-    for i in range(8):  # wheel studs
+    for i in range(8):  # wheel studs: square heads, 12 triangles each where a round one has 96
         a = 2 * math.pi * i / 8
-        parts.append({"primitive": "cylinder",
+        parts.append({"primitive": "box",
                       "position": r((-w + 0.005, 0.09 * math.cos(a), 0.09 * math.sin(a))),
-                      "rotation": [0, 0, 90], "scale": [0.03, 0.012, 0.03], "submesh": 1})
+                      "rotation": [math.degrees(a), 0, 0], "scale": [0.024, 0.026, 0.026], "submesh": 1})
     if side > 0:  # mirror in x, then put every triangle's front outward again
         for v in positions + normals:
             v[0] = -v[0]

@@ -79,6 +79,23 @@ struct ViewDraw {
     RenderTarget* target = nullptr;  // null: the window
 };
 
+// Whether views[i] is wiped by a view after it: one that clears its colour over all of it in
+// the same picture (two full-screen cameras, the upper one clearing to its sky). Such a view
+// would only be drawn to be painted over.
+inline bool hiddenByLaterView(const std::vector<ViewDraw>& views, size_t i) {
+    constexpr float e = 1e-4f;
+    const glm::vec4& in = views[i].viewport;
+    for (size_t j = i + 1; j < views.size(); ++j) {
+        const ViewDraw& w = views[j];
+        const glm::vec4& out = w.viewport;
+        if (w.target == views[i].target && (w.clear == Clear::Sky || w.clear == Clear::Color) &&
+            out.x <= in.x + e && out.y <= in.y + e && out.x + out.z >= in.x + in.z - e &&
+            out.y + out.w >= in.y + in.w - e)
+            return true;
+    }
+    return false;
+}
+
 // A UI picture: four corners in screen pixels (bottom-left origin), counter-clockwise from the
 // bottom left, and how much of it shows.
 struct UiQuad {

@@ -308,6 +308,7 @@ struct Plane {
     float d;
 };
 
+
 std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
     std::array<Plane, 6> p;
     glm::vec4 rows[4] = {glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]),
@@ -517,7 +518,13 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     ++frame_;
-    for (const ViewDraw& v : list.views) {
+    for (size_t i = 0; i < list.views.size(); ++i) {
+        const ViewDraw& v = list.views[i];
+        // Nothing of a view a later one wipes would be seen.
+        if (hiddenByLaterView(list.views, i)) {
+            ++stats_.hiddenViews;
+            continue;
+        }
         // A picture drawn into a texture (the mini-map) is small on screen and follows slowly:
         // it is drawn again every kTargetInterval frames, and keeps its picture in between.
         if (v.target) {

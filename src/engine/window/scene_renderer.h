@@ -20,6 +20,7 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int culled = 0;
+    int hiddenViews = 0;  // views left out because a later one paints over all of them
 };
 
 class SceneRenderer {
