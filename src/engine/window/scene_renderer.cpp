@@ -167,10 +167,12 @@ void main() {
 #if LIGHTS
 #if LIGHT_GRID
     // The lights of this pixel's cell of the ground, nearest first. Past the grid's border the
-    // edge cell's lights are used; their reach still decides.
+    // edge cell's lights are used; their reach still decides. The count a cell holds is built
+    // in: the software renderer runs every pass of a loop whose pixels leave it at different
+    // times.
     ivec2 cell = clamp(ivec2(floor((vWorld.xz - uGrid.xy) * uGrid.z)), ivec2(0), ivec2(GRID_CELLS - 1));
     uvec4 ids = texelFetch(uLightGrid, cell, 0);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < CELL_LIGHTS; ++k) {
         uint id = ids[k];
         if (id == 0u) break;
         light += localLight(int(id) - 1);
@@ -466,11 +468,12 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
     std::string source = fmt::format(
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
         "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
-        "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n",
+        "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n"
+        "#define CELL_LIGHTS {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
         LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0,
-        features & kLightGrid ? 1 : 0);
+        features & kLightGrid ? 1 : 0, cellLights_);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -611,6 +614,12 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     if (locals.size() > size_t(LightGrid::kMaxLights)) locals.resize(LightGrid::kMaxLights);
     const int perCell = std::clamp(list.maxLocalLights, 0, LightGrid::kPerCell);
     if (perCell == 0) locals.clear();
+    else if (perCell != cellLights_) {
+        // The programs are built for one count of lights a cell.
+        cellLights_ = perCell;
+        litVariants_.clear();
+        preparedFor_.clear();
+    }
     int lightCount = int(locals.size());
     glm::vec4 lightPos[LightGrid::kMaxLights], lightCol[LightGrid::kMaxLights],
         lightDir[LightGrid::kMaxLights];

@@ -60,6 +60,7 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
     int shadowFilter_ = 1;
+    int cellLights_ = LightGrid::kPerCell;  // the most lights a cell of the light grid names
     bool shadowMapReady_ = false;
     bool shadowFresh_ = false;  // the map holds a picture for shadowKey_
     glm::vec4 shadowKey_{0};
