@@ -3,7 +3,8 @@
 in: the world map with the 25 level groups and the free-drive spawn points, the bus and its
 driving controls, the level HUD (time and fuel bars, pause and steering-scheme buttons, the
 parking bar), the objective, pause, result and time-over dialogs, the weather effects, the
-cameras, the sounds and the loading overlay, all wired to the level controller.
+cameras, the sounds and the loading overlay, all wired to the level controller; and beside it
+the guidance arrow's model (tools/scenes/guide_arrow.py).
 
 Level times, rewards and weather come from assets/data/levels.json, which the world generator
 writes, so the two never disagree. The output is committed; run this again after changing either:
@@ -26,6 +27,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 sys.path.insert(0, os.path.join(ROOT, "tools", "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
+import guide_arrow  # noqa: E402
 import hud_extras  # noqa: E402
 import key_bindings  # noqa: E402
 from bus import lamps  # noqa: E402
@@ -568,19 +570,14 @@ def arrow_rig(table):
     and the small pointer "arrowP" above it that the passenger stop hands the destination."""
     stops = [path(e["stop"]) for e in table]
     bays = [path(guided_after_stop(e)) for e in table]
-    glow = {"type": "MeshRenderer", "mesh": "box", "materials": ["ArrowGlow"], "castShadows": False}
-
-    def part(name, pos, scale, yaw=0):
-        return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "scale": list(scale),
-                "components": [dict(glow)]}
-
-    # A chevron on a short shaft, pointing along its forward (+Z) axis. Its face is tipped toward
-    # the chase camera, which would otherwise see it edge-on and not read its direction.
+    # A thick arrow pointing along its forward (+Z) axis. The rig turns "Arrow" toward the target;
+    # its face is laid back toward the camera whichever way it points, so an arrow pointing back
+    # at the camera reads as plainly as one pointing ahead.
     arrow = {"id": "guideArrow", "name": "Arrow", "children": [
-        {"name": "Shape", "rotation": [-30, 0, 0], "scale": [1.35, 1.35, 1.35], "children": [
-            part("Shaft", (0, 0, -0.45), (0.45, 0.4, 1.5)),
-            part("HeadL", (-0.5, 0, 0.55), (0.42, 0.42, 1.5), 45),
-            part("HeadR", (0.5, 0, 0.55), (0.42, 0.42, 1.5), -45)]}]}
+        {"name": "Shape", "rotation": [-40, 0, 0],
+         "components": [{"type": "FaceTilt", "viewer": ref("mainCamera"), "angle": 40},
+                        {"type": "MeshRenderer", "mesh": "guide_arrow",
+                         "materials": ["ArrowGlow", "ArrowEdge"], "castShadows": False}]}]}
     pointer = {"name": "arrowP", "position": [0, 1.4, 0], "components": [
         {"type": "CamSmoothLookAt", "StartTarget": stops}],
         "children": [{"name": "Needle", "position": [0, 0, 0.2], "rotation": [90, 0, 0],
@@ -811,6 +808,7 @@ def main():
     args = ap.parse_args()
     doc = build(args.out)
     lamps.materials(args.out)
+    guide_arrow.write(args.out)
     out = os.path.join(args.out, SCENE)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w", encoding="utf-8") as f:
