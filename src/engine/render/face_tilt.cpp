@@ -14,7 +14,9 @@ BUSLINE_COMPONENT(FaceTilt);
 
 namespace {
 
-bool level(Vec3 v) { return std::abs(v.x) + std::abs(v.z) > 1e-4f; }
+bool level(Vec3 v) {
+    return std::abs(v.x) + std::abs(v.z) > 1e-4f;
+}
 
 }  // namespace
 

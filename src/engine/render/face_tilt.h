@@ -14,14 +14,14 @@
 namespace engine {
 
 class FaceTilt : public Component {
-public:
+  public:
     Ref<GameObject> viewer;
     float angle = 30.0f;
 
     void lateUpdate() override;
     static void describe(TypeBuilder<FaceTilt>& t);
 
-private:
+  private:
     float pointing_ = 0.0f;  // the parent's heading
     float facing_ = 0.0f;    // the heading from the viewer to the marker
     bool reported_ = false;

@@ -64,8 +64,8 @@ TEST_F(Marker, LeansTowardTheCameraAtEveryHeading) {
         float fromVehicle;
         float tol;
     };
-    for (Case c : {Case{0, 1e-3f}, Case{90, 1e-3f}, Case{180, 1e-3f}, Case{-90, 1e-3f},
-                   Case{45, 9}, Case{150, 9}, Case{-135, 9}}) {
+    for (Case c : {Case{0, 1e-3f}, Case{90, 1e-3f}, Case{180, 1e-3f}, Case{-90, 1e-3f}, Case{45, 9},
+                   Case{150, 9}, Case{-135, 9}}) {
         SCOPED_TRACE(c.fromVehicle);
         // The parent also dips toward a target on the ground; only its heading counts.
         turner->transform().setLocalEulerAngles({12, c.fromVehicle, 0});
@@ -115,7 +115,8 @@ TEST_F(Marker, WithoutAViewerItLeansTowardWorldMinusZAndSaysSoOnce) {
     const auto& lines = log::captured();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) {
-                                return l.find("FaceTilt on 'Vehicle/Turner/Face'") != std::string::npos &&
+                                return l.find("FaceTilt on 'Vehicle/Turner/Face'") !=
+                                           std::string::npos &&
                                        l.find("'viewer' is not set") != std::string::npos;
                             }),
               1);
