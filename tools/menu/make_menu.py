@@ -26,6 +26,7 @@ sys.path.insert(0, str(ROOT / "tools"))
 sys.path.insert(0, str(ROOT / "tools" / "menu"))
 sys.path.insert(0, str(ROOT / "tools" / "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
+import key_bindings  # noqa: E402
 import registry_schema  # noqa: E402
 from texts import localized, record  # noqa: E402
 import publisher_panel  # noqa: E402
@@ -549,29 +550,10 @@ def bus_panel():
 
 # --- dialogs --------------------------------------------------------------------------------------
 
-# The bindable actions, in the order of the settings dialog's rows, with the keys they ship with:
-# the same keys the gameplay scene's controls give them (tools/scenes/make_gameplay.py and
-# assets/templates/hud_controls.json; tests/frontend/settings_menu_test.cpp holds them together).
-ACTIONS = [
-    ("Accelerate", "Up,W,PadA", "Accelerate", "加速"),
-    ("Brake", "Down,S,Space,PadX", "Brake", "刹车"),
-    ("SteerLeft", "Left,A,PadLeft", "Steer left", "向左转"),
-    ("SteerRight", "Right,D,PadRight", "Steer right", "向右转"),
-    ("Gear", "G,PadY", "Forward / reverse", "前进 / 倒车"),
-    ("Pause", "P,Escape,PadStart", "Pause", "暂停"),
-    ("SteeringScheme", "C", "Steering scheme", "操控方式"),
-    ("CameraView", "V,PadRightShoulder", "Camera view", "切换视角"),
-    ("Engine", "E", "Engine start", "启动引擎"),
-    ("Panel", "Tab", "Switch panel", "开关面板"),
-    ("LeftIndicator", "Comma", "Left indicator", "左转向灯"),   # "," as a stored list writes it
-    ("RightIndicator", ".", "Right indicator", "右转向灯"),
-    ("Hazard", "Z", "Hazard lights", "危险警示灯"),
-    ("Lights", "L", "Headlights", "车灯"),
-    ("HighBeam", "K", "High beam", "远光灯"),
-    ("Horn", "F", "Horn", "喇叭"),
-    ("Siren", "X", "Siren", "警笛"),
-    ("SeatBelt", "B", "Seat belt", "安全带"),
-]
+# The bindable actions, in the order of the settings dialog's rows, with their labels: the gameplay
+# scene's controls take their keys from the same table (tools/key_bindings.py).
+ACTIONS = [(action, key_bindings.stored(action), en, zh)
+           for action, _keys, en, zh in key_bindings.ACTIONS]
 QUALITIES = [("Low", "Low", "低"), ("Medium", "Medium", "中"), ("High", "High", "高")]
 SETTINGS_SIZE = (1180, 680)   # the dialog's panel; its pages place their rows from its centre
 

@@ -3,7 +3,8 @@
 in: the world map with the 25 level groups and the free-drive spawn points, the bus and its
 driving controls, the level HUD (time and fuel bars, pause and steering-scheme buttons, the
 parking bar), the objective, pause, result and time-over dialogs, the weather effects, the
-cameras, the sounds and the loading overlay, all wired to the level controller.
+cameras, the sounds and the loading overlay, all wired to the level controller; and beside it
+the guidance arrow's model (tools/scenes/guide_arrow.py).
 
 Level times, rewards and weather come from assets/data/levels.json, which the world generator
 writes, so the two never disagree. The output is committed; run this again after changing either:
@@ -20,12 +21,15 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 SCENE = os.path.join("assets", "scenes", "GamePlay.json")
 LEVELS = os.path.join("assets", "data", "levels.json")
 GROUPS = os.path.join("assets", "templates", "level_groups.json")
+HUD_CONTROLS = os.path.join("assets", "templates", "hud_controls.json")
 
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 sys.path.insert(0, os.path.join(ROOT, "tools", "lang"))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 import registry_schema  # noqa: E402
+import guide_arrow  # noqa: E402
 import hud_extras  # noqa: E402
+import key_bindings  # noqa: E402
 from bus import lamps  # noqa: E402
 from military import seated  # noqa: E402
 from texts import localized, record  # noqa: E402
@@ -153,16 +157,16 @@ def hud_canvas():
     pause = {"id": "pauseButton", "name": "PauseButton",
              "components": [rect((-20, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/pause"},
                             {"type": "Button", "onClick": [call("pauseButtonClicked")]},
-                            {"type": "KeyControl", "keys": ["P", "Escape", "PadStart"], "mode": "click", "action": "Pause"}]}
+                            action_keys("Pause")]}
     scheme = {"id": "controlsButton", "name": "ControlsButton",
               "components": [rect((-112, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/control2"},
                              {"type": "Button", "onClick": [call("ControlSelectedButtonClicked")]},
-                             {"type": "KeyControl", "keys": ["C"], "mode": "click", "action": "SteeringScheme"}]}
+                             action_keys("SteeringScheme")]}
     view = {"id": "cameraButton", "name": "CameraButton",
             "components": [rect((-204, -20), (80, 80), top_right), {"type": "Image", "sprite": "gameplay/camera"},
                            {"type": "Button", "onClick": [{"target": ref("mainCamera"), "component": "CamSmoothFollow",
                                                            "op": "changeCamera"}]},
-                           {"type": "KeyControl", "keys": ["V", "PadRightShoulder"], "mode": "click", "action": "CameraView"}]}
+                           action_keys("CameraView")]}
     top = (0.5, 1)
     parking = {"id": "parkingBar", "name": "ParkingBar",
                "components": [rect((0, -20), (360, 50), top), {"type": "Image", "color": PANEL}],
@@ -268,10 +272,16 @@ def dash_call(op):
     return {"target": ref("dashBoard"), "component": "DashBoardControls", "op": op}
 
 
-def dash_keys(action):
-    """The KeyControl of a dashboard action: the player may bind its keys in the settings."""
-    return {"type": "KeyControl", "keys": list(DASH_KEYS[action][1]), "mode": "click",
-            "action": DASH_KEYS[action][0]}
+def action_keys(action):
+    """The KeyControl of a bindable action, with the keys it ships with: the player may bind
+    others in the settings."""
+    return {"type": "KeyControl", "keys": key_bindings.keys(action), "mode": "click",
+            "action": action}
+
+
+def dash_keys(name):
+    """The KeyControl of a dashboard switch, by its short name in DASH_ACTIONS."""
+    return action_keys(DASH_ACTIONS[name])
 
 
 def switch(oid, name, sprite, op, action, pos, active=True, size=(76, 76), anchor=(0.5, 0.5),
@@ -287,13 +297,12 @@ def switch(oid, name, sprite, op, action, pos, active=True, size=(76, 76), ancho
     return o
 
 
-# The switch panel's bindable actions and their keys, beside the driving keys (docs/gameplay.md
-# lists them all; the main menu's settings dialog ships the same keys).
-DASH_KEYS = {
-    "engine": ("Engine", ["E"]), "panel": ("Panel", ["Tab"]), "left": ("LeftIndicator", [","]),
-    "right": ("RightIndicator", ["."]), "hazard": ("Hazard", ["Z"]), "lights": ("Lights", ["L"]),
-    "highBeam": ("HighBeam", ["K"]), "horn": ("Horn", ["F"]), "siren": ("Siren", ["X"]),
-    "belt": ("SeatBelt", ["B"]),
+# The cockpit's bindable actions by the short names its builder uses; their keys come from
+# tools/key_bindings.py beside the driving keys (docs/gameplay.md lists them all).
+DASH_ACTIONS = {
+    "engine": "Engine", "panel": "Panel", "left": "LeftIndicator", "right": "RightIndicator",
+    "hazard": "Hazard", "lights": "Lights", "highBeam": "HighBeam", "horn": "Horn",
+    "siren": "Siren", "belt": "SeatBelt",
 }
 
 
@@ -303,7 +312,7 @@ def dash_board():
     above and the brake pedal below, off the road. Its sounds sit on the canvas itself, so they
     play on while the level hides the cockpit's buttons for a cut-scene."""
     left = (0, 0.5)
-    k = {name: name for name in DASH_KEYS}
+    k = {name: name for name in DASH_ACTIONS}
     # Two columns of switches, each a pair of buttons in one place: the one shown is the one
     # a press reaches.
     col = (-44, 44)
@@ -354,14 +363,14 @@ def dash_board():
               "children": [
                   {"name": "Icon", "components": [stretch(), {"type": "Image", "sprite": "dash/engine_start"}]},
                   label("Label", "START ENGINE (E)", "启动引擎 (E)", (0, -84), (220, 28), font=18,
-                        color=TITLE, key_action=DASH_KEYS["engine"][0])]}
+                        color=TITLE, key_action=DASH_ACTIONS["engine"])]}
     belt = {"id": "SeatBeltUI", "name": "SeatBelt",
             "components": [rect((20, -136), (64, 64), (0, 1)), {"type": "Image", "sprite": "dash/seat_belt"},
                            {"type": "Button", "onClick": [dash_call("SeatBelt")]},
                            dash_keys("belt")],
             "children": [label("Label", "Fasten belt (B)", "系好安全带 (B)", (110, 0), (150, 28), font=16,
                                color="#ff9080", align="middleLeft",
-                               key_action=DASH_KEYS["belt"][0])]}
+                               key_action=DASH_ACTIONS["belt"])]}
     warning = {"id": "warningText", "name": "WarningText", "active": False,
                "components": [rect((0, -250), (700, 40), (0.5, 1)),
                               {"type": "Text", "text": "", "fontSize": 26, "alignment": "middleCenter",
@@ -561,19 +570,14 @@ def arrow_rig(table):
     and the small pointer "arrowP" above it that the passenger stop hands the destination."""
     stops = [path(e["stop"]) for e in table]
     bays = [path(guided_after_stop(e)) for e in table]
-    glow = {"type": "MeshRenderer", "mesh": "box", "materials": ["ArrowGlow"], "castShadows": False}
-
-    def part(name, pos, scale, yaw=0):
-        return {"name": name, "position": list(pos), "rotation": [0, yaw, 0], "scale": list(scale),
-                "components": [dict(glow)]}
-
-    # A chevron on a short shaft, pointing along its forward (+Z) axis. Its face is tipped toward
-    # the chase camera, which would otherwise see it edge-on and not read its direction.
+    # A thick arrow pointing along its forward (+Z) axis. The rig turns "Arrow" toward the target;
+    # its face is laid back toward the camera whichever way it points, so an arrow pointing back
+    # at the camera reads as plainly as one pointing ahead.
     arrow = {"id": "guideArrow", "name": "Arrow", "children": [
-        {"name": "Shape", "rotation": [-30, 0, 0], "scale": [1.35, 1.35, 1.35], "children": [
-            part("Shaft", (0, 0, -0.45), (0.45, 0.4, 1.5)),
-            part("HeadL", (-0.5, 0, 0.55), (0.42, 0.42, 1.5), 45),
-            part("HeadR", (0.5, 0, 0.55), (0.42, 0.42, 1.5), -45)]}]}
+        {"name": "Shape", "rotation": [-40, 0, 0],
+         "components": [{"type": "FaceTilt", "viewer": ref("mainCamera"), "angle": 40},
+                        {"type": "MeshRenderer", "mesh": "guide_arrow",
+                         "materials": ["ArrowGlow", "ArrowEdge"], "castShadows": False}]}]}
     pointer = {"name": "arrowP", "position": [0, 1.4, 0], "components": [
         {"type": "CamSmoothLookAt", "StartTarget": stops}],
         "children": [{"name": "Needle", "position": [0, 0, 0.2], "rotation": [90, 0, 0],
@@ -635,6 +639,12 @@ def build(root):
     with open(os.path.join(root, GROUPS), encoding="utf-8") as f:
         for g in json.load(f).get("children", []):
             _GROUPS[f"Levels/{g['name']}"] = g
+    # The driving controls are written by hand, under the repository; their keys must be the
+    # ones the settings ship.
+    with open(os.path.join(ROOT, HUD_CONTROLS), encoding="utf-8") as f:
+        drift = key_bindings.disagreements(json.load(f), HUD_CONTROLS)
+    if drift:
+        sys.exit("\n".join(drift) + "\n(tools/key_bindings.py holds the shipped keys)")
 
     bay_overrides = {f"Level{i}/DestinationBay:ParkingScript.parkingfill": path(f"{HUD_CANVAS}/ParkingBar/Fill", "Image")
                      for i in range(1, n + 1)}
@@ -798,6 +808,7 @@ def main():
     args = ap.parse_args()
     doc = build(args.out)
     lamps.materials(args.out)
+    guide_arrow.write(args.out)
     out = os.path.join(args.out, SCENE)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w", encoding="utf-8") as f:
