@@ -310,7 +310,6 @@ struct Plane {
     float d;
 };
 
-
 std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
     std::array<Plane, 6> p;
     glm::vec4 rows[4] = {glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]),
@@ -489,13 +488,17 @@ void SceneRenderer::setShadowMapSize(int size) {
     shadowFresh_ = false;
 }
 
+void SceneRenderer::dropPrograms() {
+    litVariants_.clear();
+    preparedFor_.clear();
+}
+
 void SceneRenderer::setShadowFilter(int filter) {
     filter = std::clamp(filter, 0, 2);
     if (filter == shadowFilter_) return;
     shadowFilter_ = filter;
     // The programs are built for one filter and the map's sampling follows it.
-    litVariants_.clear();
-    preparedFor_.clear();
+    dropPrograms();
     shadowMapReady_ = false;
     shadowFresh_ = false;
 }
@@ -524,10 +527,7 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
     for (size_t i = 0; i < list.views.size(); ++i) {
         const ViewDraw& v = list.views[i];
         // Nothing of a view a later one wipes would be seen.
-        if (hiddenByLaterView(list.views, i)) {
-            ++stats_.hiddenViews;
-            continue;
-        }
+        if (hiddenByLaterView(list.views, i)) continue;
         // A picture drawn into a texture (the mini-map) is small on screen and follows slowly:
         // it is drawn again every kTargetInterval frames, and keeps its picture in between.
         if (v.target) {
@@ -617,8 +617,7 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     else if (perCell != cellLights_) {
         // The programs are built for one count of lights a cell.
         cellLights_ = perCell;
-        litVariants_.clear();
-        preparedFor_.clear();
+        dropPrograms();
     }
     int lightCount = int(locals.size());
     glm::vec4 lightPos[LightGrid::kMaxLights], lightCol[LightGrid::kMaxLights],

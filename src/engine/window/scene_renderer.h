@@ -20,7 +20,6 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int culled = 0;
-    int hiddenViews = 0;  // views left out because a later one paints over all of them
 };
 
 class SceneRenderer {
@@ -49,6 +48,7 @@ private:
                             kVertexFog = 32, kLightGrid = 64 };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);
+    void dropPrograms();  // the lit programs, built again as they are next needed
 
     std::map<unsigned, std::unique_ptr<ShaderProgram>> litVariants_;
     std::map<const ShaderProgram*, uint64_t> preparedFor_;  // the view each was last set up for
