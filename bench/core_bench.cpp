@@ -1,10 +1,10 @@
 // What the engine core costs per frame and per scene load: the step of many small components,
 // and building a large scene from its file (parse, build, resolve references, activate).
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/registry/registry.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -3,10 +3,10 @@
 // river, stones, landslide, snow zone and drop zone all live, the countdown running and the bus
 // standing at its spawn. Each iteration is one 1/60 s frame, the way the game steps.
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 
 #include <benchmark/benchmark.h>

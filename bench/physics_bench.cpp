@@ -1,12 +1,12 @@
 // One physics step of the bus driving round among 500 static boxes and through 50 trigger
 // volumes: the cost of the simulation on a busy level. Each iteration is one engine frame that
 // holds exactly one physics step (the controller's step, the wheels, Bullet, the events).
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <benchmark/benchmark.h>
 

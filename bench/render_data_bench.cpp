@@ -5,14 +5,14 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_scene.h"
 #include "engine/tween/tween.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/settings/settings_store.h"
 
 namespace {
 

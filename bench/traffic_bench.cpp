@@ -2,13 +2,13 @@
 // world: each car's halt check and path step, its kinematic body carried through Bullet, and the
 // bus standing beside a few lanes so some cars wait. Each iteration is one engine frame holding
 // exactly one physics step.
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/path/path_follower.h"
 #include "engine/path/waypoint_path.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "objectives/stop_moving_cars.h"
 
 #include <benchmark/benchmark.h>

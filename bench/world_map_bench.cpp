@@ -1,10 +1,10 @@
 // What the shared world costs: loading the preview scene (the whole map, the 25 level groups and
 // the free-drive spawn points), and one frame of the bus driving through it with every static
 // collider of the map in the physics world.
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/vehicle_controller.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 REGISTRY = os.path.join(HERE, "registry.json")
 
-# What an object of a scene or template may carry besides its components (engine/scene_builder.h).
+# What an object of a scene or template may carry besides its components (engine/scene/scene_builder.h).
 OBJECT_KEYS = {"id", "name", "tag", "active", "persistent", "position", "rotation", "scale",
                "components", "children", "template", "overrides", "comment"}
 # Keys of a component entry that are not fields.

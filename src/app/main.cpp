@@ -1,17 +1,17 @@
 // busline: parses the command line, opens the settings store, creates the world and hands it to a
 // script, the headless loop or the windowed player. Whatever ends the run (the end of a script,
 // --frames, SIGINT or SIGTERM), the settings are saved before the process exits.
-#include "engine/app_options.h"
-#include "engine/log.h"
+#include "engine/app/app_options.h"
+#include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
 #include "engine/platform/platform_services.h"
-#include "engine/player.h"
-#include "engine/registry.h"
-#include "engine/registry_dump.h"
-#include "engine/resources.h"
+#include "engine/app/player.h"
+#include "engine/registry/registry.h"
+#include "engine/registry/registry_dump.h"
+#include "engine/app/resources.h"
 #include "engine/scenario/runner.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

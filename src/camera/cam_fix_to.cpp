@@ -1,10 +1,10 @@
 #include "camera/cam_fix_to.h"
 
 #include "core/bus_model.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 void CamFixTo::describe(engine::TypeBuilder<CamFixTo>& t) {
     t.field("Pos", &CamFixTo::Pos)

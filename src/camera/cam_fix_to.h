@@ -3,9 +3,9 @@
 // and 3 share one cab layout (mount `Pos`), the others a second one (mount `Pos1`); the choice is
 // made once, from "Selected Bus", when the camera object is created; a stored number that is no
 // model counts as model 1, whose body the bus then shows.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class CamFixTo : public engine::Component {
   public:

@@ -6,9 +6,9 @@
 // The travel direction is estimated from how far the target moved since the last frame, so a bus
 // that stands still or creeps below 1 m/s keeps the last heading and the view holds still.
 // `changeCamera` toggles between this view and the mounted view on the same camera.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class CamFixTo;
 

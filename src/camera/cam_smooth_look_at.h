@@ -3,9 +3,9 @@
 // either turning toward it at `damping` per second of the remaining angle or, with `smooth` off,
 // facing it exactly. It starts on the level's entry of `StartTarget` (index level - 1); the
 // passenger stop hands it the destination with the named message "ChangeToEndTarget".
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

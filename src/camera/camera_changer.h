@@ -1,9 +1,9 @@
 #pragma once
 // A button for cycling through cameras. The game has only the chase and mounted views, which the
 // camera button already toggles (CamSmoothFollow.changeCamera), so Next does nothing.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class CameraChanger : public engine::Component {
   public:

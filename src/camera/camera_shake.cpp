@@ -1,7 +1,7 @@
 #include "camera/camera_shake.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 namespace {
 constexpr float kDecayPerFrame = 0.005f;

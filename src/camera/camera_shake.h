@@ -7,9 +7,9 @@
 // their own late step, and sit before this on the camera's object, so the jitter is what is drawn.
 // A view that moved the camera this frame gives the pose to shake around (the camera keeps
 // following a moving bus); where nothing moved it, the pose the shake began from does.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 
 class CameraShake : public engine::Component {
   public:

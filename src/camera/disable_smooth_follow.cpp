@@ -1,9 +1,9 @@
 #include "camera/disable_smooth_follow.h"
 
 #include "camera/cam_smooth_follow.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 namespace {
 constexpr const char* kMainCamera = "Main Camera";

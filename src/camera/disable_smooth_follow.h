@@ -2,8 +2,8 @@
 // Stops the chase view when the bus crashes, so the camera stays where it is and watches. It sits
 // on the level controller's object, where the crash trigger sends "disableSmoothFollow", and finds
 // the object named "Main Camera" afresh on every call.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class CamSmoothFollow;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps its object 50 m above the main camera.
 #include "camera/main_camera_follower.h"
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 
 class FollowCam : public MainCameraFollower {
   public:

@@ -1,10 +1,10 @@
 #include "camera/follow_driven_vehicle.h"
 
 #include "camera/cam_smooth_follow.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/joint.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "vehicle/vehicle_handover.h"
 
 #include <glm/geometric.hpp>

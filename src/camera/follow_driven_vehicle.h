@@ -7,8 +7,8 @@
 // A vehicle that tows a trailer (a body held on it by a Joint) is longer than the chase view was
 // set for: the view then trails it by the trailer's length more, and a little higher, so the load
 // does not fill the picture.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class FollowDrivenVehicle : public engine::Component {
   public:

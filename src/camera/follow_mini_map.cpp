@@ -1,8 +1,8 @@
 #include "camera/follow_mini_map.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 namespace {
 constexpr engine::Vec3 kAboveTarget{0, 350, 0};

@@ -1,9 +1,9 @@
 #pragma once
 // Keeps the mini-map camera 350 m above its target, after all movement of the frame; only the
 // position is copied, so the map keeps its own (north-up) rotation.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class followMiniMap : public engine::Component {
   public:

@@ -1,8 +1,8 @@
 #include "camera/main_camera_follower.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 void MainCameraFollower::start() {
     MainCamera = world().find("Main Camera");

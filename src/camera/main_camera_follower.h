@@ -2,9 +2,9 @@
 // Keeps its object a fixed height above the object named "Main Camera", each frame; only the
 // position is copied, so the follower keeps its own rotation. The followers differ only in that
 // height.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
 
 class MainCameraFollower : public engine::Component {
   public:

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the snowfall 10 m above the main camera, so it always falls into view.
 #include "camera/main_camera_follower.h"
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 
 class snowfollowcam : public MainCameraFollower {
   public:

@@ -1,16 +1,16 @@
 #include "consent/consent.h"
 
 #include "core/pref_keys.h"
-#include "engine/app_options.h"
-#include "engine/device.h"
-#include "engine/json_io.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/app/app_options.h"
+#include "engine/app/device.h"
+#include "engine/registry/json_io.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
-#include "engine/resources.h"
-#include "engine/settings_store.h"
+#include "engine/app/resources.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 

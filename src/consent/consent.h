@@ -10,9 +10,9 @@
 // is a web page rather than plain text, the built-in text stands. The buttons appear once a text
 // is in place.
 #include "consent/policy_fetch.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <memory>
 #include <string>

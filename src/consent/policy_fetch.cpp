@@ -1,6 +1,6 @@
 #include "consent/policy_fetch.h"
 
-#include "engine/app_options.h"
+#include "engine/app/app_options.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>

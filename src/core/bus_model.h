@@ -3,7 +3,7 @@
 // stored number (a damaged or hand-edited settings file) as model 1, so the body shown, the cab
 // and the mounted camera always agree.
 #include "core/pref_keys.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 
 namespace BusModel {
 

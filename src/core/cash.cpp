@@ -1,7 +1,7 @@
 #include "core/cash.h"
 
 #include "core/pref_keys.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 
 #include <algorithm>
 #include <limits>

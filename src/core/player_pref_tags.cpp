@@ -1,6 +1,6 @@
 #include "core/player_pref_tags.h"
 
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 
 BUSLINE_STATICS(PlayerPrefTags) {
     s.field("isNightScene", &PlayerPrefTags::isNightScene)

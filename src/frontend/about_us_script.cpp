@@ -1,7 +1,7 @@
 #include "frontend/about_us_script.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
 #include "frontend/menu_sound.h"
 

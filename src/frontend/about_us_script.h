@@ -1,9 +1,9 @@
 #pragma once
 // The about dialog: shown and hidden by its buttons, with links to the game's pages and to four
 // further games. The addresses are scene data; only http and https addresses are opened.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <string>
 #include <vector>

@@ -2,11 +2,11 @@
 
 #include "core/number_format.h"
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void CashText::onEnable() {
     shown_.reset();

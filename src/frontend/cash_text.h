@@ -1,8 +1,8 @@
 #pragma once
 // The player's cash on a menu label: "$ " and the stored "XP" in the "n0" format, kept up to date
 // while the label shows, so a purchase or an advert reward shows at once on every panel.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <optional>
 #include <string>

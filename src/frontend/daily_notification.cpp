@@ -1,11 +1,11 @@
 #include "frontend/daily_notification.h"
 
-#include "engine/device.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/app/device.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/wall_clock.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void DailyNotification::start() {
     engine::platform::cancelReminder(kReminderId);

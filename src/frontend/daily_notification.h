@@ -2,8 +2,8 @@
 // The reminder that invites the player back: when it starts it replaces the reminder with id
 // 1234 by one due `Hours` hours later, titled with the application's product name and showing
 // `MessageText`. A reminder that cannot be scheduled is logged and forgotten.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <string>
 

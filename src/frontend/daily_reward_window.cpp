@@ -3,10 +3,10 @@
 #include "core/cash.h"
 #include "core/number_format.h"
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "publisher/constant.h"
 
 #include <fmt/format.h>

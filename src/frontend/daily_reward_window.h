@@ -12,9 +12,9 @@
 // Any other unit is shown but pays nothing. The reward panel then shows the reward's picture and
 // "You Got {amount} {unit}!" (Chinese when "lang" is "zh").
 #include "engine/calendar/daily_calendar.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

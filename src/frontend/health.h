@@ -2,9 +2,9 @@
 // The health notice at start-up. Channels that do not require it go straight to the main menu;
 // the others keep the notice up for a few seconds first. Every start-up also resets the language
 // from the channel, so a language the player picked lasts until the next start.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class Health : public engine::Component {
   public:

@@ -4,9 +4,9 @@
 // "CurrentLevel" and moves on to the bus panel; a rewarded advert unlocks every level at once.
 // A lock covers its button, so a locked level cannot be pressed; the overlays are only ever
 // hidden here.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "frontend/level_selection_star_script.h"
 
 #include "core/pref_keys.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "frontend/menu_sound.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "core/pref_keys.h"
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
 
 namespace {
 constexpr float kDesignWidth = 960;

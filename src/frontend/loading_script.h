@@ -2,11 +2,11 @@
 // The stand-alone loading screen: loads the scene named by "NextScene" in the background and,
 // while it loads, draws a progress bar straight onto the screen. The bar's rectangle is laid out
 // for a 960 x 640 screen (centre x, y; size width x height) and scaled to the real one at start.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/sprite.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <memory>
 

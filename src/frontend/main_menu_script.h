@@ -3,9 +3,9 @@
 // their stored state, and the settings and rate dialogs. Opening the menu derives the shared
 // music and sound flags from the store, so every later scene plays or keeps quiet as the player
 // chose.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <string>
 

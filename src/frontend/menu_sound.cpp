@@ -2,7 +2,7 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace menu {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What every front-end panel does with its click sound and its music: clicks only while sound is
 // on, the menu music only while music is on, both from an object's AudioSource.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 class GameObject;

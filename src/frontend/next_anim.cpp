@@ -2,10 +2,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/registry/registry.h"
+#include "engine/scene/world.h"
 #include "frontend/main_menu_script.h"
 
 void NextAnim::onEnable() {

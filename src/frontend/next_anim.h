@@ -3,9 +3,9 @@
 // widget, which starts that widget's entry animation. `chain` lists operations that run one after
 // another, `interval` seconds apart, each time the object is shown. Widgets are found by name
 // among the active objects of the scene.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "frontend/not_enough_cash.h"
 
 #include "core/pref_keys.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "publisher/constant.h"
 
 void NotEnoughCash::onEnable() {

@@ -1,8 +1,8 @@
 #pragma once
 // Sits on the showroom's not-enough-cash dialog: each time the dialog shows, the publisher shows
 // the same words as a tip, in the player's language.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class NotEnoughCash : public engine::Component {
   public:

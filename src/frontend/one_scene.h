@@ -7,9 +7,9 @@
 //
 // Career: mode, level (stores "CurrentLevel"), bus, confirm. Free drive: mode, weather (stores
 // "Weather" and "FreeMode" = 1), bus, confirm.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class oneScene : public engine::Component {
   public:

@@ -1,7 +1,7 @@
 #include "frontend/rotate_car.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 void RotateCar::update() {
     transform().rotate({0, degreesPerSecond * world().time().deltaTime(), 0});

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a showroom model slowly about its own vertical axis.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class RotateCar : public engine::Component {
   public:

@@ -3,10 +3,10 @@
 // the frame's duration times the fill speed; the first time the bar passes the switch mark it
 // loads the scene named by "NextScene" in the background, holds it back for a fixed wait so that
 // the overlay is seen, then fills the bar and lets the new scene in. The overlay switches once.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
+#include "engine/scene/routine.h"
 #include "engine/ui/image.h"
 
 class runAnimation : public engine::Component {

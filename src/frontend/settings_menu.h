@@ -13,9 +13,9 @@
 // The actions and the keys they ship with are scene data (`actions`, `actionKeys`), the same keys
 // the gameplay scene's controls give; the dialog declares them, so they can be bound before a
 // level was ever loaded.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "ui/menu_focus.h"

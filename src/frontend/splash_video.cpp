@@ -1,6 +1,6 @@
 #include "frontend/splash_video.h"
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void SplashVideo::start() { world().loadScene(1); }
 

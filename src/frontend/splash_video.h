@@ -1,7 +1,7 @@
 #pragma once
 // The first scene's component: as soon as the splash starts it hands on to build index 1.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class SplashVideo : public engine::Component {
   public:

@@ -1,7 +1,7 @@
 #include "frontend/startup_hook.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 void StartupHealth::start() { world().loadScene(kHealthScene); }
 

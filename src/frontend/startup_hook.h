@@ -3,8 +3,8 @@
 // loaded unless it is already the active scene. The hook registers itself from a static
 // initialiser and acts only in a build that lists "health"; StartupHealth is the one-frame
 // carrier it leaves in the first scene.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 // browsing onto an owned bus selects it ("Selected Bus"); a locked bus shows its padlock and
 // price and can be bought with cash ("XP"). Rewarded adverts pay 1500 cash or unlock every bus.
 // Confirming starts the level through the loading overlay.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -1,7 +1,7 @@
 #include "level/desktop_manners.h"
 
 #include "engine/input/input.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "level/gameplay_script.h"
 
 namespace {

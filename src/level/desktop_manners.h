@@ -3,7 +3,7 @@
 // pauses (the pause button's own pause, state code and all) when the window loses the focus, and
 // the mouse cursor hides while the level is driven with no dialog up. The window's sound is muted
 // in the background by the engine itself.
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 class GameplayScript;
 

@@ -5,9 +5,9 @@
 // objective; once the player confirms, it runs the countdown and the fuel gauge every frame. The
 // level's endings (completion, failure, time over with its advert offer, out of fuel) are
 // operations here too, called by the objective and hazard triggers.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"

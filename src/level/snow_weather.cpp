@@ -1,6 +1,6 @@
 #include "level/snow_weather.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "level/gameplay_script.h"
 
 void snowFallStart(GameplayScript& level) {

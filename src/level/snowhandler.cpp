@@ -1,7 +1,7 @@
 #include "level/snowhandler.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "level/gameplay_script.h"
 #include "level/snow_weather.h"

@@ -1,9 +1,9 @@
 #pragma once
 // A snow zone: each time the bus's snow sensor enters it, the snowfall toggles (on, suspending the
 // rain; off, bringing it back). Two zones around a stretch of road make a snowy stretch.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class GameplayScript;
 

@@ -1,9 +1,9 @@
 #include "level/street_lights.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/light.h"
 #include "engine/render/render_scene.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 

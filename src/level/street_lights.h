@@ -3,8 +3,8 @@
 // are on while the scene has no sun, that is at night, and off by day. It follows the sun every
 // frame, so whatever switches the sun (the weather of a level, a preset applied later) switches
 // the lamps with it.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class StreetLights : public engine::Component {
   public:

@@ -2,8 +2,8 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/anim/animator.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/image.h"
 

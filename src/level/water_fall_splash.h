@@ -3,9 +3,9 @@
 // waterfall roars. A second after the bus leaves, the overlay's state machine fades it out and the
 // sound stops; five seconds later the overlay is put back to its opaque, hidden resting state.
 #include "engine/audio/audio_source.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class waterFallSplash : public engine::Component {
   public:

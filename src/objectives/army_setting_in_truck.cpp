@@ -3,14 +3,14 @@
 #include "core/player_pref_tags.h"
 #include "core/pref_keys.h"
 #include "engine/anim/animation.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "objectives/arrow_handler_script.h"
 
 #include <algorithm>

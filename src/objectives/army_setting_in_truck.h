@@ -7,10 +7,10 @@
 // In level 23 the truck does not wait: it is let go 15 s after boarding starts, and the level's
 // object tagged "chappe23" goes with it.
 #include "engine/audio/audio_source.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
+#include "engine/scene/routine.h"
 
 #include <vector>
 

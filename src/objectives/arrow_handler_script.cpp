@@ -1,10 +1,10 @@
 #include "objectives/arrow_handler_script.h"
 
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "publisher/constant.h"
 
 void ArrowHandlerScript::describe(engine::TypeBuilder<ArrowHandlerScript>& t) {

@@ -6,9 +6,9 @@
 //
 // A switch asked for before the arrow has started (a vehicle that is already active when the scene
 // loads) is ignored: the level always begins at its stop.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

@@ -2,12 +2,12 @@
 
 #include "core/pref_keys.h"
 #include "engine/anim/animation.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/collider.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 namespace {
 constexpr int kBusWithItsOwnSeats = 3;

@@ -4,10 +4,10 @@
 // armyPersonsTruck1 in bus 3, armyPersonsTruck2 in the others; the list's last entry is never
 // picked and a pick may repeat one already shown), and the level's boarding controller is asked
 // whether the truck may leave.
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/path/waypoint_path.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "objectives/army_setting_in_truck.h"
 
 #include <vector>

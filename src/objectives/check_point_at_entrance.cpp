@@ -1,11 +1,11 @@
 #include "objectives/check_point_at_entrance.h"
 
 #include "core/player_pref_tags.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 

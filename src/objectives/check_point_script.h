@@ -3,9 +3,9 @@
 // the trailer hitch ("CheckPointStatus" 1) resumes in its second phase, with the second-phase
 // vehicle, the final parking position and the supplies objective already in place. The lone
 // trailer the first vehicle was to hitch goes with it: the second phase's rig brings its own.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class CheckPointScript : public engine::Component {
   public:

@@ -1,7 +1,7 @@
 #include "objectives/checkpost_trigger.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 
 void CheckpostTrigger::describe(engine::TypeBuilder<CheckpostTrigger>& t) {

@@ -2,9 +2,9 @@
 // A checkpost barrier: it rises when the bus drives into the volume ("CheckpostAnim") and comes
 // down when the bus leaves ("ChekpostCloseAnim"). Other vehicles pass unnoticed.
 #include "engine/anim/animation.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class CheckpostTrigger : public engine::Component {
   public:

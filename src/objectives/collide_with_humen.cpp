@@ -1,11 +1,11 @@
 #include "objectives/collide_with_humen.h"
 
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/hazard_failure.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A pedestrian's volume: the bus (a collider tagged "Bus") running into it fails the level at
 // once. The pedestrian walks its path with the engine's path follower on the same object.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class GameplayScript;
 

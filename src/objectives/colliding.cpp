@@ -2,9 +2,9 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 namespace {
 constexpr const char* kBumpSound = "Colliding";

@@ -1,8 +1,8 @@
 #pragma once
 // A bump sound: the body carrying this (the bus) touching an obstacle (a collider tagged "hurdle")
 // plays the sound of the object named "Colliding".
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class Colliding : public engine::Component {
   public:

@@ -1,9 +1,9 @@
 #include "objectives/collisiion_detection.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/hazard_failure.h"
 

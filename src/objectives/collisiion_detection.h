@@ -1,9 +1,9 @@
 #pragma once
 // A water volume: the bus (a collider tagged "Bus" or "Car") driving in splashes, the chase
 // camera stops where it is, and the level fails 2 seconds later. Each volume fires once.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class CollisiionDetection : public engine::Component {
   public:

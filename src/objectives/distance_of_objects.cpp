@@ -1,8 +1,8 @@
 #include "objectives/distance_of_objects.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 #include <glm/geometric.hpp>
 

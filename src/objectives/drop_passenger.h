@@ -3,9 +3,9 @@
 // still inside; when it is full the countdown pauses for a cut-scene in which she walks out of
 // the bus, then the police car appears under its own camera for three seconds (the countdown
 // running again) before the chase objective is shown. The stop then stays idle.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/image.h"
 
 class DropPassenger : public engine::Component {

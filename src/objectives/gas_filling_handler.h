@@ -2,10 +2,10 @@
 // A fuel station. The bus driving in with enough cash is held still for a short filling scene,
 // then leaves with a full tank and more time on the clock, and the price is taken last. Without
 // the cash a notice says so for a while and the station stays open. Each station fills once.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
+#include "engine/scene/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 

@@ -1,10 +1,10 @@
 #include "objectives/hazard_failure.h"
 
-#include "engine/component.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/world.h"
+#include "engine/scene/component.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "objectives/joint_script.h"
 
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "publisher/localization_text.h"
 

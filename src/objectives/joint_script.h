@@ -4,9 +4,9 @@
 // and the lone trailer give way to the jointed tractor and trailer, and the objective turns to
 // the delivery. It hitches once per scene. GoOn, bound to the objective dialog's OK, hands the
 // driving over to the rig and records the checkpoint.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class JointScript : public engine::Component {
   public:

@@ -1,11 +1,11 @@
 #include "objectives/land_sliding.h"
 
 #include "camera/camera_shake.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // A landslide: the bus (a collider tagged "Car") driving into the volume shows the warning, shakes
 // the camera and lets the rocks under `RockParnet` fall as real bodies. The volume then removes
 // itself, so a slide happens once. A landslide does not fail the level by itself.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class LandSliding : public engine::Component {
   public:

@@ -1,10 +1,10 @@
 #include "objectives/object_drop_script.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 
 void ObjectDropScript::describe(engine::TypeBuilder<ObjectDropScript>& t) {

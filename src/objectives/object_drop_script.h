@@ -1,9 +1,9 @@
 #pragma once
 // A drop zone: an obstacle (tag "hurdle") falling into it fails the level, once. The zone then
 // removes itself; a second hurdle, a later frame or another call changes nothing.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class ObjectDropScript : public engine::Component {
   public:

@@ -1,10 +1,10 @@
 #include "objectives/parking_at_point.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
-#include "engine/value.h"
-#include "engine/world.h"
+#include "engine/registry/value.h"
+#include "engine/scene/world.h"
 
 namespace {
 constexpr float kFillPerSecond = 0.3f * 1.5f;

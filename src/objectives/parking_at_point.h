@@ -1,9 +1,9 @@
 #pragma once
 // The boarding point of the military transport levels: the bus staying inside fills a bar, and a
 // full bar starts the troops' boarding on the parent's boarding controller, once.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/image.h"
 
 class parkingAtPoint : public engine::Component {

@@ -1,9 +1,9 @@
 #pragma once
 // The destination bay: while the bus stands still inside, a bar fills; a full bar on a bay tagged
 // "Destination" completes the level once and removes the bay. Bays with other tags only fill.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/image.h"
 
 class ParkingScript : public engine::Component {

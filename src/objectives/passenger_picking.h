@@ -4,9 +4,9 @@
 // the cut-scene camera, and when the model's clip "Take 001" has run its length the driven bus
 // is back, the guidance turns to her destination and the next objective is shown. Each stop
 // boards once and then removes itself.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/image.h"
 
 class PassengerPicking : public engine::Component {

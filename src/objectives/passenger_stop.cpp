@@ -3,14 +3,14 @@
 #include "core/pref_keys.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_clip.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/image.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // What the bus stop and the drop stop of the passenger levels share: the fill bar that grows
 // while the bus stands inside, the swap between the driven bus and the cut-scene bus model, and
 // the passenger's walk. Not a component; the two stops keep their own fields.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 
 #include <string>
 

@@ -5,10 +5,10 @@
 // metres, braking to a stop rather than coming nearer than `minDistance`. It never ends the
 // level; it stops, lights and siren off, when the level ends. Moved as a kinematic body and kept
 // on the ground by a ray down, so it needs no wheels.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,9 +1,9 @@
 #include "objectives/remove_warning.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void RemoveWarning::describe(engine::TypeBuilder<RemoveWarning>& t) {
     t.field("warning", &RemoveWarning::warning);

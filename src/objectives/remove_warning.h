@@ -1,8 +1,8 @@
 #pragma once
 // A warning sign on the road that goes away for good once the vehicle has reached it.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class RemoveWarning : public engine::Component {
   public:

@@ -2,11 +2,11 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/hazard_failure.h"
 

@@ -2,9 +2,9 @@
 // A falling stone or rock: when it touches the bus (a collider tagged "Car") the bus stops dead,
 // explodes, and the level fails 2 seconds later. Only the first stone to hit in a level explodes;
 // the flag is shared by every stone and cleared whenever one starts.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class StoneHit : public engine::Component {
   public:

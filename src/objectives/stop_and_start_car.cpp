@@ -1,9 +1,9 @@
 #include "objectives/stop_and_start_car.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 
 void StopAndStartCar::describe(engine::TypeBuilder<StopAndStartCar>& t) {

@@ -2,9 +2,9 @@
 // A car standing in the level that must not roll or be knocked about before the player has
 // confirmed the objective: its body is held kinematic until the level controller reports the
 // level started, then handed to physics for good.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class GameplayScript;
 namespace engine {

@@ -1,7 +1,7 @@
 #include "objectives/stop_moving_cars.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/path/path_follower.h"
 
 namespace {

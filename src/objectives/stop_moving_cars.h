@@ -3,9 +3,9 @@
 // the bus is further away, so the player is never run into from behind or ahead. The route, its
 // speed and looping belong to the PathFollower on the same object; this only pauses and resumes
 // it, every frame.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 namespace engine {
 class PathFollower;

@@ -4,9 +4,9 @@
 // double play the change, and once the double's state machine reaches "End" the new vehicle is
 // shown, the level's next parking target and gate change over, the game is told to move the
 // controls and cameras to the new vehicle, and the checkpoint is recorded. The bay then goes.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/image.h"
 
 class SwitchToTruck : public engine::Component {

@@ -1,8 +1,8 @@
 #include "objectives/train_movement.h"
 
 #include "engine/anim/animation.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // passing; 12 seconds after that entry the train goes and both barriers play their default
 // (opening) clip. Every entry shows the train again and schedules one more opening: the crossing
 // keeps no memory of earlier visits. The train's own run (a clip or a path) is its scene data.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class TrainMovement : public engine::Component {
   public:

@@ -1,12 +1,12 @@
 #include "publisher/button_mgr.h"
 
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "publisher/constant.h"
 #include "publisher/localization_manager.h"
 

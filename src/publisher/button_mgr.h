@@ -14,8 +14,8 @@
 //
 // Age pictures are the resources "My/Textrues/<age>"; an age without a picture keeps the image's
 // own. The buttons' bindings call the operations below.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/render/named_enum.h"
 
 #include <string>

@@ -11,9 +11,9 @@
 //     offered, an advert counts as watched at once and exit ends the game;
 //   - with no layer and isTest off, the kept answers come back and an advert counts as watched
 //     at once, as in test mode; the other calls do nothing.
-#include "engine/binding.h"
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/registry/binding.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "publisher/game_reward.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/button.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void GameReward::start() {
     for (auto& b : btns)

@@ -1,9 +1,9 @@
 #pragma once
 // Hides a reward offer for a while once it has been used: every button of `btns` hides
 // `RewardProps` when clicked, and 30 seconds of game time later the offer shows again.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "publisher/lang_change.h"
 
 #include "core/pref_keys.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "publisher/localization_manager.h"
 
 void LangChange::awake() { world().prefs().setString(PrefKeys::Lang, LocalizationManager::chinese); }

@@ -1,8 +1,8 @@
 #pragma once
 // Stores the language "zh" when its object is made. It leaves the language manager's current
 // language as it is, so widgets change only once something sets the language through it.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class LangChange : public engine::Component {
   public:

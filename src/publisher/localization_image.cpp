@@ -1,7 +1,7 @@
 #include "publisher/localization_image.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/ui/image.h"
 #include "publisher/localization_manager.h"
 

@@ -2,8 +2,8 @@
 // Keeps the Image widget on its object showing its Chinese or its English picture: "zh" shows
 // `zh`, "en" shows `en`, any other language leaves the scene's picture. `key` holds the language
 // last applied; the picture follows a switch on the next frame.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/sprite.h"
 
 #include <string>

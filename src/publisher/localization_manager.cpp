@@ -1,10 +1,10 @@
 #include "publisher/localization_manager.h"
 
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/registry.h"
-#include "engine/resources.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/registry/registry.h"
+#include "engine/app/resources.h"
+#include "engine/settings/settings_store.h"
 #include "publisher/constant.h"
 
 namespace {

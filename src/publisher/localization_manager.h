@@ -11,7 +11,7 @@
 //
 // The language is stored under "lang". A player without one gets "en" on the "overseas" channel
 // and "zh" elsewhere; the start-up chain resets it from the channel at every start.
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <map>
 #include <optional>

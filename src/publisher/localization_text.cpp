@@ -2,9 +2,9 @@
 
 #include "engine/input/input.h"
 #include "engine/input/key_names.h"
-#include "engine/log.h"
-#include "engine/world.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
+#include "engine/scene/object.h"
 #include "engine/ui/text.h"
 #include "publisher/localization_manager.h"
 

@@ -10,8 +10,8 @@
 // A label that names a key ends in the key in brackets, "START ENGINE (E)". With `keyAction` set
 // the bracket follows that action's binding: the first keyboard key bound to it, or no bracket
 // at all when the action has no keyboard key, so a rebound key is what the label says.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <string>
 

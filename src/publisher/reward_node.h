@@ -2,8 +2,8 @@
 // Where the publisher's native side answers: it sends the named message "RewardSuccess" to the
 // object carrying this component when a rewarded advert has been watched to the end. The object
 // survives scene loads, so an answer that arrives after a scene change still finds it.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class RewardNode : public engine::Component {
   public:

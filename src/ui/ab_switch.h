@@ -2,9 +2,9 @@
 // A two-way toggle built on two animators: one press slides the panel to its target marker and
 // turns the button's image forward, the next slides it back to its start marker and turns the
 // image back.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "ui/ui_animator.h"
 
 class AbSwitch : public engine::Component {

@@ -1,9 +1,9 @@
 #include "ui/gui_manager.h"
 
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 void GUIManager::awake() {
     world().system<engine::Overlay>().add(*this);

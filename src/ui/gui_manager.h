@@ -4,8 +4,8 @@
 // the picture) into a 256 × 256 pixel square at the bottom-right corner of the screen. The
 // square's top-left corner is at (width − 256 + offset, height − 256 + offset) from the screen's
 // top-left, so with `offset` 10 its last 10 pixel rows and columns lie beyond the edges.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
 #include "engine/ui/overlay.h"

@@ -1,8 +1,8 @@
 #include "ui/hc_test.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 #include <fmt/format.h>

@@ -2,9 +2,9 @@
 // The frame-rate readout: every 60 frames it shows "FPS: n", n being 60 divided by the game
 // seconds those frames took, rounded up. Its object survives scene loads; a readout that finds
 // one already kept from an earlier scene leaves, so loading the level again never stacks them.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/text.h"
 
 class HCTest : public engine::Component {

@@ -1,7 +1,7 @@
 #include "ui/hud_rotate_coin.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 void HudRotateCoin::update() {
     transform().rotate({0, world().time().deltaTime() * -300.0f, 0});

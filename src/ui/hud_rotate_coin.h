@@ -1,7 +1,7 @@
 #pragma once
 // A coin icon that spins about its own vertical axis, one turn every 1.2 seconds of game time.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class HudRotateCoin : public engine::Component {
   public:

@@ -1,12 +1,12 @@
 #include "ui/menu_focus.h"
 
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/slider.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 #include <limits>

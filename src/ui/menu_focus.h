@@ -10,9 +10,9 @@
 // switched off takes its buttons with it. The focus shows as the `highlight` widget laid over the
 // focused button; it appears with the first navigation key and stays with the keyboard. Left and
 // right on a focused Slider move the slider.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 

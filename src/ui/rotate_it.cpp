@@ -1,6 +1,6 @@
 #include "ui/rotate_it.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 void rotateIt::update() {
     transform().rotate({0, speed * 45.0f, 0});

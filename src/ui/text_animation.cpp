@@ -2,8 +2,8 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 namespace {
 

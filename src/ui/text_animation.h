@@ -2,9 +2,9 @@
 // A typewriter: when it starts it appends the letters of `arr` to what `MyText` already shows,
 // one every 0.1 s of game time (so it stands still while the game is paused), with a click from
 // its own audio source for each, played at volume 0.1 while sound is on.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/text.h"
 
 #include <string>

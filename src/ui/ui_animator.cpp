@@ -1,7 +1,7 @@
 #include "ui/ui_animator.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 void UIAnimator::Scale() {
     UIAnimatorSystem::instance().ToScale(gameObject(), scaleCurve, animTime, animationSpeed,

@@ -7,9 +7,9 @@
 // value it pushed last (`stateStore`), so a widget left at its defaults turns the runner's spin
 // switch off in its first frame.
 #include "engine/anim/curve.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "ui/ui_animator_system.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "ui/ui_animator_system.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,9 @@
 // turns and spins count real seconds. An animation whose widget is destroyed ends with it, without
 // its callback. Starting a second animation on a widget does not stop the first.
 #include "engine/anim/curve.h"
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "vehicle/accelerometer_input.h"
 
 #include "engine/input/input.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 BUSLINE_COMPONENT(AccelerometerInput);
 

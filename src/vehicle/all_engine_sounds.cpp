@@ -1,6 +1,6 @@
 #include "vehicle/all_engine_sounds.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 void AllEngineSounds::describe(engine::TypeBuilder<AllEngineSounds>& t) {
     t.field("engineSounds", &AllEngineSounds::engineSounds)

@@ -1,7 +1,7 @@
 #pragma once
 // Every engine sound of a scene, silenced at once when a level is lost.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

@@ -18,8 +18,8 @@
 // (and a forward drive puts it back in forward gear), the accelerator drives it backwards, and
 // pure pursuit from the same fixed axle looks behind the bus, where a turn button swings the
 // tail towards its own side. The cruising speed is a crawl, as a driver backs up.
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
 
 #include <vector>
 

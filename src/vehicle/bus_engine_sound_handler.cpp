@@ -1,8 +1,8 @@
 #include "vehicle/bus_engine_sound_handler.h"
 
 #include "core/pref_keys.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 void BusEngineSoundHandler::describe(engine::TypeBuilder<BusEngineSoundHandler>& t) {
     t.field("busEngineSound", &BusEngineSoundHandler::busEngineSound)

@@ -1,11 +1,11 @@
 #include "vehicle/bus_speed.h"
 
 #include "core/pref_keys.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "vehicle/steering_wheel.h"
 
 #include <cmath>

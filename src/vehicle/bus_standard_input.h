@@ -14,9 +14,9 @@
 // controller's inputs or the body's mass are not what this component last wrote, it stops writing
 // them until one of the on-screen controls is pressed again.
 #include "engine/audio/audio_source.h"
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/physics/vehicle_controller.h"
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 

@@ -1,6 +1,6 @@
 #include "vehicle/cab_steering_wheel.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/vehicle_controller.h"
 
 void CabSteeringWheel::describe(engine::TypeBuilder<CabSteeringWheel>& t) {

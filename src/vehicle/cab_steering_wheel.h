@@ -2,10 +2,10 @@
 // The cab's steering wheel, turned by the bus's steering: `ratio` degrees of the wheel per
 // degree of the road wheels, about its own z axis, clockwise (as the driver sees it) for a
 // right turn.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 namespace engine {
 class VehicleController;

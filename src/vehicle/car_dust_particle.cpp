@@ -1,9 +1,9 @@
 #include "vehicle/car_dust_particle.h"
 
 #include "core/pref_keys.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 void CarDustParticle::describe(engine::TypeBuilder<CarDustParticle>& t) {
     t.field("p1", &CarDustParticle::p1).field("p2", &CarDustParticle::p2);

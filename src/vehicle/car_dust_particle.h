@@ -1,7 +1,7 @@
 #pragma once
 // Dust clouds behind the rear wheels, shown only while the bus is moving ("CarSpeed" above 5).
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class CarDustParticle : public engine::Component {
   public:

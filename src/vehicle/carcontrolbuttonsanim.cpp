@@ -1,7 +1,7 @@
 #include "vehicle/carcontrolbuttonsanim.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/tween/tween.h"
 
 using engine::tween::Axis;

@@ -2,8 +2,8 @@
 // Tilts the pedal and button pictures while they are pressed: each operation turns the given
 // object on one local axis to a fixed angle over `duration` seconds (allbutton instead starts it
 // turned and lets it swing back). Bound to the controls' press and release hooks in the scene.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/tween/tween.h"
 
 class carcontrolbuttonsanim : public engine::Component {

@@ -1,9 +1,9 @@
 #include "vehicle/change_quality_at_run_time.h"
 
-#include "engine/device.h"
-#include "engine/log.h"
+#include "engine/app/device.h"
+#include "engine/base/log.h"
 #include "engine/render/quality_settings.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

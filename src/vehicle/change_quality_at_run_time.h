@@ -4,9 +4,9 @@
 // second-lowest) and, in the gameplay scene, takes the shadows off the sun and shortens the
 // camera's view to 70 m at a 40-degree field of view. A machine with 1024 MB or more, or one
 // whose memory cannot be read, keeps its quality.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/ui/text.h"

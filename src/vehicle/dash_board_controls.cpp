@@ -5,13 +5,13 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/light.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/image.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // speedometer. Every switch is a pair of buttons, one turning its function on and one turning it
 // off, and each operation switches lamps, sounds and buttons: which buttons are visible is the
 // switch's state, so the component keeps none of its own and never checks it before acting.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/text.h"
 
 #include <vector>

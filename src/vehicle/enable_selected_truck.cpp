@@ -1,10 +1,10 @@
 #include "vehicle/enable_selected_truck.h"
 
 #include "core/pref_keys.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "objectives/arrow_handler_script.h"
 
 void enableSelectedTruck::describe(engine::TypeBuilder<enableSelectedTruck>& t) {

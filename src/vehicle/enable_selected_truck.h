@@ -2,9 +2,9 @@
 // A vehicle that a level wakes and puts away again (the truck taken over, the car switched to):
 // each time it wakes, its boarding zones turn on and its outside shows in place of its cockpit;
 // each time it is put away, that is undone, unless its outside was already showing when it woke.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

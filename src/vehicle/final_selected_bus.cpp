@@ -1,11 +1,11 @@
 #include "vehicle/final_selected_bus.h"
 
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 namespace {
 void setActive(const engine::Ref<engine::GameObject>& o, bool on) {

@@ -6,9 +6,9 @@
 //
 // A stored number outside 1 .. the number of variants shows no variant, which would leave the
 // player driving an invisible bus; such a number is reported and model 1 is shown instead.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

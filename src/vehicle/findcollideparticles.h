@@ -2,8 +2,8 @@
 // A particle burst: after all movement of a frame, every particle of the system on this object
 // that still has more than burstEnergy seconds to live bursts, that is it is taken out (and a copy
 // of explosionObject, if set, appears where it was); the others stay, in their order.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/render/particle_system.h"
 
 #include <vector>

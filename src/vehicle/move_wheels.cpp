@@ -1,10 +1,10 @@
 #include "vehicle/move_wheels.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 // Degrees a wheel turning at `rpm` revolutions per minute turns in `seconds`.

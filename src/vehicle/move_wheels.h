@@ -8,9 +8,9 @@
 // The steering meshes keep their own place on their parent and are moved only along it; the
 // others are expected to sit at the origin of a parent of their own (a pivot at the wheel's place),
 // and are put on the line through it.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 #include <utility>
 #include <vector>

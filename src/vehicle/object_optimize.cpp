@@ -1,11 +1,11 @@
 #include "vehicle/object_optimize.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void Object_Optimize::describe(engine::TypeBuilder<Object_Optimize>&) {}
 BUSLINE_COMPONENT(Object_Optimize);

@@ -4,8 +4,8 @@
 // turns on instanced drawing for every material of every renderer (the renderers' own copies);
 // every frame it keeps its camera's far plane at 250 m with multisample anti-aliasing off.
 // Renderers that appear later keep their own settings until it is enabled again.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class Object_Optimize : public engine::Component {
   public:

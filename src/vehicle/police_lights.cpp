@@ -1,8 +1,8 @@
 #include "vehicle/police_lights.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/base/math.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // seconds each: red, dark, red, dark, blue, dark, blue, dark, then four steps dark. The lamps' own
 // glowing meshes (RedGlows, BlueGlows) switch with their lights. While active it keeps the audio
 // source on its own object enabled; set to Inactive it silences it and darkens every lamp.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/named_enum.h"

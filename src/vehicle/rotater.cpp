@@ -1,8 +1,8 @@
 #include "vehicle/rotater.h"
 
 #include "engine/input/input.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 void rotater::describe(engine::TypeBuilder<rotater>& t) {
     t.field("xSpeed", &rotater::xSpeed)

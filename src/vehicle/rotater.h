@@ -1,8 +1,8 @@
 #pragma once
 // Spins its object at a steady rate, or, with `manual`, turns it with the input axes (a preview
 // that the player can look round). Rates are degrees per second, or per second per unit of axis.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class rotater : public engine::Component {
   public:

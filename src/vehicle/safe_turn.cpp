@@ -1,6 +1,6 @@
 #include "vehicle/safe_turn.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace {
 constexpr float kMaxRoll = 30;

@@ -1,8 +1,8 @@
 #pragma once
 // The roll guard on the bus body: every frame, a roll more than 30 degrees from level is taken
 // back to level at once, keeping pitch and heading, so a hard turn never tips the bus over.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class safeTurn : public engine::Component {
   public:

@@ -1,7 +1,7 @@
 #include "vehicle/speedometer.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 #include <fmt/format.h>
 

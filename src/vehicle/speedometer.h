@@ -3,9 +3,9 @@
 // physics step. The number shows twice the speed in metres per second and stays at 0 while the bus
 // stands or rolls backward; the needle rests at -100 degrees and turns 4 degrees clockwise per
 // metre per second.
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/physics/vehicle_controller.h"
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/text.h"
 
 #include <string>

@@ -1,10 +1,10 @@
 #include "vehicle/steering_wheel.h"
 
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/ui/pointer_hooks.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 // The wheel image shows the angle, and after release the wheel returns to the centre at
 // wheelReleasedSpeed degrees per second (0 keeps the angle, so the next press goes on from it).
 // With no finger on it, the desktop's Horizontal axis (keyboard, game-controller stick) turns it.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 

@@ -1,9 +1,9 @@
 #include "vehicle/vehicle_handover.h"
 
-#include "engine/field_codec.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/registry/field_codec.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/arrow_handler_script.h"
 #include "objectives/joint_script.h"

@@ -11,9 +11,9 @@
 // CameraMounts/CabA...), or a component of the same type on those. References the new vehicle
 // has no counterpart for stay as they are. The guidance arrow rides over to the new vehicle; the
 // gear and the steering scheme carry over; held controls are let go.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class VehicleHandover : public engine::Component {
   public:

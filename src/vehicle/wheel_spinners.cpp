@@ -1,8 +1,8 @@
 #include "vehicle/wheel_spinners.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/wheel_collider.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 // Degrees per second of the wheel collider on `o` (0 without one).

@@ -3,9 +3,9 @@
 // with the speed of the wheel collider on their own object (rotateWheel turns that object,
 // RotateWheelUsingWheelCollider the object `wheel`); WheelRotate and moveTyre turn at a steady
 // rate whatever the road speed (a wheel on show, a tyre on a stand).
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 class rotateWheel : public engine::Component {
   public:

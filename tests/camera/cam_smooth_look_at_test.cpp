@@ -2,12 +2,12 @@
 // turning toward it gradually, starting on the level's target and taking a new one by message.
 #include "camera/cam_smooth_look_at.h"
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/math.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/base/math.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

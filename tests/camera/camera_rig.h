@@ -6,11 +6,11 @@
 #include "camera/cam_fix_to.h"
 #include "camera/cam_smooth_follow.h"
 #include "core/pref_keys.h"
-#include "engine/log.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/base/math.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -3,9 +3,9 @@
 // camera that a view places every frame, where the jitter still shows and follows the view.
 #include "camera/cam_fix_to.h"
 #include "camera/camera_shake.h"
-#include "engine/object.h"
-#include "engine/random.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/base/random.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // tests/smoke/consent_fetch.sh.
 #include "consent/consent.h"
 #include "consent/policy_fetch.h"
-#include "engine/device.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/app/device.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Cash arithmetic at its edges: it saturates instead of wrapping, and never goes below zero.
 #include "core/cash.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The start-up chain (splash, health notice, menu), the loading overlay's hand-off and the loading
 // screen's bar, stepped through frames on the small build under tests/data/frontend/assets/.
 #include "engine/input/input.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/overlay.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "frontend/loading_script.h"
 #include "frontend/run_animation.h"
 #include "publisher/constant.h"

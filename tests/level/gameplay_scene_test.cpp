@@ -3,11 +3,11 @@
 // HUD's parking bar and its drop zone is armed; and every reference of every component is wired.
 // These catch a level table changed without writing the scene again, and a reference that was
 // lost (a bay whose bar is gone would never complete its level).
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/resources.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/app/resources.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/object_drop_script.h"
 #include "objectives/parking_script.h"

@@ -1,6 +1,6 @@
 // The level controller through frames: set-up by mode and level, weather, countdown and fuel,
 // HUD buttons, and every ending of a level.
-#include "engine/scene_builder.h"
+#include "engine/scene/scene_builder.h"
 #include "level_fixture.h"
 
 #include <nlohmann/json.hpp>

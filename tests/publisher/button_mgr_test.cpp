@@ -1,6 +1,6 @@
 // The channel buttons: which ones each store channel and age bracket shows, the age pictures,
 // the language switch and the reward offer's pause.
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

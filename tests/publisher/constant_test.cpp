@@ -1,6 +1,6 @@
 // The publisher bridge: its answers in test mode, through a native layer and without one; the
 // rewarded-advert callback contract; which bridge is in use across scene loads.
-#include "engine/player.h"
+#include "engine/app/player.h"
 #include "engine/scenario/child_process.h"
 #include "publisher_world.h"
 

@@ -2,7 +2,7 @@
 // a switch.
 #include "engine/native/desktop_native.h"
 #include "engine/scenario/child_process.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "publisher/lang_change.h"

@@ -2,11 +2,11 @@
 // A small world for the publisher bridge's tests: an object named as the native side addresses
 // it, carrying the bridge and its RewardNode; frames at 60 per second; and a scenario host for
 // driving the bridge's command and probe the way a script does.
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/scenario/extensions.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "publisher/constant.h"
 #include "publisher/reward_node.h"
 

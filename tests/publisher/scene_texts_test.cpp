@@ -1,10 +1,10 @@
 // Every localised text of the shipped scenes shows its key's text in English and in Chinese, and
 // follows a switch made while the scene runs, active panels at once, hidden ones when opened.
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "publisher/localization_manager.h"
 #include "publisher/localization_text.h"
 

@@ -2,11 +2,11 @@
 // mini-map's place on the overlay and the frame-rate readout.
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "ui/gui_manager.h"
 #include "ui/hc_test.h"
 #include "ui/hud_rotate_coin.h"

@@ -6,9 +6,9 @@
 #include "ui/ui_animator_system.h"
 
 #include "engine/anim/curve.h"
-#include "engine/field_codec.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/registry/field_codec.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // writer what went wrong when it cannot.
 #include "vehicle/autopilot.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scenario/runner.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "vehicle/bus_standard_input.h"
 #include "vehicle_rig.h"
 

@@ -1,6 +1,6 @@
 // The driven bus as the game builds it from its template, on flat ground, driven only through its
 // standard input as the pedals and the wheel drive it: it should feel like a 12 m city bus.
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "vehicle/police_lights.h"
 #include "vehicle_rig.h"
 

@@ -2,8 +2,8 @@
 // gameplay scene, a sun without shadows and a short, narrow view; a normal machine keeps its
 // quality. The optimiser on a camera strips shadows, probes and instancing off every mesh and
 // holds its camera's far plane.
-#include "engine/device.h"
-#include "engine/object.h"
+#include "engine/app/device.h"
+#include "engine/scene/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"

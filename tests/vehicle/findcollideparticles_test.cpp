@@ -1,7 +1,7 @@
 // The particle burst: particles with more than burstEnergy seconds to live burst, the rest stay.
 #include "vehicle/findcollideparticles.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "vehicle_rig.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The driven bus's six body variants chosen by "Selected Bus", and the wheels that
 // MoveWheels gives the long models' third axle: on the road, turning with it, either way.
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "objectives/arrow_handler_script.h"
 #include "vehicle/enable_selected_truck.h"
 #include "vehicle/final_selected_bus.h"

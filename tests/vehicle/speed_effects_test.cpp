@@ -2,7 +2,7 @@
 // fade, the dust, and silencing every engine sound.
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
 #include "vehicle/all_engine_sounds.h"
 #include "vehicle/bus_engine_sound_handler.h"

@@ -2,14 +2,14 @@
 // Small worlds for the vehicle components: a bus body floating without gravity (its forward speed
 // is whatever a test gives it, and stays so through the frame), and a canvas with one widget.
 #include "engine/input/input.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace vehicle_test {
 

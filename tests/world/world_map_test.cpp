@@ -2,15 +2,15 @@
 // on a road it can drive away on, and every destination bay holds a bus standing in it. These
 // catch a spawn or bay moved off the paving, a bay trigger that misses the bus, and a level table
 // that no longer matches the groups it names.
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/resources.h"
-#include "engine/world.h"
+#include "engine/app/resources.h"
+#include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
 

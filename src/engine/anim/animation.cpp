@@ -1,9 +1,9 @@
 #include "engine/anim/animation.h"
 
 #include "engine/anim/animation_system.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 // file assets/animations/guard/Take 001.json and plays as "Take 001". Models keep their clips in
 // folders of their own, so two models can each have a clip of the name their scripts ask for.
 #include "engine/anim/animation_clip.h"
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <string>
 #include <vector>

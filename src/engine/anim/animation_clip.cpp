@@ -1,10 +1,10 @@
 #include "engine/anim/animation_clip.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/scene_builder.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/ui/graphic.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
 

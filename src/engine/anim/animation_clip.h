@@ -14,9 +14,9 @@
 // the target's UI graphic, one number per key). Values between keys are linear; Euler components
 // interpolate as written (0 to 270 turns three quarters of the way, not back a quarter); active
 // steps at each key.
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/time.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+#include "engine/base/time.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Steps every enabled Animation and Animator in the frame's animate phase.
-#include "engine/ref.h"
-#include "engine/world.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/world.h"
 
 #include <vector>
 

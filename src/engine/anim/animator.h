@@ -4,8 +4,8 @@
 // conditions hold. Becoming enabled and active starts again from the default state with the
 // parameters at their declared values; while disabled, nothing moves.
 #include "engine/anim/animator_controller.h"
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <map>
 #include <string>

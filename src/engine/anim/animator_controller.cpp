@@ -1,8 +1,8 @@
 #include "engine/anim/animator_controller.h"
 
-#include "engine/log.h"
-#include "engine/scene_builder.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 // neighbour), so a few keys make a smooth curve; `linear` joins the keys with straight lines.
 // Before the first key the first value holds, after the last the last value; a curve without
 // keys is 0 everywhere.
-#include "engine/field_codec.h"
+#include "engine/registry/field_codec.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 #include <fstream>

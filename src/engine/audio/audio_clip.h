@@ -3,8 +3,8 @@
 // here (the length is what the game logic needs); the sound backend streams or decodes `file`
 // itself. A missing or malformed file is logged and gives a clip of length 0, which "plays" for no
 // time, so a scene with a missing sound still runs.
-#include "engine/field_codec.h"
-#include "engine/time.h"
+#include "engine/registry/field_codec.h"
+#include "engine/base/time.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // `heard:REF` (times its group's volume and its mute), and `group_volume:music|sound`.
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/scenario/extensions.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_system.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

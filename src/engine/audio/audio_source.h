@@ -4,8 +4,8 @@
 // source stops, or wraps when looping. `playOnAwake` plays it whenever it becomes enabled and
 // active; disabling it stops it.
 #include "engine/audio/audio_clip.h"
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/render/named_enum.h"
 
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // playing through `sources()`.
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
-#include "engine/ref.h"
-#include "engine/world.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/world.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "engine/calendar/daily_calendar.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 

@@ -14,9 +14,9 @@
 // loop: a claim time that cannot be read, or a day outside the list, starts the run again at
 // day 1 once; a claim time in the future (the clock was moved back) counts as a claim made now.
 // Each is logged once.
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/platform/wall_clock.h"
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/sprite.h"
 
 #include <cstdint>

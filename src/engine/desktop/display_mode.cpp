@@ -1,8 +1,8 @@
 #include "engine/desktop/display_mode.h"
 
 #include "engine/desktop/window_geometry.h"
-#include "engine/log.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/settings/settings_store.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // windowed player takes each request at its next frame, applies it to the window and reports
 // back what the window is; headless there is no window, and the request is stored and reported
 // as it stands.
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <optional>
 #include <vector>

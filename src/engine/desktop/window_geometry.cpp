@@ -1,7 +1,7 @@
 #include "engine/desktop/window_geometry.h"
 
-#include "engine/log.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/settings/settings_store.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/input/input.h"
 
-#include "engine/log.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,8 +27,8 @@
 // whole of that frame (from its physics steps to its drawing), and a key pressed and released
 // between the same two frames reads as down and up in that frame (a tap is never lost).
 #include "engine/input/key_bindings.h"
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/base/math.h"
+#include "engine/scene/world.h"
 
 #include <map>
 #include <string>

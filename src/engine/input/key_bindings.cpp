@@ -1,8 +1,8 @@
 #include "engine/input/key_bindings.h"
 
 #include "engine/input/key_names.h"
-#include "engine/log.h"
-#include "engine/settings_store.h"
+#include "engine/base/log.h"
+#include "engine/settings/settings_store.h"
 
 #include <algorithm>
 #include <cctype>

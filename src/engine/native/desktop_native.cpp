@@ -1,10 +1,10 @@
 #include "engine/native/desktop_native.h"
 
-#include "engine/app_options.h"
+#include "engine/app/app_options.h"
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/player.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/app/player.h"
 
 #include <algorithm>
 #include <cstdlib>

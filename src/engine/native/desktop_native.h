@@ -14,7 +14,7 @@
 // It joins the frame at the input point: an advert that ends there delivers its reward before
 // the frame's per-frame steps, the way the phone's message arrives between frames.
 #include "engine/native/native_layer.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <cstdint>
 #include <optional>

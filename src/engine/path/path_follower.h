@@ -5,10 +5,10 @@
 // (loop type none, then calls `onComplete` if bound), heads back to the first and goes round again
 // (loop), or turns back along the path (pingPong). With `orientToPath` it faces the waypoint it
 // is heading for. SetPath switches to another path and starts on it.
-#include "engine/binding.h"
-#include "engine/component.h"
+#include "engine/registry/binding.h"
+#include "engine/scene/component.h"
 #include "engine/path/waypoint_path.h"
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 #include "engine/render/named_enum.h"
 
 namespace engine {

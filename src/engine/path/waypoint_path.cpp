@@ -1,6 +1,6 @@
 #include "engine/path/waypoint_path.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

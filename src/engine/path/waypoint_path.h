@@ -2,9 +2,9 @@
 // A route as a list of points. `points` are in the path object's own frame (they move, turn and
 // scale with it); when the list is empty the object's children, in order, are the waypoints, so a
 // level designer can drag them about in the scene.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

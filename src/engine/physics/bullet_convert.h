@@ -2,7 +2,7 @@
 // Conversions between the engine's GLM types and Bullet's. Both use the same axes (+X right, +Y up,
 // +Z forward) and the same rotation maths, so a vector or a quaternion carries over unchanged.
 // Only the physics folder includes this.
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,9 +1,9 @@
 #include "engine/physics/collider.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // The base of every collider. A collider belongs to the nearest rigid body on its own object or an
 // ancestor (all of a body's solid colliders form one compound shape); with no body above it, it is
 // static. Trigger colliders report overlaps instead of pushing.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/physics/joint.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/physics_world.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 // them. A trailer hitched to a tractor is one. The joint lives while it is enabled and both bodies
 // are in the simulation; it follows either body when the physics rebuilds it (a kinematic switch,
 // a new collider), so a paused tractor keeps its trailer.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // collider below it that is not its own: looked for straight down from a little above REF, so
 // that a REF sunk into the road reads negative; null when there is nothing below at all (it has
 // fallen through the world).
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

@@ -8,8 +8,8 @@
 // (their transform version changed since the physics last wrote it) are carried along: static
 // colliders and kinematic bodies go where their objects are, dynamic bodies jump there keeping
 // their velocity, and World::teleport puts a body there at rest. See docs/physics.md.
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/base/math.h"
+#include "engine/scene/world.h"
 
 #include <memory>
 #include <optional>

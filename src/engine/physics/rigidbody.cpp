@@ -1,10 +1,10 @@
 #include "engine/physics/rigidbody.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_world.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 

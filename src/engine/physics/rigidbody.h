@@ -2,8 +2,8 @@
 // A rigid body: its object moves under gravity, forces and contacts, shaped by the solid colliders
 // on it and its children. A kinematic body is not pushed by anything; it follows its object's
 // transform and pushes dynamic bodies out of its way.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 class btRigidBody;
 

@@ -2,8 +2,8 @@
 // Holds the rigid body on its object still while `pause` is on (it turns kinematic, so it stays
 // exactly where it is and nothing pushes it) and lets it go, where it is and moving as it was,
 // when `pause` goes off.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/physics/vehicle_controller.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

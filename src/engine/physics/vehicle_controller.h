@@ -3,8 +3,8 @@
 // automatic bus is driven: throttle against the direction of travel brakes first and then
 // reverses, the motor fades out towards top speed, and with no throttle a vehicle that has all but
 // stopped holds itself on its brakes, on a slope too. All tuning is scene data.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 
 #include <vector>
 

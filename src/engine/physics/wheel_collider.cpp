@@ -1,6 +1,6 @@
 #include "engine/physics/wheel_collider.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 #include <fmt/format.h>
 

@@ -12,8 +12,8 @@
 // anchor) until the brake lets go or the grip is overcome.
 #include "engine/physics/wheel_solver.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/ray_query.h"
 #include "engine/physics/wheel_collider.h"

@@ -1,6 +1,6 @@
 #include "engine/platform/desktop_notifier.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 #include <dbus/dbus.h>
 

@@ -1,10 +1,10 @@
 #include "engine/platform/platform_services.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/desktop_notifier.h"
 #include "engine/platform/wall_clock.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
 

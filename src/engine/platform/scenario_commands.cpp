@@ -3,7 +3,7 @@
 #include "engine/platform/platform_services.h"
 #include "engine/platform/wall_clock.h"
 #include "engine/scenario/extensions.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "engine/platform/wall_clock.h"
 
-#include "engine/app_options.h"
-#include "engine/log.h"
+#include "engine/app/app_options.h"
+#include "engine/base/log.h"
 
 #include <fmt/format.h>
 

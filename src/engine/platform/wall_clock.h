@@ -8,7 +8,7 @@
 // Instants are counted in 100-nanosecond ticks since 1970-01-01T00:00:00Z and carry the UTC
 // offset they were read in, so the round-trip text ("O") keeps both:
 // "2026-12-23T11:42:21.1234567+00:00".
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <cstdint>
 #include <optional>

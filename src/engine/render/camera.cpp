@@ -1,10 +1,10 @@
 #include "engine/render/camera.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/skybox.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -7,9 +7,9 @@
 //
 // viewMatrix() and projectionMatrix() are ready for OpenGL: the view matrix turns the game's
 // left-handed frame (+Z forward) into a right-handed eye frame looking down -Z.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 #include "engine/render/material.h"
 #include "engine/render/named_enum.h"
 

@@ -7,9 +7,9 @@
 //
 // Without a `viewer` the face leans toward world -Z (logged once). While the parent points
 // straight up or down, or the viewer stands straight above or below, the last heading is kept.
-#include "engine/component.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // point lights reach `range` metres from the object; spot lights also narrow to a cone of
 // `spotAngle` degrees (full angle) around forward. `shadows` asks for shadow maps, which the
 // quality level may switch off.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 #include "engine/render/named_enum.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // nearest first. The renderer looks up a pixel's cell, so a long road or a merged batch is lit by
 // every lamp along it, not only by the few nearest its middle, and each pixel pays for the
 // cell's few lights only.
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "engine/render/material.h"
 
-#include "engine/log.h"
-#include "engine/scene_builder.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 #include <map>

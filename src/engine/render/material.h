@@ -16,8 +16,8 @@
 // everything as a vertical gradient from skyBottom (straight down) through skyHorizon to skyTop
 // (straight up), the exponent sharpening the horizon band; enableInstancing allows drawing
 // renderers that share this material and mesh in one call.
-#include "engine/field_codec.h"
-#include "engine/math.h"
+#include "engine/registry/field_codec.h"
+#include "engine/base/math.h"
 #include "engine/render/named_enum.h"
 
 #include <memory>

@@ -23,7 +23,7 @@
 //
 // "normals" and "uvs" are optional for raw triangles (normals then come from the faces);
 // "triangles": [...] may stand for a single submesh.
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,8 +1,8 @@
 #include "engine/render/mesh_renderer.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/render_scene.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

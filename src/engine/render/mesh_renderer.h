@@ -7,8 +7,8 @@
 // them. material() / materials() give this renderer private copies, made on first use, so a
 // component recolouring one bus stop leaves the others alone (and stops that renderer from
 // being instanced together with them).
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/named_enum.h"

@@ -10,7 +10,7 @@
 //   template <> struct FieldCodec<LightType> : NamedEnumCodec<LightType> {};
 //
 // Names match without regard to case; the enum's number is accepted too.
-#include "engine/field_codec.h"
+#include "engine/registry/field_codec.h"
 
 #include <string>
 #include <utility>

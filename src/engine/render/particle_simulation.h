@@ -1,6 +1,6 @@
 #pragma once
 // Steps every enabled particle system (as listed by RenderScene) in the frame's animate phase.
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

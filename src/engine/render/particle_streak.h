@@ -2,7 +2,7 @@
 // How a particle is laid out on screen. A slow particle (a snowflake, a splash) is a round
 // camera-facing quad; a fast one (a raindrop) is stretched along its velocity into a thin streak,
 // the distance it travels in a short exposure, turned about that line to face the camera.
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

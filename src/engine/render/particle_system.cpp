@@ -1,9 +1,9 @@
 #include "engine/render/particle_system.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/particle_simulation.h"
 #include "engine/render/render_scene.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,9 +16,9 @@
 // For the renderer: draw each live particle as a camera-facing quad of `startSize` metres at
 // worldPosition(p), tinted by `startColor` (with `material`'s texture, if any); a fast one (rain)
 // as a streak along its velocity (particle_streak.h).
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 #include "engine/render/material.h"
 #include "engine/render/named_enum.h"
 

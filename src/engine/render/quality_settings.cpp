@@ -1,9 +1,9 @@
 #include "engine/render/quality_settings.h"
 
-#include "engine/field_codec.h"
-#include "engine/log.h"
-#include "engine/scene_builder.h"
-#include "engine/settings_store.h"
+#include "engine/registry/field_codec.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/settings/settings_store.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 // A missing or malformed file is logged and leaves one level, "Default", with the values below.
 // The level lasts as long as the world. On the desktop the player's choice is kept in the
 // settings store under "Quality" (a level's name): see choose().
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <optional>
 #include <string>

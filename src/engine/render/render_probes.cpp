@@ -1,6 +1,6 @@
 // Scenario probes on render data: `ambient` (the scene's ambient colour), `sky:REF` (the name
 // of the sky material the camera on REF clears to) and `quality` (the quality level's name).
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"

@@ -8,8 +8,8 @@
 //
 // together with RenderSettings (ambient colour, sky, fog) and QualitySettings (shadows,
 // anti-aliasing). Nothing here talks to a GPU; headless, these lists are what tests read.
-#include "engine/ref.h"
-#include "engine/world.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/world.h"
 
 #include <vector>
 

@@ -6,9 +6,9 @@
 //
 // For the renderer: ambient light is added flat to lit materials; with fog on, colours fade to
 // fogColor by exp2(-(fogDensity * distance)^2).
-#include "engine/math.h"
+#include "engine/base/math.h"
 #include "engine/render/material.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

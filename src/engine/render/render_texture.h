@@ -1,7 +1,7 @@
 #pragma once
 // A picture a camera renders into: the name a Camera's `targetTexture` gives it. Scene fields
 // hold the name ("minimap"), or null for none; sprite() is what UI images and the overlay draw.
-#include "engine/field_codec.h"
+#include "engine/registry/field_codec.h"
 #include "engine/ui/sprite.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/render/scene_render_settings.h"
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A scene's starting lighting environment, written into RenderSettings when the object wakes.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/render/render_settings.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #pragma once
 // Gives the camera on the same object a sky of its own instead of the scene's
 // (RenderSettings::skybox); the game swaps these per weather.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/registry/registry.h"
 #include "engine/render/material.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/render/static_batcher.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/path/path_follower.h"
 #include "engine/render/mesh_renderer.h"

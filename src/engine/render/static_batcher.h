@@ -22,8 +22,8 @@
 // say); between them a frame costs one lookup per renderer. Nothing here talks to a GPU: the
 // window's renderer uploads each batch's triangles once (then releaseGeometry()) and draws the
 // runs. Headless, tests read the same lists.
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 

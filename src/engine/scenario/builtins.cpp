@@ -1,17 +1,17 @@
 // The runner's own commands and probes: the settings store, device facts, scenes, frames, fields,
 // operations and messages, expectations. Each command's keys are declared in its spec below; the
 // runner has checked them before a handler runs.
-#include "engine/device.h"
-#include "engine/json_io.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/resources.h"
+#include "engine/app/device.h"
+#include "engine/registry/json_io.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/registry/registry.h"
+#include "engine/app/resources.h"
 #include "engine/scenario/expectation.h"
 #include "engine/scenario/extensions.h"
 #include "engine/scenario/reference.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "engine/scenario/command.h"
 
-#include "engine/json_io.h"
+#include "engine/registry/json_io.h"
 #include "engine/scenario/extensions.h"
 
 #include <fmt/format.h>

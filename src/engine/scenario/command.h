@@ -5,7 +5,7 @@
 // command reports a missing, unknown or wrongly typed key the same way
 // ("teleport: 'yaw' expected a number, found \"x\""), and docs/scenario.md's command tables are
 // printed from the same declarations (`busline --dump-scenario-commands`).
-#include "engine/field_codec.h"
+#include "engine/registry/field_codec.h"
 
 #include <nlohmann/json.hpp>
 

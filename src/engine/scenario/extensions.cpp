@@ -1,6 +1,6 @@
 #include "engine/scenario/extensions.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/scenario/runner.h"
 
 #include <fmt/format.h>

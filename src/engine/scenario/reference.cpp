@@ -1,9 +1,9 @@
 #include "engine/scenario/reference.h"
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/scene/object.h"
+#include "engine/registry/registry.h"
 #include "engine/scenario/extensions.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
 #include "engine/scenario/runner.h"
 
-#include "engine/app_options.h"
-#include "engine/json_io.h"
-#include "engine/player.h"
+#include "engine/app/app_options.h"
+#include "engine/registry/json_io.h"
+#include "engine/app/player.h"
 #include "engine/scenario/extensions.h"
 #include "engine/scenario/reference.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/base/time.h"
+#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

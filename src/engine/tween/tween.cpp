@@ -1,8 +1,8 @@
 #include "engine/tween/tween.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/tween/tween_system.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 

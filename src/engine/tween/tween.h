@@ -11,8 +11,8 @@
 // most tween libraries. Rotations take the shorter way round to the target angle; the other two
 // Euler angles stay as they were when the tween started. An offset is along the object's own axes
 // (as they were at the start) unless `worldSpace` is set.
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/tween/tween_system.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Runs the tweens started through engine/tween/tween.h, in the frame's animate phase.
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
 #include "engine/tween/tween.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <vector>
 

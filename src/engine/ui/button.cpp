@@ -1,7 +1,7 @@
 #include "engine/ui/button.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

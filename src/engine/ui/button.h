@@ -6,10 +6,10 @@
 //
 // For drawing: the renderer multiplies the colour of the graphic on the same object by tint(),
 // which shows the pressed and the non-interactable states.
-#include "engine/binding.h"
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/registry/binding.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 
 #include <functional>
 #include <vector>

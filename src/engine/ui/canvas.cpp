@@ -1,10 +1,10 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/ui/event_system.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <cmath>
 

@@ -9,9 +9,9 @@
 // drawn as part of its parent's tree; its own sortOrder is not used. Canvases are meant to be
 // root objects (or children of unscaled, unturned objects): the layout places the canvas object
 // at the screen's centre with a uniform scale of scaleFactor().
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -13,9 +13,9 @@
 // For the renderer: drawList() is every graphic of the active canvases, bottom first, with its
 // screen corners and final colour. The immediate-mode overlay (ui/overlay.h) draws over it all.
 #include "engine/input/input.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/ui/graphic.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

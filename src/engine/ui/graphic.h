@@ -2,9 +2,9 @@
 // The base of everything a canvas draws: a colour and whether the pointer can hit it. Pointer
 // hits ignore the colour's alpha, so a fully transparent graphic still catches touches (an
 // invisible hit area over a control).
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -7,10 +7,10 @@
 // button's click, as a finger lifted over it). "click": a key going down presses and releases at
 // once. The control must be active and, when it is a Button, interactable; whether another widget
 // covers it does not matter. With an `action`, the keys are the player's bindings for it.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/render/named_enum.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "engine/ui/overlay.h"
 
 #include "engine/input/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 #include <algorithm>
 

@@ -23,11 +23,11 @@
 // already clipped to the screen and to the groups. Each command's screen rectangle is in screen
 // pixels from the BOTTOM-LEFT corner (the same convention as widgets), with the part of the
 // picture that shows (texture coordinates 0..1, v from the bottom of the picture).
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/sprite.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/ui/pointer_hooks.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

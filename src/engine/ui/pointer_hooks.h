@@ -6,10 +6,10 @@
 // pointer's screen position (pixels from the bottom-left corner).
 //
 //   PointerHooks::of(wheelImage).addPointerDown([this](const PointerEventData& e) { ... });
-#include "engine/binding.h"
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/registry/binding.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 
 #include <cmath>

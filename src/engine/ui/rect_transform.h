@@ -13,10 +13,10 @@
 // made with a position keeps it, while scene files leave UI positions out and use
 // anchoredPosition. An object under a canvas without a RectTransform fills its parent's rectangle
 // (offset by its own transform).
-#include "engine/component.h"
-#include "engine/object.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 
 #include <array>
 #include <optional>

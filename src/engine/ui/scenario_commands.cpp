@@ -4,8 +4,8 @@
 // fail when their widget is inactive, not interactable or covered at the point they touch.
 // Each command runs the frames its events need (one per step), so the next line sees the result.
 #include "engine/input/input.h"
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/scene/object.h"
+#include "engine/registry/registry.h"
 #include "engine/scenario/extensions.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -13,7 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

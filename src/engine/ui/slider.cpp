@@ -1,6 +1,6 @@
 #include "engine/ui/slider.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/pointer_hooks.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 // `handle` along the width. Put it on the track's object, beside the track's raycast image:
 //   {"type": "Slider", "fill": {"ref": "musicFill", "component": "Image"},
 //    "handle": {"ref": "musicKnob", "component": "RectTransform"}, "step": 0.1}
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/scene/ref.h"
+#include "engine/registry/registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 

@@ -1,8 +1,8 @@
 #include "engine/ui/sprite.h"
 
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/app/resources.h"
+#include "engine/scene/world.h"
 
 #include <fstream>
 

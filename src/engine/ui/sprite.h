@@ -6,8 +6,8 @@
 // meant) and is drawn by the renderer as a plain white quad tinted by the widget's colour.
 //
 // The renderer reads file() and loads the pixels itself; the whole file is the sprite's picture.
-#include "engine/field_codec.h"
-#include "engine/math.h"
+#include "engine/registry/field_codec.h"
+#include "engine/base/math.h"
 
 #include <filesystem>
 #include <memory>

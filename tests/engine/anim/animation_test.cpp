@@ -2,9 +2,9 @@
 // descendants, bad clip files, and an Animator reaching states as its parameters change.
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/scratch_assets.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

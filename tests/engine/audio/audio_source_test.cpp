@@ -5,11 +5,11 @@
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
-#include "engine/json_io.h"
-#include "engine/object.h"
+#include "engine/registry/json_io.h"
+#include "engine/scene/object.h"
 #include "engine/render/scratch_assets.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The daily-reward calendar's clock arithmetic and what it makes of odd stored values, on the
 // rules alone and through the component with a real settings store.
 #include "engine/calendar/daily_calendar.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

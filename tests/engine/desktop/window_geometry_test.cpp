@@ -1,6 +1,6 @@
 #include "engine/desktop/window_geometry.h"
 
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The player's own keys: stored per action, checked when read, one action per key.
 #include "engine/input/input.h"
 #include "engine/input/key_bindings.h"
-#include "engine/log.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // resuming, loop types, snapping to the start, and the operations scenes and scripts call.
 #include "engine/path/path_follower.h"
 #include "engine/audio/audio_source.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/path/waypoint_path.h"
 #include "engine/render/scratch_assets.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

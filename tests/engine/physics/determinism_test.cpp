@@ -3,10 +3,10 @@
 // so that any change to the physics, the vehicle package or the proving ground shows up at once.
 // After an intended change, run this test, check the drive still looks right, and paste the
 // printed bits into kRecorded.
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle_controller.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include "engine/physics/reference_bus.h"
 

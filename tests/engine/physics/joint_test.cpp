@@ -1,13 +1,13 @@
 // The ball joint: a hanging body held at its anchor, a towed body following its tractor through
 // a kinematic switch (which rebuilds the Bullet body under the joint), and joints that hold
 // nothing saying why.
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

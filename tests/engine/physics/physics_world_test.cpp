@@ -1,11 +1,11 @@
 // Bodies, colliders, triggers, contacts, teleports and rays, each on a small scene built for it
 // and stepped through real frames (one physics step per frame).
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

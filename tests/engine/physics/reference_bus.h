@@ -2,8 +2,8 @@
 // The proving ground with the physics' own reference bus (assets/templates/proving_bus.json) in
 // place of the game's bus, so that these tests measure the physics and the vehicle package, not
 // the game's current tuning of its bus.
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The reference bus on the proving ground, driven through its controller as the game's input
 // does: how it accelerates, brakes, turns, reverses, stands, meets a wall, pauses, and crosses a
 // trigger.
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/rigidbody_pause.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include "engine/physics/reference_bus.h"
 

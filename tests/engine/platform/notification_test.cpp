@@ -1,12 +1,12 @@
 // Reminders: a due one reaches a real freedesktop notification service on a private session bus
 // of the test's own, one not yet due is kept in the settings store and scheduled again by the
 // next start, and a missing bus is logged once without stopping anything.
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/desktop_notifier.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/wall_clock.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>

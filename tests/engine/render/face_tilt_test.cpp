@@ -2,9 +2,9 @@
 // back toward the viewer by the same angle whatever heading the parent gives it, and its tip keeps
 // to the parent's heading.
 #include "engine/render/face_tilt.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/scratch_assets.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // built from parts and raw triangles, good and bad.
 #include "engine/render/mesh.h"
 #include "engine/render/scratch_assets.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Particle systems stepped through frames: lifetimes, bursts and rates, stop and clear, particles
 // rewritten by game code, gravity, simulation space and repeatable randomness.
 #include "engine/render/particle_system.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/scratch_assets.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

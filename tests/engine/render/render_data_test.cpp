@@ -1,16 +1,16 @@
 // Render data in the DataTest scene: shared materials and per-renderer copies, the scene's
 // lighting environment and skies, cameras and their matrices, renderer bounds, quality levels.
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/scratch_assets.h"
 #include "engine/render/skybox.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

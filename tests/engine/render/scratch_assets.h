@@ -1,9 +1,9 @@
 #pragma once
 // A throwaway assets folder for tests that need files of their own (bad data, exact sound
 // lengths), and the frame stepping the render, audio, animation, tween and path tests share.
-#include "engine/log.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -4,7 +4,7 @@
 // moves with them.
 #include "engine/render/static_batcher.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"

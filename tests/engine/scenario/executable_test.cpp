@@ -1,8 +1,8 @@
 // The busline executable as scripts and CI use it: exit statuses and messages, the command line,
 // settings that outlive a run (and a kill), and stopping on a signal.
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/scenario/child_process.h"
-#include "engine/settings_store.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

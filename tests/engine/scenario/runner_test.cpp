@@ -1,14 +1,14 @@
 // The runner in-process, on small worlds built here: REF forms, commands that change the world,
 // until, the frame schedule and the extension points.
 #include "engine/scenario/runner.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
-#include "engine/registry.h"
+#include "engine/registry/registry.h"
 #include "engine/scenario/child_process.h"
 #include "engine/scenario/extensions.h"
-#include "engine/settings_store.h"
-#include "engine/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,11 +2,11 @@
 // way, rotating from an angle, moving along own or world axes, delays, and objects destroyed
 // mid-tween.
 #include "engine/tween/tween.h"
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/scene/object.h"
+#include "engine/registry/registry.h"
 #include "engine/render/scratch_assets.h"
 #include "engine/tween/tween_system.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Keys, axes and the back key as the game reads them frame by frame.
 #include "engine/input/input.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

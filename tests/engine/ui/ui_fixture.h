@@ -1,14 +1,14 @@
 #pragma once
 // Small canvases built in code for the UI tests.
 #include "engine/input/input.h"
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_hooks.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <string>
 #include <vector>

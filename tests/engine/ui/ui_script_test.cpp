@@ -1,8 +1,8 @@
 // The UI's scenario commands on the UI test scene, through the real runner: they fail as a finger
 // would fail, and tell the script writer why.
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/scenario/runner.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

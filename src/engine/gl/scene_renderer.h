@@ -1,0 +1,80 @@
+#pragma once
+// Draws the 3D part of a DrawList: for each view, the lit meshes (one directional light with a
+// shadow map, and per pixel the few point and spot lights of its cell of a light grid), the sky where they left
+// room, then the transparent meshes and the particles.
+#include "engine/render/light_grid.h"
+#include "engine/gl/draw_list.h"
+#include "engine/gl/shader.h"
+#include "engine/gl/texture.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine::gl {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int culled = 0;
+};
+
+class SceneRenderer {
+public:
+    // False (logged) when a shader does not build on this driver.
+    bool init();
+    ~SceneRenderer();
+
+    // Draws every view of the list into its target; `windowSize` is the default framebuffer's.
+    void draw(const DrawList& list, glm::ivec2 windowSize);
+    const RenderStats& stats() const { return stats_; }
+    void setShadowMapSize(int size);
+    // 0: one texel of the shadow map per pixel, 1: one bilinear comparison (four texels),
+    // 2: four of them (soft edges).
+    void setShadowFilter(int filter);
+
+private:
+    void drawView(const DrawList& list, const ViewDraw& view);
+    void drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun);
+    void drawSky(const ViewDraw& view, const LightDraw* sun);
+    void drawParticles(const DrawList& list, const ViewDraw& view);
+    // Sends lightGrid_ to its texture, bound on unit 2.
+    void uploadLightGrid();
+
+    enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16,
+                            kVertexFog = 32, kLightGrid = 64 };
+    // The lit program for a set of features, built on first use; null when it does not build.
+    ShaderProgram* lit(unsigned features);
+    void dropPrograms();  // the lit programs, built again as they are next needed
+
+    std::map<unsigned, std::unique_ptr<ShaderProgram>> litVariants_;
+    std::map<const ShaderProgram*, uint64_t> preparedFor_;  // the view each was last set up for
+    uint64_t viewSerial_ = 0;
+    ShaderProgram depth_, sky_, skySprite_, particles_;
+    unsigned repeatSampler_ = 0;
+    unsigned domeVao_ = 0, domeVbo_ = 0, starVao_ = 0, starVbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
+    int domeVertices_ = 0, starVertices_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 2048;
+    int shadowFilter_ = 1;
+    int cellLights_ = LightGrid::kPerCell;  // the most lights a cell of the light grid names
+    bool shadowMapReady_ = false;
+    bool shadowFresh_ = false;  // the map holds a picture for shadowKey_
+    glm::vec4 shadowKey_{0};
+    glm::vec3 shadowDir_{0};
+    int framesSinceShadow_ = 0;
+    glm::mat4 lightViewProj_{1};
+    unsigned particleVao_ = 0, particleVbo_ = 0;
+    LightGrid lightGrid_;
+    uint64_t frame_ = 0;
+    std::map<const RenderTarget*, uint64_t> targetDrawn_;  // the frame each was last drawn in
+    unsigned lightGridTex_ = 0;
+    std::vector<float> particleData_;
+    RenderTarget scaledScene_;
+    RenderStats stats_;
+};
+
+}  // namespace engine::gl

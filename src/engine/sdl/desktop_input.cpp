@@ -1,0 +1,179 @@
+#include "engine/sdl/desktop_input.h"
+
+#include "engine/input/input.h"
+#include "engine/base/log.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gl {
+
+namespace {
+
+const char* padButtonName(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRightShoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
+    default: return nullptr;
+    }
+}
+
+float stickValue(Sint16 v) { return std::clamp(float(v) / 32767.0f, -1.0f, 1.0f); }
+
+}  // namespace
+
+DesktopInput::DesktopInput() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::warn("input: no game controller support: {}", SDL_GetError());
+    // Controllers already plugged in arrive as "device added" events at the first poll.
+}
+
+DesktopInput::~DesktopInput() {
+    for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+std::string DesktopInput::keyLabel(const std::string& scancodeName) {
+    SDL_Scancode sc = SDL_GetScancodeFromName(scancodeName.c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN) return scancodeName;
+    const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(sc));
+    return name && *name ? name : scancodeName;
+}
+
+int DesktopInput::pointerFor(long long finger, bool allocate) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    // The lowest index no finger holds: the first finger down is 0, as on a phone.
+    int index = 0;
+    for (bool taken = true; taken; ++index) {
+        taken = false;
+        for (auto& [f, i] : fingers_) taken = taken || i == index;
+        if (!taken) break;
+    }
+    fingers_[finger] = index;
+    return index;
+}
+
+DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Input* input, glm::ivec2 windowSize,
+                                          glm::ivec2 drawableSize) {
+    auto toScreen = [&](int x, int y) {
+        float sx = windowSize.x > 0 ? float(drawableSize.x) / float(windowSize.x) : 1.0f;
+        float sy = windowSize.y > 0 ? float(drawableSize.y) / float(windowSize.y) : 1.0f;
+        return Vec2(float(x) * sx, float(drawableSize.y) - float(y) * sy);
+    };
+    switch (e.type) {
+    case SDL_QUIT: return Action::Quit;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keysym& k = e.key.keysym;
+        bool down = e.type == SDL_KEYDOWN;
+        if (down && !e.key.repeat) {
+            if (k.scancode == SDL_SCANCODE_F11) return Action::ToggleFullscreen;
+            if (k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT)) return Action::ToggleFullscreen;
+            if (k.scancode == SDL_SCANCODE_F12) return Action::Screenshot;
+        }
+        if (input && !e.key.repeat) {
+            const char* name = SDL_GetScancodeName(k.scancode);
+            if (name && *name) input->keyEvent(name, down);
+        }
+        return Action::None;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (input && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            input->pointerEvent(-1, e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+                                toScreen(e.button.x, e.button.y));
+        return Action::None;
+    case SDL_MOUSEMOTION:
+        if (input && e.motion.which != SDL_TOUCH_MOUSEID) {
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                input->pointerEvent(-1, PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
+            else
+                input->hoverEvent();
+        }
+        return Action::None;
+    case SDL_WINDOWEVENT:
+        if (input && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input->focusEvent(false);
+        if (input && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input->focusEvent(true);
+        return Action::None;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (!input) return Action::None;
+        int id = pointerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) return Action::None;
+        Vec2 p(e.tfinger.x * float(drawableSize.x), (1.0f - e.tfinger.y) * float(drawableSize.y));
+        PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
+                             : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                      : PointerPhase::Move;
+        input->pointerEvent(id, phase, p);
+        if (phase == PointerPhase::Up) fingers_.erase(e.tfinger.fingerId);
+        return Action::None;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+        SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+        if (!pad) {
+            log::warn("input: cannot open game controller {}: {}", e.cdevice.which, SDL_GetError());
+            return Action::None;
+        }
+        int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (controllers_.count(id)) {
+            SDL_GameControllerClose(pad);
+            return Action::None;
+        }
+        controllers_[id] = pad;
+        log::info("input: game controller connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+        return Action::None;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = controllers_.find(e.cdevice.which);
+        if (it == controllers_.end()) return Action::None;
+        SDL_GameControllerClose(it->second);
+        controllers_.erase(it);
+        log::info("input: game controller disconnected");
+        // A stick held when the cable came out must not keep steering.
+        if (input)
+            for (const char* axis : {"Horizontal", "Vertical", "RightX", "RightY", "TriggerLeft", "TriggerRight"})
+                input->stickEvent(axis, 0);
+        return Action::None;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        if (!input) return Action::None;
+        float v = stickValue(e.caxis.value);
+        switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: input->stickEvent("Horizontal", v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: input->stickEvent("Vertical", -v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: input->stickEvent("RightX", v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: input->stickEvent("RightY", -v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input->stickEvent("TriggerLeft", v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input->stickEvent("TriggerRight", v); break;
+        default: break;
+        }
+        return Action::None;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (input)
+            if (const char* name = padButtonName(e.cbutton.button))
+                input->keyEvent(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return Action::None;
+    default: return Action::None;
+    }
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,148 @@
+#include "engine/sdl/presenter.h"
+
+#include "engine/desktop/display_mode.h"
+#include "engine/input/input.h"
+#include "engine/base/log.h"
+#include "engine/app/player.h"
+#include "engine/render/quality_settings.h"
+#include "engine/gl/gpu_resources.h"
+#include "engine/gl/scene_collector.h"
+#include "engine/gl/scene_renderer.h"
+#include "engine/gl/screenshot.h"
+#include "engine/gl/text_renderer.h"
+#include "engine/gl/ui_renderer.h"
+#include "engine/sdl/window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace engine::gl {
+
+Presenter::Presenter(World& world) : world_(world) {}
+
+Presenter::~Presenter() = default;
+
+bool Presenter::attach(Window& window, bool feedInput) {
+    resources_ = std::make_unique<GpuResources>();
+    collector_ = std::make_unique<SceneCollector>(*resources_);
+    scene_ = std::make_unique<SceneRenderer>();
+    ui_ = std::make_unique<UiRenderer>();
+    text_ = std::make_unique<TextRenderer>();
+    desk_ = std::make_unique<DesktopInput>();
+    if (!scene_->init() || !ui_->init()) {
+        log::error("window: the renderer does not start on {}", window.renderer());
+        detach();
+        return false;
+    }
+    // Without a font the game still runs; its texts are missing (logged by the text renderer).
+    text_->init();
+    window_ = &window;
+    feedInput_ = feedInput;
+    vsync_ = feedInput;
+    SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+    glm::ivec2 size = window.drawableSize();
+    world_.system<Input>().setScreenSize(size.x, size.y);
+    return true;
+}
+
+void Presenter::detach() {
+    for (void* f : inFlight_) glDeleteSync(static_cast<GLsync>(f));
+    inFlight_.clear();
+    resources_.reset();
+    collector_.reset();
+    scene_.reset();
+    ui_.reset();
+    text_.reset();
+    desk_.reset();
+    list_ = DrawList{};
+    window_ = nullptr;
+}
+
+void Presenter::render() {
+    glm::ivec2 size = window_->drawableSize();
+    if (auto* q = world_.findSystem<QualitySettings>()) {
+        // A software renderer pays for every shadow texel on the CPU; beyond 1024 the picture
+        // hardly changes and the frame rate halves.
+        int shadowSize = q->current().shadowResolution;
+        if (window_->softwareRenderer()) shadowSize = std::min(shadowSize, 1024);
+        scene_->setShadowMapSize(shadowSize);
+        scene_->setShadowFilter(q->current().shadowFilter);
+        // A script runs frames as fast as they draw; a player's frames follow the screen.
+        bool vsync = feedInput_ && q->current().vSync;
+        if (vsync != vsync_) {
+            vsync_ = vsync;
+            SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+        }
+    }
+    collector_->collect(world_, size, list_);
+    scene_->draw(list_, size);
+    ui_->draw(list_.ui, size, text_.get());
+    lastTriangles_ = scene_->stats().triangles;
+    lastDrawCalls_ = scene_->stats().drawCalls + ui_->drawCalls();
+}
+
+void Presenter::draw() {
+    if (!window_) return;
+    render();
+    if (screenshotRequested_) {
+        screenshotRequested_ = false;
+        writeScreenshot(newScreenshotPath(), window_->drawableSize());
+    }
+    window_->swap();
+    ++frames_;
+    stats_.frameShown(world_.activeSceneName(), double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()),
+                      lastDrawCalls_, lastTriangles_);
+    inFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    if (inFlight_.size() > 2) {
+        auto oldest = static_cast<GLsync>(inFlight_.front());
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(oldest);
+        inFlight_.erase(inFlight_.begin());
+    }
+    text_->endFrame();
+    resources_->endFrame();
+    pumpEvents();
+}
+
+bool Presenter::screenshot(const std::filesystem::path& file) {
+    if (!window_) return false;
+    render();
+    return writeScreenshot(file, window_->drawableSize());
+}
+
+void Presenter::pumpEvents() {
+    Input& input = world_.system<Input>();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (desk_->handle(e, feedInput_ ? &input : nullptr, window_->windowSize(),
+                              window_->drawableSize())) {
+        case DesktopInput::Action::Quit:
+            // A script stops at the end of this frame too.
+            quit_ = true;
+            requestStop();
+            break;
+        case DesktopInput::Action::ToggleFullscreen: window_->toggleFullscreen(); break;
+        case DesktopInput::Action::Screenshot: screenshotRequested_ = true; break;
+        case DesktopInput::Action::None: break;
+        }
+    }
+    // The game's own requests (a settings dialog), then what the window is after them.
+    DisplayMode& display = world_.system<DisplayMode>();
+    if (auto r = display.takeRequest()) {
+        // Fullscreen first: leaving it restores the old size, which the new one then replaces.
+        window_->setFullscreen(r->fullscreen);
+        window_->setWindowedSize(r->size.width, r->size.height);
+    }
+    const WindowGeometry g = window_->geometry();
+    std::optional<WindowSize> screen;
+    if (auto d = window_->displaySize()) screen = WindowSize{d->x, d->y};
+    display.reportWindow({g.width, g.height}, g.fullscreen, screen);
+    // A minimised window has no pixels; the canvases keep the last real size meanwhile.
+    glm::ivec2 size = window_->drawableSize();
+    if (size.x > 0 && size.y > 0 && size != glm::ivec2(input.screenWidth(), input.screenHeight()))
+        input.setScreenSize(size.x, size.y);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,232 @@
+// The windowed player: opens the window, plugs the renderer, the sound output and the desktop's
+// input into the world, then either plays the game in real time or runs a script
+// (`--scenario`) with every frame shown. Registers itself with main through registerPlayer.
+#include "engine/app/app_options.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
+#include "engine/base/log.h"
+#include "engine/app/player.h"
+#include "engine/render/quality_settings.h"
+#include "engine/scenario/extensions.h"
+#include "engine/scenario/runner.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/overlay.h"
+#include "engine/sdl/presenter.h"
+#include "engine/sdl/sound_output.h"
+#include "engine/sdl/window.h"
+#include "engine/scene/world.h"
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace engine::gl {
+
+namespace {
+
+// Saves the settings when the window loses focus: a player who switches away may log out or
+// kill the game from there without it ever seeing a quit. Step after the presenter, which pumps
+// the window's events, so the save comes in the frame the focus went.
+class FocusLossSave : public WorldSystem {
+public:
+    static constexpr int kOrder = system_order::kFocusSave;
+    explicit FocusLossSave(World& world) : world_(world) {}
+    void draw() override {
+        if (lost_.exchange(false)) world_.prefs().save();
+        // The mouse cursor hides while the game does not need it (see Input::pointerWanted).
+        const bool hide = world_.system<Input>().pointerHidden();
+        if (hide != cursorHidden_) {
+            SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+            cursorHidden_ = hide;
+        }
+    }
+    // An SDL event watch; it only raises a flag, as SDL may call it off the main thread.
+    static int watch(void* self, SDL_Event* e) {
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            static_cast<FocusLossSave*>(self)->lost_ = true;
+        return 0;
+    }
+
+private:
+    World& world_;
+    std::atomic<bool> lost_{false};
+    bool cursorHidden_ = false;
+};
+
+// The display's refresh rate, or 60 when it does not say.
+int displayRate(const Window& window) {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window.handle());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20 &&
+        mode.refresh_rate <= 500)
+        return mode.refresh_rate;
+    return 60;
+}
+
+int playInWindow(World& world) {
+    const AppOptions& opts = options();
+    WindowConfig config;
+    const bool scripted = opts.has("scenario");
+    // A played game opens as it was left; a script always gets the size it asks for.
+    const bool remembered = !scripted && !opts.has("frames");
+    if (remembered) {
+        std::vector<DisplayRect> displays;
+        if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+                SDL_Rect r;
+                if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+            }
+        }
+        WindowGeometry g = restoreWindowGeometry(world.prefs(), displays, {config.width, config.height});
+        config.width = g.width;
+        config.height = g.height;
+        config.x = g.x;
+        config.y = g.y;
+        config.fullscreen = g.fullscreen;
+    }
+    if (opts.has("width") || opts.has("height")) {
+        config.width = int(opts.getInt("width", config.width));
+        config.height = int(opts.getInt("height", config.height));
+        config.x.reset();
+        config.y.reset();
+    }
+    if (opts.has("fullscreen")) config.fullscreen = true;
+    config.vsync = !scripted;
+
+    std::string error;
+    std::unique_ptr<Window> window = Window::open(config, error);
+    if (!window) {
+        fmt::print(stderr, "busline: {}\n", error);
+        return 1;
+    }
+
+    // The systems the presenter reads are made first, so they step before it in every frame.
+    world.system<Input>();
+    world.system<EventSystem>();
+    world.system<Overlay>();
+    QualitySettings& quality = world.system<QualitySettings>();
+    quality.choose(world.prefs(), opts.get("quality"), window->softwareRenderer());
+    Presenter& presenter = world.system<Presenter>();
+    if (!presenter.attach(*window, !scripted)) {
+        fmt::print(stderr, "busline: the renderer does not start on this system ({})\n",
+                   window->renderer());
+        return 1;
+    }
+    SoundOutput sound;
+    AudioSystem& audio = world.system<AudioSystem>();
+    // Opening the sound device can take a tenth of a second (a sound server that does not
+    // answer, a missing card); the played game opens it once its menu is on screen, and the
+    // sources already playing then are heard from there on.
+    bool soundOpened = false;
+    auto openSound = [&] {
+        soundOpened = true;
+        if (sound.open()) audio.setOutput(&sound);
+    };
+    if (scripted) openSound();
+    FocusLossSave& focus = world.system<FocusLossSave>();
+    SDL_AddEventWatch(&FocusLossSave::watch, &focus);
+
+    int status = 0;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    if (scripted) {
+        int fps = int(opts.getInt("fps", 60));
+        status = scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
+    } else {
+        const int64_t maxFrames = opts.getInt("frames", 0);
+        world.boot();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        // Frames follow the display: without vertical sync (or where the driver ignores it, as
+        // a software renderer does) a frame that finished early sleeps out the rest of its turn,
+        // so a menu does not burn every core drawing pictures nobody sees.
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / double(displayRate(*window))));
+        auto due = Clock::now();
+        for (int64_t n = 0; (maxFrames == 0 || n < maxFrames) && !stopRequested(); ++n) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            // The first frame has no predecessor; give it a 60th of a second rather than zero.
+            int64_t ticks = n == 0 ? Time::kTicksPerSecond / 60
+                                   : Time::fromSeconds(double(now - last) / freq);
+            last = now;
+            const bool chain = world.inBootChain();
+            const std::string scene = chain ? world.activeSceneName() : std::string();
+            world.frame(ticks);
+            if (world.bootError()) {
+                status = 1;
+                break;
+            }
+            if (presenter.quitRequested()) break;
+            if (!soundOpened && !chain && !world.inBootChain()) openSound();
+            due += period;
+            auto after = Clock::now();
+            // A link of the start-up chain that only hands on to the next scene is not worth a
+            // display refresh of waiting: the menu comes up as soon as it is built.
+            if (chain && world.activeSceneName() != scene) {
+                due = after;
+                continue;
+            }
+            if (due > after)
+                std::this_thread::sleep_until(due);
+            else if (after - due > period)
+                due = after;  // a slow frame: start counting again instead of racing to catch up
+        }
+    }
+    double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    if (presenter.framesDrawn() > 0 && seconds > 0)
+        log::info("window: {} frames in {:.2f} s ({:.1f} frames per second); the last drew {} "
+                  "triangles in {} draw calls",
+                  presenter.framesDrawn(), seconds, presenter.framesDrawn() / seconds,
+                  presenter.lastTriangles(), presenter.lastDrawCalls());
+    if (opts.has("stats")) presenter.stats().report(std::cout, int(opts.getInt("stats-skip", 30)));
+
+    SDL_DelEventWatch(&FocusLossSave::watch, &focus);
+    if (remembered) {
+        storeWindowGeometry(world.prefs(), window->geometry());
+        world.prefs().save();
+    }
+    audio.setOutput(nullptr);
+    presenter.detach();
+    // The window is going: save now rather than wait for main to unwind the world.
+    world.prefs().save();
+    return status;
+}
+
+const bool registered = registerPlayer(playInWindow);
+
+const bool declared =
+    declareOption({"width", "N", "window width in pixels (default 1280)", intRange(320, 16384)}) &&
+    declareOption({"height", "N", "window height in pixels (default 720)", intRange(240, 16384)}) &&
+    declareOption({"fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter switch)", {}}) &&
+    declareOption({"stats", "", "on exit, print a frame-time report (frames, median and 99th "
+                                "percentile frame time, draw calls and triangles per frame)", {}}) &&
+    declareOption({"stats-skip", "N", "frames left out of the --stats frame times (default 30)",
+                   intRange(0, 1000000)}) &&
+    declareOption({"quality", "NAME",
+                   "the quality level (Low, Medium, High), kept for later runs", {}});
+
+const bool screenshotCommand = scenario::registerCommand(
+    {"screenshot",
+     "write what the player would see, when drawing is available",
+     {scenario::required("screenshot", scenario::textType("\"file.png\"", "a PNG file name"),
+                         "the file to write")}},
+    [](scenario::Host& host, const scenario::Args& args) {
+        const std::string file = args.text("screenshot");
+        auto* presenter = host.world().findSystem<Presenter>();
+        if (!presenter || !presenter->attached()) {
+            log::warn("screenshot {}: drawing is unavailable in a headless run; nothing is written",
+                      file);
+            return;
+        }
+        if (!presenter->screenshot(file))
+            throw scenario::ExpectationFailed(fmt::format("screenshot: cannot write {}", file));
+    });
+
+}  // namespace
+
+}  // namespace engine::gl
