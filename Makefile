@@ -1,7 +1,9 @@
 # The two commands a new machine needs: `make run` and `make test`.
-.PHONY: run test deps build bench career clean
+.PHONY: run test check deps build bench career clean
 
 ARGS ?=
+# ctest runs as many tests at once as the machine has cores.
+JOBS ?= $(shell nproc)
 
 deps:
 	@scripts/install-deps.sh
@@ -13,10 +15,15 @@ build: deps
 run: build
 	./build/release/busline $(ARGS)
 
+# The whole suite under the address and undefined-behaviour sanitizers.
 test: deps
 	cmake --preset asan
 	cmake --build --preset asan
-	ctest --preset asan
+	ctest --preset asan -j $(JOBS)
+
+# The edit-build-test loop: the same tests on the optimised release build, in under a minute.
+check: build
+	ctest --preset release -j $(JOBS)
 
 bench: build
 	./build/release/busline_bench

@@ -8,7 +8,7 @@
 // One layer is attached for the process at a time; none means the platform has no such layer.
 // Every call made through this interface is recorded under its name, in order, so scripts and
 // tests can see what the game told the native side (the `native:OPERATION` probe).
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <string>

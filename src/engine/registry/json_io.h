@@ -6,7 +6,7 @@
 // file, the line and the column. Writing gives floats their shortest decimal form (0.1f is
 // written 0.1, not 0.10000000149011612), non-finite numbers as null and invalid UTF-8 replaced,
 // so the scenario output, the settings file and the scene codec print the same value alike.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

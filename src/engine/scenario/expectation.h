@@ -6,7 +6,7 @@
 //   {"has": s}                a string containing s, or a list with an entry that contains s
 //                             (or, for a wanted value that is not a string, equals it)
 // A malformed matcher throws ScriptError.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine::scenario {
 

@@ -17,7 +17,7 @@
 // finds the game not as expected throws ExpectationFailed (exit status 1).
 #include "engine/scenario/command.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <stdexcept>

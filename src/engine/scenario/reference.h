@@ -8,7 +8,7 @@
 //
 // Malformed or unknown names throw ScriptError; well-formed ones that name nothing at the moment
 // throw MissingTarget.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

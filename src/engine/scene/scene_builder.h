@@ -12,7 +12,7 @@
 //                 "overrides": {"Body/Wheel:WheelCollider.radius": 0.5, "Body/Lights.active": false}}
 // References:    {"ref": "id"} (an id of this file; "bus1/wheel" inside a template instance) or
 //                {"path": "Root/Child"}; components: {"ref": "id", "component": "Camera"}.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>
