@@ -3,8 +3,8 @@
 #include "core/bus_model.h"
 #include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 void CamFixTo::describe(engine::TypeBuilder<CamFixTo>& t) {
     // Any bus model may be picked, so a scene needs both mounts; the one the picked model uses is

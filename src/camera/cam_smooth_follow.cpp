@@ -3,11 +3,11 @@
 #include "camera/cam_fix_to.h"
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <glm/geometric.hpp>
 

@@ -2,11 +2,11 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <glm/geometric.hpp>
 
@@ -28,8 +28,9 @@ void CamSmoothLookAt::start() {
     if (first) {
         target = first;
     } else if (inRange) {
-        engine::reportNotSet(*this, fmt::format("StartTarget entry {} for level {}", level - 1, level),
-                             "", engine::LogLevel::Error);
+        engine::reportNotSet(*this,
+                             fmt::format("StartTarget entry {} for level {}", level - 1, level), "",
+                             engine::LogLevel::Error);
     } else {
         engine::log::error(
             "CamSmoothLookAt on '{}': StartTarget has no entry for level {} "

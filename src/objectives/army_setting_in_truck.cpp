@@ -45,14 +45,16 @@ BUSLINE_COMPONENT(ArmySettingInTruck);
 
 void ArmySettingInTruck::start() {
     if (truck && !truck->getComponent<engine::Rigidbody>())
-        engine::log::error("ArmySettingInTruck on '{}': truck '{}' has no Rigidbody; nothing waits "
-                           "for the squad",
-                           gameObject().path(), truck->path());
+        engine::log::error(
+            "ArmySettingInTruck on '{}': truck '{}' has no Rigidbody; nothing waits "
+            "for the squad",
+            gameObject().path(), truck->path());
     for (const ObjectRef& soldier : armyPerson)
         if (soldier && !soldier->getComponent<engine::PathFollower>())
-            engine::log::error("ArmySettingInTruck on '{}': soldier '{}' has no PathFollower; he "
-                               "never reaches the door",
-                               gameObject().path(), soldier->path());
+            engine::log::error(
+                "ArmySettingInTruck on '{}': soldier '{}' has no PathFollower; he "
+                "never reaches the door",
+                gameObject().path(), soldier->path());
 }
 
 void ArmySettingInTruck::onTriggerEnter(engine::Collider&) {

@@ -4,8 +4,8 @@
 #include "engine/base/log.h"
 #include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "publisher/constant.h"
 
 void ArrowHandlerScript::describe(engine::TypeBuilder<ArrowHandlerScript>& t) {
@@ -26,9 +26,9 @@ engine::GameObject* ArrowHandlerScript::levelEntry(const std::vector<ObjectRef>&
     if (entry || reported) return entry;
     reported = true;
     if (inRange)
-        engine::reportNotSet(*this, fmt::format("{} entry {} for level {}", name, levelNumber - 1,
-                                                levelNumber),
-                             "", engine::LogLevel::Error);
+        engine::reportNotSet(
+            *this, fmt::format("{} entry {} for level {}", name, levelNumber - 1, levelNumber), "",
+            engine::LogLevel::Error);
     else
         engine::log::error("ArrowHandlerScript on '{}': {} has no entry for level {} ({} entries)",
                            gameObject().path(), name, levelNumber, list.size());

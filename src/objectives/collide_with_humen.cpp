@@ -2,11 +2,11 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
+#include "engine/physics/collider.h"
 #include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/physics/collider.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "level/gameplay_script.h"
 #include "objectives/hazard_failure.h"
 
@@ -21,9 +21,9 @@ void collideWithHumen::start() {
     if (GPScript) return;
     // Checked here rather than declared for start: the loss depends on what the scene holds.
     const bool fallback = world().findObjectOfType<GameplayScript>() != nullptr;
-    engine::checkRequired(*this, "GPScript",
-                          fallback ? ""
-                                   : "there is no GameplayScript in the scene, so it fails nothing");
+    engine::checkRequired(
+        *this, "GPScript",
+        fallback ? "" : "there is no GameplayScript in the scene, so it fails nothing");
 }
 
 void collideWithHumen::onTriggerEnter(engine::Collider& other) {

@@ -13,7 +13,8 @@ constexpr float kSilentAt = 150;
 
 void DistanceOfObjects::describe(engine::TypeBuilder<DistanceOfObjects>& t) {
     // Looked at as the volume is set, each frame: a target destroyed in play is a loss as well.
-    const engine::RequiredOptions onUse{.level = engine::LogLevel::Error, .at = engine::CheckAt::Use};
+    const engine::RequiredOptions onUse{.level = engine::LogLevel::Error,
+                                        .at = engine::CheckAt::Use};
     t.field("target1", &DistanceOfObjects::target1)
         .required("the volume stays", onUse)
         .field("target2", &DistanceOfObjects::target2)

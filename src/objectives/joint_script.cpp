@@ -2,12 +2,12 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
-#include "engine/registry/required.h"
-#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings/settings_store.h"
+#include "engine/registry/required.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "level/gameplay_script.h"
 #include "publisher/localization_text.h"
 

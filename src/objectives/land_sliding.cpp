@@ -28,8 +28,9 @@ BUSLINE_COMPONENT(LandSliding);
 
 void LandSliding::start() {
     if (!world().findObjectOfType<CameraShake>())
-        engine::log::warn("LandSliding on '{}': no CameraShake in the scene; the camera keeps still",
-                          gameObject().path());
+        engine::log::warn(
+            "LandSliding on '{}': no CameraShake in the scene; the camera keeps still",
+            gameObject().path());
     // Rocks that a scene left dynamic would have tumbled down before anyone came near.
     holdRocks(true);
 }

@@ -10,7 +10,8 @@
 void Speedometer::describe(engine::TypeBuilder<Speedometer>& t) {
     // Looked at on each step: a bus taken away in play leaves it as blank as one never wired.
     t.field("vehicleController", &Speedometer::vehicleController)
-        .required("it shows nothing", {.level = engine::LogLevel::Error, .at = engine::CheckAt::Use})
+        .required("it shows nothing",
+                  {.level = engine::LogLevel::Error, .at = engine::CheckAt::Use})
         .field("speedText", &Speedometer::speedText)
         .field("needle", &Speedometer::needle);
 }

@@ -2,8 +2,8 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
-#include "engine/ui/pointer_hooks.h"
 #include "engine/scene/world.h"
+#include "engine/ui/pointer_hooks.h"
 
 #include <algorithm>
 #include <cmath>

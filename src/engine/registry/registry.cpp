@@ -99,13 +99,15 @@ void Registry::finalize() {
             FieldInfo& f = t->fields[i];
             if (!f.required) continue;
             if (!f.isReference || !f.target) {
-                log::error("component type '{}' declares field '{}' required, but it is no reference",
-                           t->name, f.name);
+                log::error(
+                    "component type '{}' declares field '{}' required, but it is no reference",
+                    t->name, f.name);
                 f.required.reset();
             } else if (t->required.size() == TypeInfo::kMaxRequired) {
-                log::error("component type '{}' declares more than {} required references; '{}' "
-                           "is not checked",
-                           t->name, TypeInfo::kMaxRequired, f.name);
+                log::error(
+                    "component type '{}' declares more than {} required references; '{}' "
+                    "is not checked",
+                    t->name, TypeInfo::kMaxRequired, f.name);
                 f.required.reset();
             } else {
                 t->required.push_back(i);

@@ -17,8 +17,8 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -228,7 +228,9 @@ public:
             };
         }
         if constexpr (Codec::kIsArray) {
-            f.size = [member](const Component& c) { return (static_cast<const T&>(c).*member).size(); };
+            f.size = [member](const Component& c) {
+                return (static_cast<const T&>(c).*member).size();
+            };
         }
         info_.fields.push_back(std::move(f));
         return *this;

@@ -5,11 +5,13 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace engine {
 
 // Keeps, per component, which of its type's requirements it has reported already.
 class RequiredCheck {
-public:
+  public:
     static bool reported(const Component& c, size_t bit) { return c.unsetReported_ >> bit & 1u; }
     static void markReported(Component& c, size_t bit) { c.unsetReported_ |= uint64_t(1) << bit; }
 };
@@ -61,7 +63,8 @@ void checkRequired(Component& c, std::string_view field, std::string_view conseq
 
 void reportNotSet(const Component& c, std::string_view what, std::string_view consequence,
                   LogLevel level) {
-    std::string line = fmt::format("{} on '{}': {} is not set", c.typeName(), c.gameObject().path(), what);
+    std::string line =
+        fmt::format("{} on '{}': {} is not set", c.typeName(), c.gameObject().path(), what);
     if (!consequence.empty()) fmt::format_to(std::back_inserter(line), "; {}", consequence);
     log::write(level, line);
 }

@@ -1,10 +1,10 @@
 #include "engine/scene/world.h"
 
-#include "engine/registry/json_io.h"
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
+#include "engine/registry/json_io.h"
 #include "engine/registry/registry.h"
 #include "engine/registry/required.h"
-#include "engine/app/resources.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/settings/settings_store.h"
 
