@@ -1,14 +1,19 @@
 #include "camera/cam_fix_to.h"
 
 #include "core/bus_model.h"
-#include "engine/base/log.h"
+#include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 void CamFixTo::describe(engine::TypeBuilder<CamFixTo>& t) {
+    // Any bus model may be picked, so a scene needs both mounts; the one the picked model uses is
+    // looked at as the camera wakes.
+    const engine::RequiredOptions onWaking{.at = engine::CheckAt::Use};
     t.field("Pos", &CamFixTo::Pos)
+        .required("the bus models of the first cab have no camera mount", onWaking)
         .field("Pos1", &CamFixTo::Pos1)
+        .required("the bus models of the second cab have no camera mount", onWaking)
         .field("target", &CamFixTo::target);
 }
 BUSLINE_COMPONENT(CamFixTo);
@@ -18,9 +23,8 @@ void CamFixTo::awake() {
     const bool firstCab = BusModel::firstCab(model);
     target = firstCab ? Pos : Pos1;
     if (!target)
-        engine::log::warn(
-            "CamFixTo on '{}': field '{}' is not set; bus model {} has no camera mount",
-            gameObject().path(), firstCab ? "Pos" : "Pos1", model);
+        engine::checkRequired(*this, firstCab ? "Pos" : "Pos1",
+                              fmt::format("bus model {} has no camera mount", model));
 }
 
 void CamFixTo::lateUpdate() {

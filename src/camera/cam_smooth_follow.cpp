@@ -3,10 +3,11 @@
 #include "camera/cam_fix_to.h"
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings/settings_store.h"
+#include "engine/registry/required.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <glm/geometric.hpp>
 
@@ -19,6 +20,7 @@ constexpr float kInitialSpeed = 2.0f;
 
 void CamSmoothFollow::describe(engine::TypeBuilder<CamSmoothFollow>& t) {
     t.field("target", &CamSmoothFollow::target)
+        .required("the view stays still")
         .field("distance", &CamSmoothFollow::distance)
         .field("height", &CamSmoothFollow::height)
         .field("targetHeightRatio", &CamSmoothFollow::targetHeightRatio)
@@ -27,6 +29,7 @@ void CamSmoothFollow::describe(engine::TypeBuilder<CamSmoothFollow>& t) {
         .field("followVelocity", &CamSmoothFollow::followVelocity)
         .field("velocityDamping", &CamSmoothFollow::velocityDamping)
         .field("fixtoCAMERA", &CamSmoothFollow::fixtoCAMERA)
+        .required("the camera button does nothing", {.at = engine::CheckAt::Use})
         .field("smoothCAMERA", &CamSmoothFollow::smoothCAMERA)
         .field("CamMouseOrbit", &CamSmoothFollow::CamMouseOrbit)
         .field("lastPos", &CamSmoothFollow::lastPos)
@@ -41,10 +44,6 @@ BUSLINE_COMPONENT(CamSmoothFollow);
 void CamSmoothFollow::start() {
     engine::log::debug("CamSmoothFollow on '{}': following bus model {}", gameObject().path(),
                        world().prefs().getInt(PrefKeys::SelectedBus, 1));
-    if (!target)
-        engine::log::warn(
-            "CamSmoothFollow on '{}': field 'target' is not set; the view stays still",
-            gameObject().path());
 }
 
 void CamSmoothFollow::onEnable() {
@@ -60,10 +59,7 @@ void CamSmoothFollow::changeCamera() {
     CamFixTo* mounted = fixtoCAMERA.get();
     // Without a mounted view the toggle would leave the camera frozen with no view at all.
     if (!mounted) {
-        engine::log::warn(
-            "CamSmoothFollow on '{}': field 'fixtoCAMERA' is not set; the camera "
-            "button does nothing",
-            gameObject().path());
+        engine::checkRequired(*this, "fixtoCAMERA");
         return;
     }
     if (mounted->enabled()) {

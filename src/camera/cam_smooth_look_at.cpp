@@ -2,10 +2,11 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings/settings_store.h"
+#include "engine/registry/required.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <glm/geometric.hpp>
 
@@ -27,8 +28,9 @@ void CamSmoothLookAt::start() {
     if (first) {
         target = first;
     } else if (inRange) {
-        engine::log::error("CamSmoothLookAt on '{}': StartTarget entry {} for level {} is not set",
-                           gameObject().path(), level - 1, level);
+        engine::reportNotSet(*this,
+                             fmt::format("StartTarget entry {} for level {}", level - 1, level), "",
+                             engine::LogLevel::Error);
     } else {
         engine::log::error(
             "CamSmoothLookAt on '{}': StartTarget has no entry for level {} "

@@ -1,6 +1,5 @@
 #include "camera/follow_mini_map.h"
 
-#include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
@@ -9,15 +8,9 @@ constexpr engine::Vec3 kAboveTarget{0, 350, 0};
 }
 
 void followMiniMap::describe(engine::TypeBuilder<followMiniMap>& t) {
-    t.field("target", &followMiniMap::target);
+    t.field("target", &followMiniMap::target).required("the map stays still");
 }
 BUSLINE_COMPONENT(followMiniMap);
-
-void followMiniMap::start() {
-    if (!target)
-        engine::log::warn("followMiniMap on '{}': field 'target' is not set; the map stays still",
-                          gameObject().path());
-}
 
 void followMiniMap::lateUpdate() {
     if (!target) return;

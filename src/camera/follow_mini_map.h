@@ -9,7 +9,6 @@ class followMiniMap : public engine::Component {
   public:
     engine::Ref<engine::GameObject> target;
 
-    void start() override;
     void lateUpdate() override;
     static void describe(engine::TypeBuilder<followMiniMap>& t);
 };

@@ -35,10 +35,6 @@ std::string clockText(int64_t seconds) {
 }  // namespace
 
 void DailyRewardWindow::start() {
-    if (!calendar)
-        engine::log::warn("DailyRewardWindow on '{}': field 'calendar' is not set; no reward can "
-                          "be claimed",
-                          gameObject().path());
     setActive(closeButton2, false);
     setActive(rewardPanel, false);
     refresh();
@@ -167,6 +163,7 @@ bool DailyRewardWindow::chinese() const {
 
 void DailyRewardWindow::describe(engine::TypeBuilder<DailyRewardWindow>& t) {
     t.field("calendar", &DailyRewardWindow::calendar)
+        .required("no reward can be claimed")
         .field("calendarWindow", &DailyRewardWindow::calendarWindow)
         .field("rewardPanel", &DailyRewardWindow::rewardPanel)
         .field("rewardText", &DailyRewardWindow::rewardText)

@@ -25,10 +25,15 @@ constexpr float kLevel23Release = 15.0f;
 }  // namespace
 
 void ArmySettingInTruck::describe(engine::TypeBuilder<ArmySettingInTruck>& t) {
+    const engine::RequiredOptions error{.level = engine::LogLevel::Error};
     t.field("mainCamera", &ArmySettingInTruck::mainCamera)
+        .required("the driving camera is not switched", error)
         .field("OtherCamera", &ArmySettingInTruck::OtherCamera)
+        .required("no boarding camera is shown", error)
         .field("truck", &ArmySettingInTruck::truck)
+        .required("nothing waits for the squad", error)
         .field("armyPerson", &ArmySettingInTruck::armyPerson)
+        .required("nobody boards and the truck is never let go", error)
         .field("VoiceOversDepartureArrival", &ArmySettingInTruck::VoiceOversDepartureArrival)
         .field("isPlayedVoiceOver", &ArmySettingInTruck::isPlayedVoiceOver)
         .op("StartAnimation", &ArmySettingInTruck::StartAnimation)
@@ -39,26 +44,17 @@ void ArmySettingInTruck::describe(engine::TypeBuilder<ArmySettingInTruck>& t) {
 BUSLINE_COMPONENT(ArmySettingInTruck);
 
 void ArmySettingInTruck::start() {
-    const auto report = [&](bool present, const char* field, const char* then) {
-        if (!present)
-            engine::log::error("ArmySettingInTruck on '{}': field '{}' is not set; {}",
-                               gameObject().path(), field, then);
-    };
-    report(bool(mainCamera), "mainCamera", "the driving camera is not switched");
-    report(bool(OtherCamera), "OtherCamera", "no boarding camera is shown");
-    report(truck && truck->getComponent<engine::Rigidbody>(), "truck (with a Rigidbody)",
-           "nothing waits for the squad");
-    report(!armyPerson.empty(), "armyPerson", "nobody boards and the truck is never let go");
-    for (size_t i = 0; i < armyPerson.size(); ++i) {
-        engine::GameObject* soldier = armyPerson[i].get();
-        if (!soldier)
-            engine::log::error("ArmySettingInTruck on '{}': armyPerson entry {} is not set",
-                               gameObject().path(), i);
-        else if (!soldier->getComponent<engine::PathFollower>())
-            engine::log::error("ArmySettingInTruck on '{}': soldier '{}' has no PathFollower; he "
-                               "never reaches the door",
-                               gameObject().path(), soldier->path());
-    }
+    if (truck && !truck->getComponent<engine::Rigidbody>())
+        engine::log::error(
+            "ArmySettingInTruck on '{}': truck '{}' has no Rigidbody; nothing waits "
+            "for the squad",
+            gameObject().path(), truck->path());
+    for (const ObjectRef& soldier : armyPerson)
+        if (soldier && !soldier->getComponent<engine::PathFollower>())
+            engine::log::error(
+                "ArmySettingInTruck on '{}': soldier '{}' has no PathFollower; he "
+                "never reaches the door",
+                gameObject().path(), soldier->path());
 }
 
 void ArmySettingInTruck::onTriggerEnter(engine::Collider&) {

@@ -2,13 +2,15 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
+#include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "publisher/constant.h"
 
 void ArrowHandlerScript::describe(engine::TypeBuilder<ArrowHandlerScript>& t) {
     t.field("arrow", &ArrowHandlerScript::arrow)
+        .required("nothing turns", {.level = engine::LogLevel::Error})
         .field("Stop", &ArrowHandlerScript::Stop)
         .field("Destination", &ArrowHandlerScript::Destination)
         .field("levelNumber", &ArrowHandlerScript::levelNumber)
@@ -24,8 +26,9 @@ engine::GameObject* ArrowHandlerScript::levelEntry(const std::vector<ObjectRef>&
     if (entry || reported) return entry;
     reported = true;
     if (inRange)
-        engine::log::error("ArrowHandlerScript on '{}': {} entry {} for level {} is not set",
-                           gameObject().path(), name, levelNumber - 1, levelNumber);
+        engine::reportNotSet(
+            *this, fmt::format("{} entry {} for level {}", name, levelNumber - 1, levelNumber), "",
+            engine::LogLevel::Error);
     else
         engine::log::error("ArrowHandlerScript on '{}': {} has no entry for level {} ({} entries)",
                            gameObject().path(), name, levelNumber, list.size());
@@ -36,9 +39,6 @@ void ArrowHandlerScript::start() {
     started_ = true;
     Constant::instance().changeState(5);
     levelNumber = world().prefs().getInt(PrefKeys::CurrentLevel, 1);
-    if (!arrow)
-        engine::log::error("ArrowHandlerScript on '{}': field 'arrow' is not set; nothing turns",
-                           gameObject().path());
     if (engine::GameObject* stop = levelEntry(Stop, "Stop", stopReported_)) target = stop;
 }
 

@@ -22,11 +22,18 @@ constexpr float kLookDown = 4.2f;
 }  // namespace
 
 void CheckPointAtEntrance::describe(engine::TypeBuilder<CheckPointAtEntrance>& t) {
+    const engine::RequiredOptions error{.level = engine::LogLevel::Error};
     t.field("ArmyPerson", &CheckPointAtEntrance::ArmyPerson)
+        .required("its animation is left out", error)
         .field("gate", &CheckPointAtEntrance::gate)
+        .required("its state machine is left out", error)
         .field("DoorA", &CheckPointAtEntrance::DoorA)
+        .required("its state machine is left out", error)
         .field("DoorB", &CheckPointAtEntrance::DoorB)
+        .required("its state machine is left out", error)
         .field("GateOpeneingVoiceOver", &CheckPointAtEntrance::GateOpeneingVoiceOver)
+        .required("the guard says nothing",
+                  {.level = engine::LogLevel::Error, .entry = "that line stays silent"})
         .field("isPlayedVoiceOver", &CheckPointAtEntrance::isPlayedVoiceOver)
         .field("once", &CheckPointAtEntrance::once)
         .op("OpenGate", &CheckPointAtEntrance::OpenGate)
@@ -38,16 +45,12 @@ BUSLINE_COMPONENT(CheckPointAtEntrance);
 
 namespace {
 
-// The component of type T on a referenced object; a missing object or component is reported.
+// The component of type T on a referenced object; a referenced object without one is reported.
 template <typename T>
 engine::Ref<T> partOf(const engine::Ref<engine::GameObject>& o, const char* field, const char* what,
                       const engine::GameObject& self) {
     T* found = o ? o->getComponent<T>() : nullptr;
-    if (!o)
-        engine::log::error(
-            "CheckPointAtEntrance on '{}': field '{}' is not set; its {} is left out", self.path(),
-            field, what);
-    else if (!found)
+    if (o && !found)
         engine::log::error("CheckPointAtEntrance on '{}': '{}' ({}) has no {}", self.path(),
                            o->path(), field, what);
     return engine::Ref<T>(found);
@@ -67,17 +70,6 @@ void CheckPointAtEntrance::resolve() {
     barrier_ = partOf<engine::Animator>(gate, "gate", "state machine", gameObject());
     doorA_ = partOf<engine::Animator>(DoorA, "DoorA", "state machine", gameObject());
     doorB_ = partOf<engine::Animator>(DoorB, "DoorB", "state machine", gameObject());
-    if (GateOpeneingVoiceOver.empty())
-        engine::log::error(
-            "CheckPointAtEntrance on '{}': GateOpeneingVoiceOver is empty; the "
-            "guard says nothing",
-            gameObject().path());
-    else if (std::any_of(GateOpeneingVoiceOver.begin(), GateOpeneingVoiceOver.end(),
-                         [](const auto& line) { return !line; }))
-        engine::log::error(
-            "CheckPointAtEntrance on '{}': GateOpeneingVoiceOver has an entry that "
-            "is not set; that line stays silent",
-            gameObject().path());
 }
 
 void CheckPointAtEntrance::playGuard(const char* clip) {

@@ -2,9 +2,10 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
+#include "engine/registry/required.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "level/gameplay_script.h"
 #include "objectives/joint_script.h"
 #include "publisher/localization_text.h"
@@ -14,9 +15,15 @@ constexpr const char* kSuppliesObjective = "objective.supplies";  // the languag
 }  // namespace
 
 void CheckPointScript::describe(engine::TypeBuilder<CheckPointScript>& t) {
+    // Only a resume from the checkpoint needs them, so they are looked at there.
+    const engine::RequiredOptions onResume{.level = engine::LogLevel::Error,
+                                           .at = engine::CheckAt::Use};
     t.field("StartTruck", &CheckPointScript::StartTruck)
+        .required("the checkpoint resume leaves it", onResume)
         .field("EndTruck", &CheckPointScript::EndTruck)
+        .required("the checkpoint resume leaves it", onResume)
         .field("FinalPostion", &CheckPointScript::FinalPostion)
+        .required("the checkpoint resume leaves it", onResume)
         .op("StartFromCheckPoint", &CheckPointScript::StartFromCheckPoint);
 }
 BUSLINE_COMPONENT(CheckPointScript);
@@ -30,10 +37,7 @@ void CheckPointScript::StartFromCheckPoint() {
         if (o)
             o->setActive(active);
         else
-            engine::log::error(
-                "CheckPointScript on '{}': field '{}' is not set; the checkpoint "
-                "resume leaves it",
-                gameObject().path(), field);
+            engine::checkRequired(*this, field);
     };
     // A first phase that was to hitch a trailer: the second phase's vehicle brings that trailer
     // on its pin, so the lone one goes with the first vehicle rather than stand in its way.

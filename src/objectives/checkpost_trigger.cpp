@@ -6,18 +6,13 @@
 
 void CheckpostTrigger::describe(engine::TypeBuilder<CheckpostTrigger>& t) {
     t.field("CheckpostTriger", &CheckpostTrigger::CheckpostTriger)
+        .required("the barrier stays where it is", {.level = engine::LogLevel::Error})
         .field("Anim", &CheckpostTrigger::Anim);
 }
 BUSLINE_COMPONENT(CheckpostTrigger);
 
 void CheckpostTrigger::start() {
-    if (!CheckpostTriger) {
-        engine::log::error(
-            "CheckpostTrigger on '{}': field 'CheckpostTriger' is not set; the "
-            "barrier stays where it is",
-            gameObject().path());
-        return;
-    }
+    if (!CheckpostTriger) return;
     Anim = CheckpostTriger->getComponent<engine::Animation>();
     if (!Anim)
         engine::log::error(

@@ -2,25 +2,28 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
-#include "engine/settings/settings_store.h"
+#include "engine/registry/required.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "level/gameplay_script.h"
 #include "objectives/hazard_failure.h"
 
 void collideWithHumen::describe(engine::TypeBuilder<collideWithHumen>& t) {
-    t.field("GPScript", &collideWithHumen::GPScript);
+    t.field("GPScript", &collideWithHumen::GPScript)
+        .required("the scene's GameplayScript is failed instead",
+                  {.level = engine::LogLevel::Error, .at = engine::CheckAt::Use});
 }
 BUSLINE_COMPONENT(collideWithHumen);
 
 void collideWithHumen::start() {
     if (GPScript) return;
+    // Checked here rather than declared for start: the loss depends on what the scene holds.
     const bool fallback = world().findObjectOfType<GameplayScript>() != nullptr;
-    engine::log::error("collideWithHumen on '{}': field 'GPScript' is not set; {}",
-                       gameObject().path(),
-                       fallback ? "the scene's GameplayScript is failed instead"
-                                : "there is no GameplayScript in the scene, so it fails nothing");
+    engine::checkRequired(
+        *this, "GPScript",
+        fallback ? "" : "there is no GameplayScript in the scene, so it fails nothing");
 }
 
 void collideWithHumen::onTriggerEnter(engine::Collider& other) {

@@ -1,6 +1,5 @@
 #include "objectives/collisiion_detection.h"
 
-#include "engine/base/log.h"
 #include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/world.h"
@@ -13,6 +12,7 @@ constexpr float kFailDelay = 2;
 
 void CollisiionDetection::describe(engine::TypeBuilder<CollisiionDetection>& t) {
     t.field("WaterSplash", &CollisiionDetection::WaterSplash)
+        .required("no splash is shown")
         .field("isGameOver", &CollisiionDetection::isGameOver)
         .op("ShowGameover", &CollisiionDetection::ShowGameover);
 }
@@ -21,11 +21,6 @@ BUSLINE_COMPONENT(CollisiionDetection);
 void CollisiionDetection::start() {
     isGameOver = false;
     hazard::requireController(*this, "CollisiionDetection");
-    if (!WaterSplash)
-        engine::log::warn(
-            "CollisiionDetection on '{}': field 'WaterSplash' is not set; no splash "
-            "is shown",
-            gameObject().path());
 }
 
 void CollisiionDetection::onTriggerEnter(engine::Collider& other) {

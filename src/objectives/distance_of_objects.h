@@ -13,7 +13,4 @@ class DistanceOfObjects : public engine::Component {
     void start() override;
     void update() override;
     static void describe(engine::TypeBuilder<DistanceOfObjects>& t);
-
-  private:
-    bool reported_ = false;
 };

@@ -37,14 +37,23 @@ void DropPassenger::describe(engine::TypeBuilder<DropPassenger>& t) {
     t.field("startFilling", &DropPassenger::startFilling)
         .field("isParked", &DropPassenger::isParked)
         .field("parkingfill", &DropPassenger::parkingfill)
+        .required("the stop cannot fill")
         .field("PlayerTaxi", &DropPassenger::PlayerTaxi)
+        .required("the bus is neither hidden nor held during the scene")
         .field("FakeCar", &DropPassenger::FakeCar)
+        .required("no cut-scene bus is shown")
         .field("MainCamera", &DropPassenger::MainCamera)
+        .required("the driving camera is not switched")
         .field("PassengerPickingCamera", &DropPassenger::PassengerPickingCamera)
+        .required("no cut-scene camera is shown")
         .field("PoliceCamera", &DropPassenger::PoliceCamera)
+        .required("the police car is not shown")
         .field("Passenger", &DropPassenger::Passenger)
+        .required("nobody leaves the bus")
         .field("PoliceCar", &DropPassenger::PoliceCar)
+        .required("no police car comes after the bus")
         .field("Arrow", &DropPassenger::Arrow)
+        .required("the guidance arrow stays shown after the drop")
         .op("PickPassenger", &DropPassenger::PickPassenger)
         .op("PassengerPickingComplete", &DropPassenger::PassengerPickingComplete)
         .op("StartRunning", &DropPassenger::StartRunning);
@@ -53,23 +62,14 @@ BUSLINE_COMPONENT(DropPassenger);
 
 void DropPassenger::start() {
     const passenger_stop::Checks check{*this, "DropPassenger"};
-    check.required(bool(parkingfill), "parkingfill", "the stop cannot fill");
     check.playerTaxi(PlayerTaxi.get());
-    if (check.required(bool(FakeCar), "FakeCar", "no cut-scene bus is shown"))
-        check.clip(FakeCar.get(), "FakeCar", "the drop scene ends at once");
-    check.required(bool(MainCamera), "MainCamera", "the driving camera is not switched");
-    check.required(bool(PassengerPickingCamera), "PassengerPickingCamera",
-                   "no cut-scene camera is shown");
-    check.required(bool(PoliceCamera), "PoliceCamera", "the police car is not shown");
-    if (check.required(bool(Passenger), "Passenger", "nobody leaves the bus"))
-        check.passengerWalk(Passenger.get(), "Passenger");
-    if (check.required(bool(PoliceCar), "PoliceCar", "no police car comes after the bus") &&
-        !PoliceCar->getComponent<PoliceChase>())
+    check.clip(FakeCar.get(), "FakeCar", "the drop scene ends at once");
+    check.passengerWalk(Passenger.get(), "Passenger");
+    if (PoliceCar && !PoliceCar->getComponent<PoliceChase>())
         engine::log::warn(
             "DropPassenger on '{}': PoliceCar '{}' has no PoliceChase; it stands "
             "where it is",
             gameObject().path(), PoliceCar->path());
-    check.required(bool(Arrow), "Arrow", "the guidance arrow stays shown after the drop");
     check.controller();
     if (parkingfill) parkingfill->setFillAmount(0);
 }

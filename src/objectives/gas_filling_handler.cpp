@@ -40,36 +40,27 @@ bool charge(engine::SettingsStore& prefs, int price, int& cash) {
 
 void GasFillingHandler::describe(engine::TypeBuilder<GasFillingHandler>& t) {
     t.field("gasfilling", &GasFillingHandler::gasfilling)
+        .required("no filling bar grows")
         .field("gasBar", &GasFillingHandler::gasBar)
+        .required("the filling bar is not shown")
         .field("animCamera", &GasFillingHandler::animCamera)
+        .required("no filling scene is shown")
         .field("BusCamera", &GasFillingHandler::BusCamera)
+        .required("the driving camera is not switched")
         .field("bus", &GasFillingHandler::bus)
+        .required("the bus is not held while filling")
         .field("xpText", &GasFillingHandler::xpText)
+        .required("the cash is not shown")
         .field("xp", &GasFillingHandler::xp)
         .field("NotEnoughCash", &GasFillingHandler::NotEnoughCash)
+        .required("no notice is shown without the cash")
         .field("once", &GasFillingHandler::once);
 }
 BUSLINE_COMPONENT(GasFillingHandler);
 
 void GasFillingHandler::start() {
     const std::string& self = gameObject().path();
-    auto required = [&](bool present, const char* field, const char* then) {
-        if (!present)
-            engine::log::warn("GasFillingHandler on '{}': field '{}' is not set; {}", self, field,
-                              then);
-    };
-    required(bool(gasfilling), "gasfilling", "no filling bar grows");
-    required(bool(gasBar), "gasBar", "the filling bar is not shown");
-    required(bool(animCamera), "animCamera", "no filling scene is shown");
-    required(bool(BusCamera), "BusCamera", "the driving camera is not switched");
-    required(bool(xpText), "xpText", "the cash is not shown");
-    required(bool(NotEnoughCash), "NotEnoughCash", "no notice is shown without the cash");
-    if (!bus)
-        engine::log::warn(
-            "GasFillingHandler on '{}': field 'bus' is not set; the bus is not held "
-            "while filling",
-            self);
-    else if (!bus->getComponent<engine::Rigidbody>())
+    if (bus && !bus->getComponent<engine::Rigidbody>())
         engine::log::warn(
             "GasFillingHandler on '{}': the bus '{}' has no Rigidbody; it is not "
             "held while filling",

@@ -2,11 +2,12 @@
 
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings/settings_store.h"
+#include "engine/registry/required.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "level/gameplay_script.h"
 #include "publisher/localization_text.h"
 
@@ -17,6 +18,8 @@ constexpr const char* kSuppliesObjective = "objective.supplies";  // the languag
 void JointScript::describe(engine::TypeBuilder<JointScript>& t) {
     t.field("isJoint", &JointScript::isJoint)
         .field("Front", &JointScript::Front)
+        .required("the tractor is neither parked nor put away",
+                  {.level = engine::LogLevel::Error, .at = engine::CheckAt::Use})
         .field("Back", &JointScript::Back)
         .field("cameraView", &JointScript::cameraView)
         .field("FrontPos", &JointScript::FrontPos)
@@ -52,7 +55,7 @@ void JointScript::JointFixing() {
         }
         Front->setActive(false);
     } else {
-        engine::log::error("JointScript on '{}': Front is not set", gameObject().path());
+        engine::checkRequired(*this, "Front");
     }
     if (Back) Back->setActive(false);
     if (FinalTruck) FinalTruck->setActive(true);

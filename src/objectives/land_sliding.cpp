@@ -19,22 +19,18 @@ bool within(const engine::GameObject* o, const engine::GameObject& root) {
 
 void LandSliding::describe(engine::TypeBuilder<LandSliding>& t) {
     t.field("RockParnet", &LandSliding::RockParnet)
+        .required("no rocks fall")
         .field("Warning", &LandSliding::Warning)
+        .required("no warning is shown")
         .op("StartLandSliding", &LandSliding::StartLandSliding);
 }
 BUSLINE_COMPONENT(LandSliding);
 
 void LandSliding::start() {
-    const std::string& self = gameObject().path();
-    if (!RockParnet)
-        engine::log::warn("LandSliding on '{}': field 'RockParnet' is not set; no rocks fall",
-                          self);
-    if (!Warning)
-        engine::log::warn("LandSliding on '{}': field 'Warning' is not set; no warning is shown",
-                          self);
     if (!world().findObjectOfType<CameraShake>())
         engine::log::warn(
-            "LandSliding on '{}': no CameraShake in the scene; the camera keeps still", self);
+            "LandSliding on '{}': no CameraShake in the scene; the camera keeps still",
+            gameObject().path());
     // Rocks that a scene left dynamic would have tumbled down before anyone came near.
     holdRocks(true);
 }

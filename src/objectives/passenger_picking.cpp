@@ -34,13 +34,21 @@ void PassengerPicking::describe(engine::TypeBuilder<PassengerPicking>& t) {
     t.field("startFilling", &PassengerPicking::startFilling)
         .field("isParked", &PassengerPicking::isParked)
         .field("parkingfill", &PassengerPicking::parkingfill)
+        .required("the stop cannot fill")
         .field("PlayerTaxi", &PassengerPicking::PlayerTaxi)
+        .required("the bus is neither hidden nor held during the scene")
         .field("FakeCar", &PassengerPicking::FakeCar)
+        .required("no cut-scene bus is shown")
         .field("MainCamera", &PassengerPicking::MainCamera)
+        .required("the driving camera is not switched")
         .field("PassengerPickingCamera", &PassengerPicking::PassengerPickingCamera)
+        .required("no cut-scene camera is shown")
         .field("Passenger", &PassengerPicking::Passenger)
+        .required("nobody boards")
         .field("DropPosition", &PassengerPicking::DropPosition)
+        .required("the guidance has no destination")
         .field("arrow", &PassengerPicking::arrow)
+        .required("the guidance arrow is not hidden during the scene")
         .op("PickPassenger", &PassengerPicking::PickPassenger)
         .op("PassengerPickingComplete", &PassengerPicking::PassengerPickingComplete);
 }
@@ -48,17 +56,9 @@ BUSLINE_COMPONENT(PassengerPicking);
 
 void PassengerPicking::start() {
     const passenger_stop::Checks check{*this, "PassengerPicking"};
-    check.required(bool(parkingfill), "parkingfill", "the stop cannot fill");
     check.playerTaxi(PlayerTaxi.get());
-    if (check.required(bool(FakeCar), "FakeCar", "no cut-scene bus is shown"))
-        check.clip(FakeCar.get(), "FakeCar", "the boarding scene ends at once");
-    check.required(bool(MainCamera), "MainCamera", "the driving camera is not switched");
-    check.required(bool(PassengerPickingCamera), "PassengerPickingCamera",
-                   "no cut-scene camera is shown");
-    if (check.required(bool(Passenger), "Passenger", "nobody boards"))
-        check.passengerWalk(Passenger.get(), "Passenger");
-    check.required(bool(DropPosition), "DropPosition", "the guidance has no destination");
-    check.required(bool(arrow), "arrow", "the guidance arrow is not hidden during the scene");
+    check.clip(FakeCar.get(), "FakeCar", "the boarding scene ends at once");
+    check.passengerWalk(Passenger.get(), "Passenger");
     check.controller();
     if (parkingfill) parkingfill->setFillAmount(0);
 }

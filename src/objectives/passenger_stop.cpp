@@ -86,17 +86,8 @@ void walk(engine::GameObject* passenger, bool backwards) {
     if (auto* path = passenger->getComponent<engine::PathFollower>()) path->startMove();
 }
 
-bool Checks::required(bool present, const char* field, const char* then) const {
-    if (!present)
-        engine::log::warn("{} on '{}': field '{}' is not set; {}", type, stop.gameObject().path(),
-                          field, then);
-    return present;
-}
-
 void Checks::playerTaxi(engine::GameObject* taxi) const {
-    if (!required(taxi, "PlayerTaxi", "the bus is neither hidden nor held during the scene"))
-        return;
-    if (!busBody(taxi))
+    if (taxi && !busBody(taxi))
         engine::log::warn(
             "{} on '{}': PlayerTaxi '{}' has no parent with a Rigidbody; the bus is "
             "not held during the scene",

@@ -35,12 +35,12 @@ float clipLength(engine::Component& stop, engine::GameObject* object);
 // and, when she carries a PathFollower, her path, which moves her through the scene.
 void walk(engine::GameObject* passenger, bool backwards);
 
-// Reports, once at the stop's start, what its scene data lacks; the lines name the stop and its
-// type. `required` returns whether the field is set.
+// Reports, once at the stop's start, what the objects its scene data names lack; the lines name
+// the stop and its type. A reference left unset is reported by the engine, as each stop declares
+// its references required.
 struct Checks {
     engine::Component& stop;
     const char* type;
-    bool required(bool present, const char* field, const char* then) const;
     void playerTaxi(engine::GameObject* taxi) const;
     void clip(engine::GameObject* object, const char* field, const char* then) const;
     void passengerWalk(engine::GameObject* passenger, const char* field) const;

@@ -39,8 +39,11 @@ bool partOf(const engine::GameObject* o, const engine::GameObject& root) {
 void PoliceChase::describe(engine::TypeBuilder<PoliceChase>& t) {
     t.field("target", &PoliceChase::target)
         .field("lightA", &PoliceChase::lightA)
+        .required("that light does not flash")
         .field("lightB", &PoliceChase::lightB)
+        .required("that light does not flash")
         .field("siren", &PoliceChase::siren)
+        .required("no siren sounds")
         .field("flashInterval", &PoliceChase::flashInterval)
         .field("maxSpeed", &PoliceChase::maxSpeed)
         .field("acceleration", &PoliceChase::acceleration)
@@ -59,14 +62,7 @@ BUSLINE_COMPONENT(PoliceChase);
 
 void PoliceChase::start() {
     const std::string& self = gameObject().path();
-    if (!lightA || !lightB)
-        engine::log::warn(
-            "PoliceChase on '{}': lightA and lightB are not both set; the lights "
-            "do not flash",
-            self);
-    if (!siren)
-        engine::log::warn("PoliceChase on '{}': field 'siren' is not set; no siren sounds", self);
-    else if (!siren->getComponent<engine::AudioSource>())
+    if (siren && !siren->getComponent<engine::AudioSource>())
         engine::log::warn("PoliceChase on '{}': siren '{}' has no AudioSource; no siren sounds",
                           self, siren->path());
     if (!(minDistance < followDistance))

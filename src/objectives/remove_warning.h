@@ -8,7 +8,6 @@ class RemoveWarning : public engine::Component {
   public:
     engine::Ref<engine::GameObject> warning;
 
-    void start() override;
     void onTriggerEnter(engine::Collider& other) override;
     static void describe(engine::TypeBuilder<RemoveWarning>& t);
 };

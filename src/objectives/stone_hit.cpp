@@ -17,6 +17,7 @@ constexpr const char* kExplosionSound = "ExplosionSound";
 
 void StoneHit::describe(engine::TypeBuilder<StoneHit>& t) {
     t.field("explosion", &StoneHit::explosion)
+        .required("no explosion is shown")
         .op("MakeExplosion", &StoneHit::MakeExplosion)
         .op("ShowGameover", &StoneHit::ShowGameover);
 }
@@ -29,9 +30,6 @@ BUSLINE_STATICS(StoneHit) {
 void StoneHit::start() {
     isExplode = false;
     hazard::requireController(*this, "StoneHit");
-    if (!explosion)
-        engine::log::warn("StoneHit on '{}': field 'explosion' is not set; no explosion is shown",
-                          gameObject().path());
 }
 
 void StoneHit::onCollisionEnter(const engine::Collision& collision) {

@@ -8,6 +8,7 @@
 
 void StopAndStartCar::describe(engine::TypeBuilder<StopAndStartCar>& t) {
     t.field("car", &StopAndStartCar::car)
+        .required("no car is held", {.level = engine::LogLevel::Error})
         .field("gameStarted", &StopAndStartCar::gameStarted)
         .op("StartCar", &StopAndStartCar::StartCar);
 }
@@ -24,11 +25,7 @@ void StopAndStartCar::start() {
         engine::log::error(
             "StopAndStartCar on '{}': the scene has no GameplayScript; the car stays held",
             gameObject().path());
-    if (!car) {
-        engine::log::error("StopAndStartCar on '{}': field 'car' is not set; no car is held",
-                           gameObject().path());
-        return;
-    }
+    if (!car) return;
     engine::Rigidbody* rb = body();
     if (!rb) {
         engine::log::error("StopAndStartCar on '{}': '{}' (car) has no Rigidbody; it is not held",

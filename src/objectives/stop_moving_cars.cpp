@@ -9,7 +9,9 @@ constexpr float kHaltWithin = 50.0f;
 }  // namespace
 
 void StopMovingCars::describe(engine::TypeBuilder<StopMovingCars>& t) {
-    t.field("bus", &StopMovingCars::bus).field("distance", &StopMovingCars::distance);
+    t.field("bus", &StopMovingCars::bus)
+        .required("the car never halts for the bus", {.level = engine::LogLevel::Error})
+        .field("distance", &StopMovingCars::distance);
 }
 BUSLINE_COMPONENT(StopMovingCars);
 
@@ -18,10 +20,6 @@ void StopMovingCars::start() {
     if (!follower_)
         engine::log::error(
             "StopMovingCars on '{}': the object has no PathFollower; there is nothing to halt",
-            gameObject().path());
-    if (!bus)
-        engine::log::error(
-            "StopMovingCars on '{}': field 'bus' is not set; the car never halts for the bus",
             gameObject().path());
 }
 

@@ -10,24 +10,21 @@ constexpr float kTrainPassingSeconds = 12.0f;
 }  // namespace
 
 void TrainMovement::describe(engine::TypeBuilder<TrainMovement>& t) {
+    const engine::RequiredOptions error{.level = engine::LogLevel::Error};
     t.field("Train", &TrainMovement::Train)
+        .required("no train passes", error)
         .field("Barrier1", &TrainMovement::Barrier1)
+        .required("that barrier never opens", error)
         .field("Barrier2", &TrainMovement::Barrier2)
+        .required("that barrier never opens", error)
         .op("OpenBarrier", &TrainMovement::OpenBarrier);
 }
 BUSLINE_COMPONENT(TrainMovement);
 
 // Checked once here, so a crossing crossed many times reports its bad data only once.
 void TrainMovement::start() {
-    if (!Train)
-        engine::log::error("TrainMovement on '{}': field 'Train' is not set; no train passes",
-                           gameObject().path());
     for (auto [barrier, field] : {std::pair{&Barrier1, "Barrier1"}, {&Barrier2, "Barrier2"}}) {
-        if (!*barrier)
-            engine::log::error(
-                "TrainMovement on '{}': field '{}' is not set; that barrier never opens",
-                gameObject().path(), field);
-        else if (!(*barrier)->getComponent<engine::Animation>())
+        if (*barrier && !(*barrier)->getComponent<engine::Animation>())
             engine::log::error(
                 "TrainMovement on '{}': '{}' ({}) has no animation; that barrier never opens",
                 gameObject().path(), (*barrier)->path(), field);

@@ -2,7 +2,6 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
-#include "engine/base/log.h"
 #include "engine/scene/object.h"
 
 namespace {
@@ -19,9 +18,6 @@ size_t sequenceLength(unsigned char lead) {
 }  // namespace
 
 void TextAnimation::start() {
-    if (!MyText)
-        engine::log::warn("TextAnimation on '{}': field 'MyText' is not set; nothing is typed",
-                          gameObject().path());
     startRoutine(type());
     if (auto* click = getComponent<engine::AudioSource>()) click->setVolume(0.1f);
 }
@@ -41,6 +37,8 @@ engine::Routine TextAnimation::type() {
 }
 
 void TextAnimation::describe(engine::TypeBuilder<TextAnimation>& t) {
-    t.field("arr", &TextAnimation::arr).field("MyText", &TextAnimation::MyText);
+    t.field("arr", &TextAnimation::arr)
+        .field("MyText", &TextAnimation::MyText)
+        .required("nothing is typed");
 }
 BUSLINE_COMPONENT(TextAnimation);

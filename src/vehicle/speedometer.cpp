@@ -1,6 +1,6 @@
 #include "vehicle/speedometer.h"
 
-#include "engine/base/log.h"
+#include "engine/registry/required.h"
 #include "engine/scene/object.h"
 
 #include <fmt/format.h>
@@ -8,7 +8,10 @@
 #include <cmath>
 
 void Speedometer::describe(engine::TypeBuilder<Speedometer>& t) {
+    // Looked at on each step: a bus taken away in play leaves it as blank as one never wired.
     t.field("vehicleController", &Speedometer::vehicleController)
+        .required("it shows nothing",
+                  {.level = engine::LogLevel::Error, .at = engine::CheckAt::Use})
         .field("speedText", &Speedometer::speedText)
         .field("needle", &Speedometer::needle);
 }
@@ -22,11 +25,7 @@ std::string Speedometer::reading(float metresPerSecond) {
 
 void Speedometer::fixedUpdate() {
     if (!vehicleController) {
-        if (!warned_)
-            engine::log::error(
-                "Speedometer on '{}': vehicleController is not set; it shows nothing",
-                gameObject().path());
-        warned_ = true;
+        engine::checkRequired(*this, "vehicleController");
         return;
     }
     float v = vehicleController->speed();

@@ -23,7 +23,4 @@ class Speedometer : public engine::Component {
 
     void fixedUpdate() override;
     static void describe(engine::TypeBuilder<Speedometer>& t);
-
-  private:
-    bool warned_ = false;
 };

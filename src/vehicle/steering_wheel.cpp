@@ -1,10 +1,9 @@
 #include "vehicle/steering_wheel.h"
 
 #include "engine/input/input.h"
-#include "engine/base/log.h"
 #include "engine/scene/object.h"
-#include "engine/ui/pointer_hooks.h"
 #include "engine/scene/world.h"
+#include "engine/ui/pointer_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@ constexpr float kCentreZone = 20.0f;
 
 void SteeringWheel::describe(engine::TypeBuilder<SteeringWheel>& t) {
     t.field("UI_Element", &SteeringWheel::UI_Element)
+        .required("the wheel cannot be turned", {.level = engine::LogLevel::Error})
         .field("rectT", &SteeringWheel::rectT)
         .field("centerPoint", &SteeringWheel::centerPoint)
         .field("maximumSteeringAngle", &SteeringWheel::maximumSteeringAngle)
@@ -35,12 +35,7 @@ float SteeringWheel::GetClampedValue() const {
 }
 
 void SteeringWheel::start() {
-    if (!UI_Element) {
-        engine::log::error(
-            "SteeringWheel on '{}': UI_Element is not set; the wheel cannot be turned",
-            gameObject().path());
-        return;
-    }
+    if (!UI_Element) return;
     rectT = engine::Ref<engine::RectTransform>(
         UI_Element->gameObject().getComponent<engine::RectTransform>());
     InitEventsSystem();

@@ -4,6 +4,7 @@
 
 #include "camera/disable_smooth_follow.h"
 
+#include <algorithm>
 #include <optional>
 
 using camera_test::CameraRig;
@@ -89,6 +90,26 @@ TEST(CamSmoothFollow, CameraButtonTogglesViewsAndKeepsOrbitOff) {
     EXPECT_FALSE(rig.chase->enabled());
     EXPECT_FALSE(rig.mounted->enabled());
     EXPECT_TRUE(orbit->enabled());
+}
+
+// A view missing what it needs names the field once, however often the button is pressed; a
+// camera mount missing for the picked model names the model as well.
+TEST(CamSmoothFollow, WithoutAMountedViewTheButtonDoesNothingAndSaysSoOnce) {
+    CameraRig rig(4);
+    rig.chase->fixtoCAMERA = nullptr;
+    rig.frames(1);
+    rig.chase->changeCamera();
+    rig.chase->changeCamera();
+    EXPECT_TRUE(rig.chase->enabled());
+    EXPECT_FALSE(rig.mounted->enabled());
+    rig.world.createObject("SpareView")->addComponent<CamFixTo>();
+    const auto& lines = engine::log::captured();
+    for (const char* line :
+         {"[warning] CamSmoothFollow on 'Main Camera': field 'fixtoCAMERA' is not set; the camera "
+          "button does nothing",
+          "[warning] CamFixTo on 'SpareView': field 'Pos1' is not set; bus model 4 has no camera "
+          "mount"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
 }
 
 // A crash stops the chase at once and the camera stays put; enableSmoothFollow brings it back

@@ -112,6 +112,8 @@ TEST_F(GameplaySceneFile, EveryRegisteredReferenceIsWired) {
                 }
                 const bool empty = !missing.empty() || n == 0;
                 if (empty && kMayStayEmpty.count(name)) {
+                    // The component reports a required one as missing: the list cannot excuse it.
+                    EXPECT_FALSE(f.required) << name << " is declared required";
                     emptyAllowed.insert(name);
                     continue;
                 }

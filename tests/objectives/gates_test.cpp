@@ -302,17 +302,17 @@ TEST_F(Furniture, AGateWithBadReferencesReportsEachOnceAndStillCycles) {
             mark();
             until(2.2);
         }
-    for (const char* field : {"ArmyPerson", "gate", "DoorA", "DoorB"})
+    for (const char* field : {"ArmyPerson", "gate", "DoorA", "DoorB", "GateOpeneingVoiceOver"})
         EXPECT_EQ(loggedCount("CheckPointAtEntrance on 'BareGate'",
                               std::string("field '") + field + "' is not set"),
                   1)
             << field;
-    EXPECT_EQ(loggedCount("CheckPointAtEntrance on 'BareGate'", "GateOpeneingVoiceOver is empty"),
-              1);
     EXPECT_EQ(loggedCount("'StatueGuard' (ArmyPerson)", "has no animation"), 1);
     EXPECT_EQ(loggedCount("'PaintedBarrier' (gate)", "has no state machine"), 1);
     EXPECT_EQ(loggedCount("'NoDoorB' (DoorB)", "has no state machine"), 1);
-    EXPECT_EQ(loggedCount("CheckPointAtEntrance on 'HollowGate'", "an entry that is not set"), 1);
+    EXPECT_EQ(loggedCount("CheckPointAtEntrance on 'HollowGate'",
+                          "GateOpeneingVoiceOver entry 0 is not set; that line stays silent"),
+              1);
     EXPECT_FALSE(bare->isPlayedVoiceOver);
 }
 

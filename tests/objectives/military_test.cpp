@@ -125,6 +125,21 @@ struct Hitch : Military {
     }
 };
 
+// A hitch that does not know its tractor still makes the rig, and says what it left undone.
+TEST_F(Hitch, WithoutItsTractorTheHitchStillMakesTheRigAndSaysSo) {
+    hitch->Front = nullptr;
+    play(1);
+    moveBus(trailerAt);
+    frames(1);
+    EXPECT_TRUE(hitch->isJoint);
+    EXPECT_TRUE(rig->activeSelf());
+    EXPECT_FALSE(trailer->activeSelf());
+    EXPECT_TRUE(bus->activeSelf());
+    EXPECT_EQ(logCount("[error] JointScript on '" + hitch->gameObject().path() + "'",
+                       "field 'Front' is not set; the tractor is neither parked nor put away"),
+              1);
+}
+
 TEST_F(Hitch, MeetingTheTrailersHitchMakesTheRigOnceAndItsOkHandsItOver) {
     play(1);
     hitch->GoOn();  // the level's first OK: nothing is hitched yet, nothing is stored

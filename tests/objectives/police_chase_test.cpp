@@ -152,6 +152,6 @@ TEST_F(Chase, SilentWithTheSoundOffAndReportsWhatItLacks) {
     EXPECT_FALSE(idle->isChasing());
     EXPECT_EQ(bare->transform().position(), engine::Vec3(50, 0, 0));
     EXPECT_EQ(logCount("Level1/SpareCar", "nothing to chase"), 1);
-    EXPECT_EQ(logCount("Level1/SpareCar", "lightA and lightB"), 1);
-    EXPECT_EQ(logCount("Level1/SpareCar", "'siren'"), 1);
+    for (const char* field : {"'lightA' is not set", "'lightB' is not set", "'siren' is not set"})
+        EXPECT_EQ(logCount("Level1/SpareCar", field), 1) << field;
 }

@@ -2,6 +2,7 @@
 // fade, the dust, and silencing every engine sound.
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
 #include "vehicle/all_engine_sounds.h"
@@ -12,6 +13,8 @@
 #include "vehicle_rig.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace engine;
 using namespace vehicle_test;
@@ -25,6 +28,29 @@ TEST(BusSpeed, PublishesKilometresPerHourWhicheverWayTheBusRolls) {
         w.frame(kFrame);
         EXPECT_NEAR(w.prefs().getFloat(PrefKeys::CarSpeed, -1), std::abs(v) * 3.6f, 1e-4) << v;
     }
+}
+
+// Without its bus it shows nothing and says so once, however many steps ask; the bus given later
+// is read from the next step on.
+TEST(Speedometer, WithoutItsBusItShowsNothingAndSaysSoOnce) {
+    World w;
+    FloatingBus bus(w);
+    auto* text = w.createObject("Number")->addComponent<Text>();
+    text->text = "?";
+    auto* speedo = w.createObject("Dash")->addComponent<Speedometer>();
+    speedo->speedText = Ref<Text>(text);
+    log::clearCaptured();
+    bus.moveAt(5);
+    runFrames(w, 6);
+    EXPECT_EQ(text->text, "?");
+    const auto& lines = log::captured();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[error] Speedometer on 'Dash': field 'vehicleController' is not set; it "
+                         "shows nothing"),
+              1);
+    speedo->vehicleController = Ref<VehicleController>(bus.controller);
+    runFrames(w, 2);
+    EXPECT_EQ(text->text, "10");
 }
 
 TEST(Speedometer, ShowsTwiceTheForwardSpeedAndZeroWhileStandingOrReversing) {

@@ -91,6 +91,29 @@ void Registry::finalize() {
                 if (!t->op(o.name)) t->ops.push_back(o);
         }
     }
+    // The required references of each type, its bases' included. A requirement on a value that
+    // refers to nothing is a registration mistake: reported here and dropped.
+    for (auto& [n, t] : byName_) {
+        t->required.clear();
+        for (size_t i = 0; i < t->fields.size(); ++i) {
+            FieldInfo& f = t->fields[i];
+            if (!f.required) continue;
+            if (!f.isReference || !f.target) {
+                log::error(
+                    "component type '{}' declares field '{}' required, but it is no reference",
+                    t->name, f.name);
+                f.required.reset();
+            } else if (t->required.size() == TypeInfo::kMaxRequired) {
+                log::error(
+                    "component type '{}' declares more than {} required references; '{}' "
+                    "is not checked",
+                    t->name, TypeInfo::kMaxRequired, f.name);
+                f.required.reset();
+            } else {
+                t->required.push_back(i);
+            }
+        }
+    }
 }
 
 namespace detail {

@@ -4,9 +4,12 @@
 // all read this one table.
 //
 //   void Speedo::describe(engine::TypeBuilder<Speedo>& t) {
-//       t.field("maxSpeed", &Speedo::maxSpeed).op("Reset", &Speedo::Reset);
+//       t.field("maxSpeed", &Speedo::maxSpeed)
+//           .field("needle", &Speedo::needle).required("the needle stays at zero")
+//           .op("Reset", &Speedo::Reset);
 //   }
 //   BUSLINE_COMPONENT(Speedo);
+#include "engine/base/log.h"
 #include "engine/registry/field_codec.h"
 #include "engine/registry/value.h"
 
@@ -15,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -32,6 +36,28 @@ enum Hook : unsigned {
     kHookFixedUpdate = 1u << 2,
 };
 
+// When the engine looks at a declared required reference (engine/registry/required.h).
+enum class CheckAt : unsigned char {
+    Awake,  // right after the component's awake
+    Start,  // right after its start
+    Use,    // where the component uses it: it calls reportUnsetField when it finds it unset
+};
+
+// The options of a required reference; `.required("no siren sounds", {.level = Error})`.
+struct RequiredOptions {
+    LogLevel level = LogLevel::Warning;
+    CheckAt at = CheckAt::Start;
+    // For an array: what an entry left unset costs ("" says only which entry).
+    std::string entry;
+};
+
+// A reference the component cannot do its whole job without, and what is lost without it. An
+// array must hold at least one entry, and every entry must be set.
+struct Requirement {
+    std::string consequence;
+    RequiredOptions options;
+};
+
 struct FieldInfo {
     std::string name;
     // The value's type: "float", "Vec3", "string", ...; for a reference, the type referred to
@@ -46,6 +72,9 @@ struct FieldInfo {
     std::function<void(const Component&, Component&, const RefRemap&)> copy;
     // For reference fields: the object referred to (entry `index` of an array, -1 for a scalar).
     std::function<GameObject*(const Component&, int index)> target;
+    // For arrays: the number of entries.
+    std::function<size_t(const Component&)> size;
+    std::optional<Requirement> required;
 };
 
 struct OpInfo {
@@ -65,6 +94,10 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;  // own fields, then (after finalising) those of the bases
     std::vector<OpInfo> ops;
+    // After finalising: the positions in `fields` of the required references, in field order.
+    // A component remembers which of them it has reported in one 64-bit mask.
+    static constexpr size_t kMaxRequired = 64;
+    std::vector<size_t> required;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -194,7 +227,25 @@ public:
                 return Codec::target(static_cast<const T&>(c).*member, index);
             };
         }
+        if constexpr (Codec::kIsArray) {
+            f.size = [member](const Component& c) {
+                return (static_cast<const T&>(c).*member).size();
+            };
+        }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Declares the reference field just added as required: when it is unset at the check point
+    // (by default right after start), the engine reports it once per component, at the level the
+    // options name, as "<Type> on '<path>': field '<name>' is not set; <consequence>". What the
+    // component does without it stays the component's own business.
+    TypeBuilder& required(std::string consequence, RequiredOptions options = {}) {
+        if (info_.fields.empty()) {
+            log::error("component type '{}' declares a requirement before any field", info_.name);
+            return *this;
+        }
+        info_.fields.back().required = Requirement{std::move(consequence), std::move(options)};
         return *this;
     }
 

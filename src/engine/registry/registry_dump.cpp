@@ -62,6 +62,8 @@ std::string registryDumpText(Registry& registry) {
             line["reference"] = f->isReference;
             line["array"] = f->isArray;
             line["readOnly"] = f->isReadOnly;
+            // Only where it holds, so the copy stays small and older readers read it unchanged.
+            if (f->required) line["required"] = true;
             out += fmt::format("{}        {}", sep, jsonText(line));
             sep = ",\n";
         }

@@ -1,6 +1,6 @@
 #include "engine/render/face_tilt.h"
 
-#include "engine/base/log.h"
+#include "engine/registry/required.h"
 #include "engine/scene/object.h"
 
 #include <cmath>
@@ -8,7 +8,9 @@
 namespace engine {
 
 void FaceTilt::describe(TypeBuilder<FaceTilt>& t) {
-    t.field("viewer", &FaceTilt::viewer).field("angle", &FaceTilt::angle);
+    t.field("viewer", &FaceTilt::viewer)
+        .required("the face leans toward world -Z", {.at = CheckAt::Use})
+        .field("angle", &FaceTilt::angle);
 }
 BUSLINE_COMPONENT(FaceTilt);
 
@@ -28,10 +30,8 @@ void FaceTilt::lateUpdate() {
     if (viewer) {
         const Vec3 sight = transform().position() - viewer->transform().position();
         if (level(sight)) facing_ = math::heading(sight);
-    } else if (!reported_) {
-        reported_ = true;
-        log::warn("FaceTilt on '{}': field 'viewer' is not set; the face leans toward world -Z",
-                  gameObject().path());
+    } else {
+        checkRequired(*this, "viewer");
     }
     // Turned to face along the line of sight, leaned back about that line's right axis, then
     // turned on within the leaned plane to the parent's heading.

@@ -24,7 +24,6 @@ class FaceTilt : public Component {
   private:
     float pointing_ = 0.0f;  // the parent's heading
     float facing_ = 0.0f;    // the heading from the viewer to the marker
-    bool reported_ = false;
 };
 
 }  // namespace engine

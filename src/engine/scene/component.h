@@ -7,6 +7,7 @@
 #include "engine/scene/routine.h"
 #include "engine/registry/value.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,7 @@ private:
     friend class World;
     friend class SceneBuilder;
     friend class GameObject;
+    friend class RequiredCheck;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     LifeToken life_;
@@ -92,6 +94,7 @@ private:
     bool live_ = false;       // on enable has run and on disable has not (enabled and active)
     bool registered_ = false; // known to the world's step lists
     bool destroyPending_ = false;
+    uint64_t unsetReported_ = 0;  // the required references reported already (registry/required.h)
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "engine/scene/world.h"
 
-#include "engine/registry/json_io.h"
-#include "engine/base/log.h"
-#include "engine/registry/registry.h"
 #include "engine/app/resources.h"
+#include "engine/base/log.h"
+#include "engine/registry/json_io.h"
+#include "engine/registry/registry.h"
+#include "engine/registry/required.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/settings/settings_store.h"
 
@@ -190,9 +191,16 @@ void World::componentAttached(Component& c) {
     registerComponent(c);
     if (c.object_->activeInHierarchy_) {
         c.awoken_ = true;
-        c.awake();
+        awaken(c);
         updateLiveness(c);
     }
+}
+
+void World::awaken(Component& c) {
+    if (c.type_->required.empty()) return c.awake();
+    Ref<Component> self(&c);
+    c.awake();
+    if (self) checkRequired(c, CheckAt::Awake);
 }
 
 void World::refreshActivity(GameObject& o, bool parentActive) {
@@ -205,7 +213,7 @@ void World::refreshActivity(GameObject& o, bool parentActive) {
         Component& c = *o.components_[i];
         if (now && !c.awoken_ && !c.destroyPending_) {
             c.awoken_ = true;
-            c.awake();
+            awaken(c);
             if (!self) return;
         }
         if (!now) stopRoutinesOf(c);
@@ -235,7 +243,11 @@ void World::updateLiveness(Component& c) {
 void World::runStart(Component& c) {
     if (c.started_) return;
     c.started_ = true;
+    if (c.type_->required.empty()) return c.start();
+    // Looked at after the hook, so a component may fill a required reference itself as it starts.
+    Ref<Component> self(&c);
     c.start();
+    if (self) checkRequired(c, CheckAt::Start);
 }
 
 GameObject* World::instantiate(GameObject* original) {

@@ -224,6 +224,8 @@ private:
     void componentStoppedLive(Component& c);
     void updateLiveness(Component& c);
     void runStart(Component& c);
+    // Runs awake, then reports the required references declared for that point.
+    void awaken(Component& c);
     void teardown(GameObject& o);
     void flushDestroyed();
     void compactLists();

@@ -1,5 +1,6 @@
 // The registry as data, read back as the generators read it: types with their base, fields with
-// type, default and kind, operations with their argument, all sorted so the copy is stable.
+// type, default, kind and whether they are required, operations with their argument, all sorted
+// so the copy is stable.
 #include "engine/registry/registry_dump.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -26,6 +27,7 @@ struct Dial : engine::Component {
         t.field("needle", &Dial::needle)
             .field("marks", &Dial::marks)
             .field("pivot", &Dial::pivot)
+            .required("the needle turns about nothing")
             .field("labels", &Dial::labels)
             .field("offset", &Dial::offset)
             .readOnly("reading", &Dial::reading)
@@ -79,6 +81,11 @@ TEST(RegistryDump, TypesFieldsAndOperationsWithTheirDefaults) {
     EXPECT_EQ(field(dial, "pivot")["reference"], true);
     EXPECT_EQ(field(dial, "labels")["type"], "Text");
     EXPECT_EQ(field(dial, "labels")["array"], true);
+    // A required reference says so; every other field leaves the key out (as "marks" above).
+    EXPECT_EQ(field(dial, "pivot")["required"], true);
+    EXPECT_NE(text.find(R"("readOnly":false,"required":true})"), std::string::npos) << text;
+    for (const char* other : {"needle", "labels", "offset", "reading"})
+        EXPECT_FALSE(field(dial, other).contains("required")) << other;
     EXPECT_EQ(field(dial, "offset")["default"], nlohmann::json::parse("[0.5, 0.0, 2.0]"));
     // Read without an object, a live reading would crash; it is listed without a default.
     EXPECT_EQ(field(dial, "reading")["readOnly"], true);
@@ -94,6 +101,7 @@ TEST(RegistryDump, TypesFieldsAndOperationsWithTheirDefaults) {
     EXPECT_EQ(names, (std::vector<std::string>{"labels", "marks", "needle", "offset", "pivot",
                                                "reading", "unit"}));
     EXPECT_EQ(field(speed, "unit")["default"], "km/h");
+    EXPECT_EQ(field(speed, "pivot")["required"], true);
     EXPECT_EQ(speed["ops"].size(), 2u);
 
     // Types sorted by name: the text does not depend on the order of registration.
