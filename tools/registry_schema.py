@@ -8,7 +8,7 @@ and the field named, instead of stopping the game when it loads the scene.
 
 After a component gains, loses or renames a field, write the copy again from the build:
 
-    python3 tools/registry_copy.py build/asan/busline
+    python3 -m tools registry_copy build/asan/busline
 """
 import json
 import os
@@ -38,7 +38,7 @@ class Registry:
                 doc = json.load(f)
         except (OSError, ValueError) as e:
             raise SystemExit(f"{path}: cannot read the registry copy ({e}); write it with "
-                             f"python3 tools/registry_copy.py BUSLINE")
+                             f"python3 -m tools registry_copy BUSLINE")
         self.path = path
         self.types = {}
         for name, t in doc["types"].items():
@@ -230,3 +230,32 @@ def require(doc, where):
 
 def problems(doc, where):
     return registry().problems(doc, where)
+
+
+def main():
+    """Checks the committed scenes and templates (or the files named) against the copy."""
+    import argparse
+    import glob
+    root = os.path.dirname(HERE)
+    ap = argparse.ArgumentParser(description=main.__doc__)
+    ap.add_argument("files", nargs="*", help="scene or template files (default: every one under "
+                                             "assets/scenes and assets/templates)")
+    args = ap.parse_args()
+    files = args.files or sorted(glob.glob(os.path.join(root, "assets", "scenes", "*.json")) +
+                                 glob.glob(os.path.join(root, "assets", "templates", "*.json")))
+    found = []
+    for file in files:
+        with open(file, encoding="utf-8") as f:
+            found += problems(json.load(f), os.path.relpath(file, root))
+    for p in found:
+        print(f"schema: {p}", file=sys.stderr)
+    if found:
+        print(f"schema: {len(found)} problem(s) in {len(files)} files against "
+              f"{os.path.relpath(REGISTRY, root)}", file=sys.stderr)
+        return 1
+    print(f"schema: {len(files)} scenes and templates agree with {os.path.relpath(REGISTRY, root)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

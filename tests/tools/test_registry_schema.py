@@ -2,14 +2,11 @@
 operation is refused with the object and the field named, and the shipped scenes pass."""
 import json
 import os
-import sys
 import unittest
 
+from tools import registry_schema
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
-sys.dont_write_bytecode = True
-import registry_schema  # noqa: E402
 
 
 def scene(*components, overrides=None):
@@ -70,8 +67,8 @@ class RegistrySchema(unittest.TestCase):
                 self.assertEqual(self.reg.problems(doc, rel), [])
 
     def test_a_marker_whose_component_exists_must_be_wired(self):
-        import levels
-        from geometry import Node
+        from tools.world import levels
+        from tools.world.geometry import Node
         saved = list(levels.WAITING)
         try:
             levels.WAITING.clear()

@@ -2,8 +2,8 @@
 """Writes (and runs) the whole career as one scenario: 25 levels in order from a fresh settings
 file, through the menus a player uses.
 
-    python3 tools/career/make_career.py --out build/asan/career/career.jsonl
-    python3 tools/career/make_career.py --out build/asan/career/career.jsonl --run build/asan/busline
+    python3 -m tools career --out build/asan/career/career.jsonl
+    python3 -m tools career --out build/asan/career/career.jsonl --run build/asan/busline
 
 Each level is driven by its own tests/scenarios/level/route_levelN.jsonl. The route's head (boot,
 stored values, loading the gameplay scene) is replaced by what a player does instead: the consent
@@ -26,10 +26,9 @@ import subprocess
 import sys
 import time
 
-sys.dont_write_bytecode = True
+from tools.world import levels as level_table  # the level steps: which levels have a fuel stop
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
-import levels as level_table  # noqa: E402  (the level steps: which levels have a fuel stop)
 
 ROUTES = os.path.join(ROOT, "tests", "scenarios", "level")
 LEVEL_DATA = os.path.join(ROOT, "assets", "data", "levels.json")

@@ -3,15 +3,14 @@
 desktop looks for, into packaging/icons/busline-SIZE.png.
 
 The 256-pixel picture is painted from shapes and each smaller one is an area average of it, so
-every size comes from the same drawing:  python3 tools/icons/make_icons.py [--out DIR]
+every size comes from the same drawing:  python3 -m tools icons [--out DIR]
 """
 import argparse
 import os
-import sys
+
+from tools.sprites.make_hud_sprites import circle, polygon, rounded_rect, sample, to_rgba, write_png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tools", "sprites"))
-from make_hud_sprites import circle, polygon, rounded_rect, sample, to_rgba, write_png  # noqa: E402
 
 SIZES = [16, 24, 32, 48, 64, 128, 256]
 BIG = 256

@@ -10,26 +10,21 @@ the six buses on a carousel; the main menu looks at it through its own camera.
 Every visible text goes through label(key, en, zh), the one place that decides how a text is
 written into the scene. The pictures come from tools/sprites/make_menu_sprites.py.
 
-    python3 tools/menu/make_menu.py            # under the repository
-    python3 tools/menu/make_menu.py --out DIR  # under DIR/assets instead
+    python3 -m tools menu            # under the repository
+    python3 -m tools menu --out DIR  # under DIR/assets instead
 """
 import argparse
 import importlib.util
 import json
 import math
 import pathlib
-import sys
+
+from tools import key_bindings, registry_schema
+from tools.lang.texts import localized, record
+from tools.menu import publisher_panel
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENE = "assets/scenes/MainMenu.json"
-sys.path.insert(0, str(ROOT / "tools"))
-sys.path.insert(0, str(ROOT / "tools" / "menu"))
-sys.path.insert(0, str(ROOT / "tools" / "lang"))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
-import key_bindings  # noqa: E402
-import registry_schema  # noqa: E402
-from texts import localized, record  # noqa: E402
-import publisher_panel  # noqa: E402
 
 LEVELS = 25
 GRID_COLUMNS = 5
@@ -904,9 +899,9 @@ def daily_rewards_hook(objects):
     window (hidden until the main panel's Daily reward button opens it), above the panels. The
     menu's cash badges refresh themselves, so the window is given none; a level reward tells the
     level panel to lift its locks."""
-    if importlib.util.find_spec("daily_rewards") is None:
+    if importlib.util.find_spec("tools.menu.daily_rewards") is None:
         return False
-    import daily_rewards  # noqa: E402
+    from tools.menu import daily_rewards
     objects.extend(daily_rewards.nodes(cash_text=None, level_panel={"ref": "levelPanel"}))
     return True
 
@@ -938,7 +933,7 @@ def scene():
     has_daily = daily_rewards_hook(canvas_kids)
     daily = canvas_kids[0]["children"][4]
     if has_daily:
-        import daily_rewards  # noqa: E402
+        from tools.menu import daily_rewards
         daily["components"][2]["onClick"] = [{"target": {"ref": "dailyRewards"},
                                               "component": "DailyRewardWindow", "op": "Open"}]
         # The window's badge for a waiting reward, at the button's top right corner.

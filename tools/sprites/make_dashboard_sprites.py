@@ -5,16 +5,15 @@ dim (the function is off, press to switch it on); its "off" button shows the sym
 lamp's own colour (the function is on, press to switch it off).
 
 Uses the shapes and the 4 x 4 sampling of make_hud_sprites.py. The output is committed; run this
-again only to change a picture:  python3 tools/sprites/make_dashboard_sprites.py [--out DIR]
+again only to change a picture:  python3 -m tools dashboard_sprites [--out DIR]
 """
 import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
-import make_hud_sprites as hud  # noqa: E402
-from make_hud_sprites import circle, polygon, ring, rounded_rect, segment  # noqa: E402
+from tools.sprites import make_hud_sprites as hud
+from tools.sprites.make_hud_sprites import circle, polygon, ring, rounded_rect, segment
 
 S = 96
 C = S / 2

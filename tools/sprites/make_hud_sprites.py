@@ -4,7 +4,7 @@ gear letters and the speedometer dial and needle.
 
 Standard library only (zlib + struct). Each picture is a stack of simple shapes painted in order
 and sampled 4 x 4 times per pixel, so edges come out smooth. The output is committed; run this
-again only to change a picture:  python3 tools/sprites/make_hud_sprites.py [--out DIR]
+again only to change a picture:  python3 -m tools hud_sprites [--out DIR]
 """
 import argparse
 import math

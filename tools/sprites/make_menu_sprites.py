@@ -4,16 +4,13 @@ the focus frame, the icons (white, tinted in the scene), and the mode and weathe
 
 Uses the shape helpers of make_hud_sprites.py; a shape's colour may also be a function of the
 pixel (gradients). Standard library only. The output is committed; run this again only to change a
-picture:  python3 tools/sprites/make_menu_sprites.py [--out DIR]
+picture:  python3 -m tools menu_sprites [--out DIR]
 """
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.dont_write_bytecode = True
-import make_hud_sprites as hud  # noqa: E402
-from make_hud_sprites import circle, polygon, ring, rounded_rect, segment  # noqa: E402
+from tools.sprites import make_hud_sprites as hud
+from tools.sprites.make_hud_sprites import circle, polygon, ring, rounded_rect, segment
 
 SAMPLES = 3
 OUT = None

@@ -7,11 +7,9 @@ components), measures its route on the real road surfaces, and derives its time 
 
 import math
 
-import geometry
-import rail_and_road
-import schema
-from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, cone, trigger
-from world_map import SNOW_LINE_Z, Site
+from tools.world import geometry, rail_and_road, schema
+from tools.world.geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, cone, trigger
+from tools.world.world_map import SNOW_LINE_Z, Site
 
 # A careful driver: about 30 km/h, with the standing time each objective takes. A passenger stop
 # or drop-off costs about 16 s: braking into it and pulling away, the bar's 3.3 s and the 6 s

@@ -2,9 +2,9 @@
 """Writes the game world: the shared map, the 25 level groups, the free-drive spawn points, the
 world's materials, the level table and a preview scene.
 
-    python3 tools/world/make_world.py            # write everything under the repository
-    python3 tools/world/make_world.py --check    # build and check, write nothing
-    python3 tools/world/make_world.py --out DIR  # write under DIR instead (DIR/assets, DIR/docs)
+    python3 -m tools world            # write everything under the repository
+    python3 -m tools world --check    # build and check, write nothing
+    python3 -m tools world --out DIR  # write under DIR instead (DIR/assets, DIR/docs)
 
 Before writing, the map is checked on its own collision boxes: every road is covered and clear,
 no grade is steeper than 8 %, every level's route from its spawn point to its bay runs on paved,
@@ -18,18 +18,11 @@ import math
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.dirname(HERE))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
+from tools import registry_schema
+from tools.world import dressing, geometry, levels, schema, world_map
+from tools.world.geometry import WORLD, Node
 
-import dressing  # noqa: E402
-import geometry  # noqa: E402
-import levels  # noqa: E402
-import registry_schema  # noqa: E402
-import schema  # noqa: E402
-import world_map  # noqa: E402
-from geometry import WORLD, Node  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 
