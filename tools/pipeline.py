@@ -147,8 +147,8 @@ class Cache:
     def blob_path(self, digest):
         return os.path.join(self.folder, "blobs", digest[:2], digest[2:])
 
-    def load(self, name):
-        if not self.use:
+    def load(self, name, even_unused=False):
+        if not self.use and not even_unused:
             return None
         try:
             with open(self._entry_path(name), encoding="utf-8") as f:
@@ -307,7 +307,8 @@ class Run:
     def go(self):
         pending = list(self.names)
         # The slow ones first, by what they took last time.
-        last = {n: (self.cache.load(n) or {}).get("seconds", 1.0) for n in pending}
+        last = {n: (self.cache.load(n, even_unused=True) or {}).get("seconds", 1.0)
+                for n in pending}
         pending.sort(key=lambda n: -last[n])
         running = {}
         with concurrent.futures.ThreadPoolExecutor(max_workers=self.jobs) as pool:
@@ -371,7 +372,7 @@ def regenerate(write=False, names=None, use_cache=True, jobs=None, verbose=False
     finally:
         run.close()
     stale = stale_files(made) if names is None else []
-    took = (f"{len(run.ran)} generators ran, {len(run.reused)} came from the cache, "
+    took = (f"{len(run.ran)} ran, {len(run.reused)} came from the cache, "
             f"{time.monotonic() - started:.1f} s on {jobs} cores")
     if write:
         print(f"regenerate: wrote {len(changed) + len(missing)} of {len(made)} generated files "

@@ -3,7 +3,7 @@
 for the age brackets 8, 12, 16 and 18, a coloured shield-like tile with the age and a plus in
 white, in the green-blue-amber-red order players know from rating labels.
 
-Standard library only; shares its shapes and renderer with make_hud_sprites.py.
+Shares its shapes and renderer with make_hud_sprites.py.
 
     python3 -m tools age_sprites [--out DIR]
 """
