@@ -37,15 +37,21 @@ class Generator:
     args: object = field(default=_out, compare=False)  # out folder -> command-line arguments
 
 
+# The generators of the templates the level groups and the gameplay scene instance: a scene's
+# check expands every template it instances (tools/registry_schema.py).
+LEVEL_TEMPLATES = ("army_truck", "soldiers", "traffic", "train")
+SCENE_TEMPLATES = ("world", "fleet") + LEVEL_TEMPLATES
+
 GENERATORS = [
-    Generator("world", "tools.world.make_world",
-              "the map, the level groups, assets/data/levels.json and docs/levels.md"),
     Generator("army_truck", "tools.military.make_army_truck", "the army lorry, trailer and rig"),
     Generator("fleet", "tools.bus.make_fleet", "the six buses and the showroom scene"),
+    Generator("world", "tools.world.make_world",
+              "the map, the level groups, assets/data/levels.json and docs/levels.md",
+              after=LEVEL_TEMPLATES),
     Generator("gameplay", "tools.scenes.make_gameplay", "assets/scenes/GamePlay.json",
-              after=("world",)),
-    Generator("menu", "tools.menu.make_menu", "assets/scenes/MainMenu.json"),
-    Generator("lang", "tools.lang.make_lang", "the language table", after=("world",)),
+              after=SCENE_TEMPLATES),
+    Generator("menu", "tools.menu.make_menu", "assets/scenes/MainMenu.json", after=("fleet",)),
+    Generator("lang", "tools.lang.make_lang", "the language table", after=SCENE_TEMPLATES),
     Generator("age_sprites", "tools.sprites.make_age_sprites", "the age badges", numpy=True),
     Generator("hud_sprites", "tools.sprites.make_hud_sprites", "assets/sprites/hud/", numpy=True),
     Generator("gameplay_sprites", "tools.sprites.make_gameplay_sprites",
@@ -193,6 +199,7 @@ class Run:
         self.jobs = jobs
         self.verbose = verbose
         self.outputs = {}   # generator -> {relative path: digest}
+        self.inputs = {}    # generator -> its inputs, as the cache keeps them
         self.ran = []
         self.reused = []
         self.seconds = {}
@@ -239,7 +246,6 @@ class Run:
     def _classify(self, g, folder, record):
         """The inputs and outputs of a run from its record of reads, writes and listings."""
         inputs, writes, problems = {}, {}, []
-        generated_elsewhere = {rel: n for n, outs in self.outputs.items() for rel in outs}
         for path in record["writes"]:
             rel = _rel(path, folder)
             if rel is None:
@@ -261,10 +267,6 @@ class Run:
             if rel.startswith(os.path.relpath(self.work, ROOT)):
                 continue
             inputs["root:" + rel] = file_sha(path)
-            if rel in generated_elsewhere:
-                problems.append(f"{g.name} reads {rel} from the repository, which "
-                                f"{generated_elsewhere[rel]} writes: read it under --out and "
-                                f"run after {generated_elsewhere[rel]}")
         for path in record["listed"]:
             if _rel(path, folder) is not None:
                 continue  # what is under --out is the earlier generators' output, known in full
@@ -290,12 +292,14 @@ class Run:
         folder = self._prepare(g)
         entry = self._from_cache(g, folder)
         if entry is not None:
+            self.inputs[g.name] = entry["inputs"]
             return entry["outputs"], False, entry.get("seconds", 0.0)
         record, seconds = self._run(g, folder)
         inputs, writes, problems = self._classify(g, folder, record)
         if problems:
             raise Failed("\n".join(problems))
         outputs = {rel: sha(data) for rel, data in writes.items()}
+        self.inputs[g.name] = inputs
         self.cache.store(g.name, {"name": g.name, "key": _key(g), "inputs": inputs,
                                   "outputs": outputs, "seconds": round(seconds, 2)},
                          {sha(data): data for data in writes.values()})
@@ -337,6 +341,14 @@ class Run:
                 if rel in made:
                     raise Failed(f"{rel} is written by both {made[rel]} and {n}")
                 made[rel] = n
+        # A generator that reads another's output from the repository would read last run's.
+        wrong = [f"{n} reads {rel} from the repository, which {made[rel]} writes: read it under "
+                 f"--out and list {made[rel]} in its `after`"
+                 for n in self.names for what in self.inputs[n]
+                 for rel in [what.split(":", 1)[1]] if what.startswith("root:") and rel in made
+                 and made[rel] != n]
+        if wrong:
+            raise Failed("\n".join(sorted(wrong)))
         return made
 
 

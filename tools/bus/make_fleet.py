@@ -217,7 +217,8 @@ def main():
     args = ap.parse_args()
     out = pathlib.Path(args.out)
     files = {}
-    for key, doc in templates().items():
+    written = templates()
+    for key, doc in written.items():
         where = f"assets/templates/{key}.json"
         registry_schema.require(doc, where)
         text = write_object(doc, 0) + "\n"
@@ -225,7 +226,7 @@ def main():
         files[where] = text
     where = "assets/scenes/FleetPreview.json"
     doc = preview_scene()
-    registry_schema.require(doc, where)
+    registry_schema.require(doc, where, [written, registry_schema.TEMPLATES])
     files[where] = json.dumps(doc, indent=1) + "\n"
     for key, doc in model_files().items():
         files[f"assets/models/{key}.json"] = model_text(doc)

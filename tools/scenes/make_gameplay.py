@@ -241,8 +241,10 @@ def hud_canvas():
                   "巴士损毁了。重新开始或返回主菜单。")], [RESTART, HOME], size=(640, 340))
     no_fuel = dialog("levelFailFuelDialog", "LevelFailFuelDialog", "Out of Fuel", "燃料耗尽", [
         body_text("The tank is empty.", "油箱空了。")], [RESTART, HOME], size=(640, 320))
+    more = registry_schema.default("GameplayScript", "advertSeconds")
     offer = dialog("watchVideoDialogue", "WatchVideoDialogue", "Time's Up", "时间到", [
-        body_text("Watch a short video for 60 more seconds?", "观看一段短视频，获得60秒额外时间？")],
+        body_text(f"Watch a short video for {more:g} more seconds?",
+                  f"观看一段短视频，获得{more:g}秒额外时间？")],
         [("Watch", "Watch", "观看", "watchvideoClicked", ["Return", "Y"]),
          ("No", "No thanks", "不用了", "NoWatchVideoClicked", ["N", "Escape", "PadB"])], size=(640, 340))
 
@@ -792,7 +794,8 @@ def build(root):
                       "free drive. The level controller is on GameController; level times and rewards "
                       "come from assets/data/levels.json.",
            "objects": objects}
-    registry_schema.require(doc, SCENE)
+    registry_schema.require(doc, SCENE, [os.path.join(root, "assets", "templates"),
+                                         registry_schema.TEMPLATES])
     return doc
 
 

@@ -998,8 +998,8 @@ def guidance_stop(level):
 # Seconds the scenario autopilot takes from the objective dialog's OK to standing in the bay
 # (tests/scenarios/level/route_levelN.jsonl print it), a check on the time each level allows. It
 # drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
-# includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
-# passenger walks off.
+# includes the fuel stop, whose filling adds GasFillingHandler.extraSeconds to the clock; at a
+# drop-off the clock stands while the passenger walks off.
 DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 10: 112, 11: 91,
           12: 84, 13: 125, 14: 118, 15: 153, 16: 134, 17: 200, 18: 107, 19: 125, 20: 174, 21: 205,
           22: 199, 23: 97, 24: 213, 25: 221}
@@ -1010,8 +1010,8 @@ DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 1
 # more than the estimate allows for.
 EXTRA_TIME = {5: 10, 7: 10, 20: 10, 21: 10}
 
-# Seconds of countdown the career run used on each level (a fuel stop's 50 s counted as time
-# given), against the time above.
+# Seconds of countdown the career run used on each level (what a fuel stop's filling adds counted
+# as time given), against the time above.
 CAREER_USED = {1: 47, 2: 127, 3: 97, 4: 110, 5: 201, 6: 154, 7: 186, 8: 106, 9: 95, 10: 116,
                11: 94, 12: 87, 13: 129, 14: 122, 15: 156, 16: 137, 17: 203, 18: 111, 19: 128,
                20: 178, 21: 208, 22: 202, 23: 101, 24: 216, 25: 224}

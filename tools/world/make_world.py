@@ -19,6 +19,9 @@ import os
 import sys
 
 from tools import registry_schema
+
+# What a filling at a fuel stop adds to the clock (the field's default in the registry copy).
+FUEL_SECONDS = registry_schema.default("GasFillingHandler", "extraSeconds")
 from tools.world import dressing, geometry, levels, schema, world_map
 from tools.world.geometry import WORLD, Node
 
@@ -288,7 +291,7 @@ def used_share(lv):
     used = levels.CAREER_USED.get(lv.n)
     if used is None:
         return ""
-    given = lv.time + 50 * sum(1 for kind, _ in lv.steps if kind == "fuel")
+    given = lv.time + FUEL_SECONDS * sum(1 for kind, _ in lv.steps if kind == "fuel")
     return f"{used:.0f} ({used / given:.0%})"
 
 
@@ -306,7 +309,8 @@ def levels_markdown(sites):
     lines = [
         "# Career levels",
         "",
-        "What each of the 25 career levels holds on the one shared map. The map, the level",
+        f"What each of the {len(levels.LEVELS)} career levels holds on the one shared map. The "
+        "map, the level",
         "groups and this table are written by `tools/world/make_world.py`; change the generator",
         "and run it again rather than editing the output.",
         "",
@@ -318,11 +322,13 @@ def levels_markdown(sites):
         f"{levels.TIME_RANGE[0]}-{levels.TIME_RANGE[1]} s. Loose "
         f"hurdles on the way add {levels.HAZARD_DWELL['obstacles']} s." + extra_time_note(),
         "- **Used s** is how much of the countdown the career run (`make career`, "
-        "`docs/career.md`) used, and its share of the time (a fuel stop's 50 s counted in).",
+        f"`docs/career.md`) used, and its share of the time (a fuel stop's {FUEL_SECONDS:g} s "
+        "counted in).",
         "- **Driven s** is what the scenario autopilot (30 km/h, waiting at each objective) took "
         "from the objective dialog to standing in the bay, in `tests/scenarios/level/"
         "route_levelN.jsonl`; a careful driver keeps at least a fifth of the time to spare. "
-        "A fuel stop adds 50 s to its level's clock.",
+        f"A fuel stop adds {FUEL_SECONDS:g} s to its level's clock "
+        "(`GasFillingHandler.extraSeconds`).",
         f"- **Reward** grows evenly from {levels.REWARD_FIRST} to {levels.REWARD_LAST}.",
         "- **Weather** is written here and nowhere else: `tools/world/levels.py` gives each "
         "level its presets (applied in the order named) or `scene light` (none, the scene's own "
@@ -540,8 +546,11 @@ def main():
                "assets/templates/free_spawns.json": free.to_json(),
                "assets/scenes/WorldPreview.json": preview_scene()}
     schema_check = registry_schema.registry()
+    # The preview's check expands the templates it instances: these, then those under --out.
+    templates = [{os.path.basename(w)[:-5]: d for w, d in outputs.items() if "/templates/" in w},
+                 os.path.join(args.out, "assets", "templates"), registry_schema.TEMPLATES]
     for where, doc in outputs.items():
-        f.extend(schema_check.problems(doc, where))
+        f.extend(schema_check.problems(doc, where, templates))
     f.extend(levels.waiting_problems(schema_check.types))
 
     objects = sum(1 for _ in world.walk()) + sum(1 for _ in root.walk())
