@@ -69,6 +69,8 @@ GENERATORS = [
               "the gate, door, guard and checkpost clips"),
     Generator("soldiers", "tools.military.make_soldiers", "the soldier templates"),
     Generator("icons", "tools.icons.make_icons", "packaging/icons/", numpy=True),
+    Generator("routes", "tools.career.make_routes",
+              "tests/scenarios/level/route_levelN.jsonl, from the level table's routes"),
     Generator("free_drive", "tools.career.make_free_drive",
               "tests/scenarios/career/free_drive_*.jsonl",
               args=lambda out: ["--out", os.path.join(out, "tests", "scenarios", "career")]),
@@ -83,6 +85,7 @@ GENERATED_ONLY = ["assets/materials/world_*.json", "assets/models/world_*.json",
                   "assets/sprites/dash/*.png", "assets/sprites/menu/*.png",
                   "assets/materials/lamp_*.json", "assets/animations/dash_panel/*.json",
                   "assets/resources/My/Textrues/*.png", "packaging/icons/*.png",
+                  "tests/scenarios/level/route_level*.jsonl",
                   "tests/scenarios/career/free_drive_*.jsonl"]
 
 # Folders of the repository whose files are never a generator's input.
