@@ -30,7 +30,7 @@ bench: build
 
 # All 25 career levels in one run through the menus, on the release build (docs/career.md).
 career: build
-	python3 tools/career/make_career.py --out build/release/career/career.jsonl --run build/release/busline
+	python3 -m tools career --out build/release/career/career.jsonl --run build/release/busline
 
 clean:
 	rm -rf build

@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei
   googletest libgtest-dev libbenchmark-dev
   libdbus-1-dev dbus-daemon
-  xvfb xauth libgl1-mesa-dri python3
+  xvfb xauth libgl1-mesa-dri python3 python3-numpy
   appstream desktop-file-utils dpkg-dev openssl
 )
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes tools/registry.json, the generators' copy of the component registry, from a build.
 
-    python3 tools/registry_copy.py build/asan/busline          # write the copy
-    python3 tools/registry_copy.py --check build/asan/busline  # fail when the copy is stale
+    python3 -m tools registry_copy build/asan/busline          # write the copy
+    python3 -m tools registry_copy --check build/asan/busline  # fail when the copy is stale
 
 The copy is committed so the generators run without a build; the check (a ctest) keeps it equal
 to what the game registers.
@@ -47,8 +47,8 @@ def main():
                                 "busline --dump-registry", lineterm="", n=1)
     sys.stdout.write("\n".join(list(diff)[:80]) + "\n")
     print(f"tools/registry.json differs from what {args.binary} registers; write it again with\n"
-          f"    python3 tools/registry_copy.py {args.binary}\n"
-          f"and regenerate the assets (python3 tools/regenerate.py).", file=sys.stderr)
+          f"    python3 -m tools registry_copy {args.binary}\n"
+          f"and regenerate the assets (python3 -m tools regenerate).", file=sys.stderr)
     return 1
 
 

@@ -6,9 +6,16 @@ passes each scene and template it is about to write through `problems()` (or `re
 misspelt component type, field or bound operation stops the generator with the file, the object
 and the field named, instead of stopping the game when it loads the scene.
 
+A field the copy marks `"required": true` (a reference its component cannot do without) must be
+set. A template may leave it to the scene that instances it (an override "Path:Type.field"), so
+the check runs on scenes: every template they instance is expanded, as the scene loader builds
+it, with the instance's own components, children and overrides, and a required field still unset
+(absent, null or an empty list) is reported with the object's path. A field without the key is
+not required.
+
 After a component gains, loses or renames a field, write the copy again from the build:
 
-    python3 tools/registry_copy.py build/asan/busline
+    python3 -m tools registry_copy build/asan/busline
 """
 import json
 import os
@@ -16,6 +23,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REGISTRY = os.path.join(HERE, "registry.json")
+TEMPLATES = os.path.join(os.path.dirname(HERE), "assets", "templates")
 
 # What an object of a scene or template may carry besides its components (engine/scene/scene_builder.h).
 OBJECT_KEYS = {"id", "name", "tag", "active", "persistent", "position", "rotation", "scale",
@@ -38,7 +46,7 @@ class Registry:
                 doc = json.load(f)
         except (OSError, ValueError) as e:
             raise SystemExit(f"{path}: cannot read the registry copy ({e}); write it with "
-                             f"python3 tools/registry_copy.py BUSLINE")
+                             f"python3 -m tools registry_copy BUSLINE")
         self.path = path
         self.types = {}
         for name, t in doc["types"].items():
@@ -47,8 +55,12 @@ class Registry:
                                 "ops": {o["name"]: o for o in t["ops"]}}
 
     # ------------------------------------------------------------------------------------------
-    def problems(self, doc, where):
-        """Every problem of a scene ({"objects": [...]}) or a template (one object) as text."""
+    def problems(self, doc, where, templates=None, required=True):
+        """Every problem of a scene ({"objects": [...]}) or a template (one object) as text.
+        `templates` finds the templates a scene instances, for the required fields: a dict of
+        name -> document (what a generator is about to write) and/or folders to read
+        NAME.json from, in order (default: the repository's assets/templates). A scene that only
+        shows things and plays nothing (a preview) passes `required=False`."""
         out = []
         if isinstance(doc, dict) and "objects" in doc:
             for key in doc:
@@ -56,13 +68,15 @@ class Registry:
                     out.append(f"{where}: unknown scene key '{key}'")
             for i, o in enumerate(doc["objects"]):
                 self._object(o, where, "", out, i)
+            if not out and required:
+                out += self.unset_required(doc, where, templates)
         else:
             self._object(doc, where, "", out, 0)
         return out
 
-    def require(self, doc, where):
+    def require(self, doc, where, templates=None):
         """Exits the generator with every problem listed, before anything is written."""
-        found = self.problems(doc, where)
+        found = self.problems(doc, where, templates)
         if found:
             for p in found:
                 print(f"schema: {p}", file=sys.stderr)
@@ -192,6 +206,75 @@ class Registry:
             else:
                 out.append(f"{where}: unknown wheel key '{key}'")
 
+    # ------------------------------------------------------------------------------------------
+    def required_fields(self, ctype):
+        return [n for n, f in self.types.get(ctype, {}).get("fields", {}).items()
+                if f.get("required") is True]
+
+    def unset_required(self, scene, where, templates=None):
+        """Required fields left unset in the scene as built, templates expanded (see above)."""
+        find = _TemplateFinder(templates)
+        out = []
+        for i, o in enumerate(scene.get("objects", [])):
+            node = self._expand(o, find, [], f"{where}: object {o.get('name', f'[{i}]')}", out)
+            if node is not None:
+                self._report_unset(node, "", where, out)
+        return out
+
+    def _expand(self, o, find, stack, at, out):
+        """The object as the scene loader builds it: {"name", "components" (copies, overrides
+        applied), "children"}; None where a template cannot be found."""
+        if not isinstance(o, dict):
+            return None
+        if "template" in o:
+            name = o["template"]
+            if name in stack:
+                out.append(f"{at}: template '{name}' instances itself")
+                return None
+            t = find(name)
+            if t is None:
+                return None  # the scene loader reports a missing template
+            node = self._expand(t, find, stack + [name], at, out)
+            if node is None:
+                return None
+            node["template"] = name
+        else:
+            node = {"name": None, "components": [], "children": []}
+        if "name" in o:
+            node["name"] = o["name"]
+        node["components"] += [dict(c) for c in o.get("components", []) if isinstance(c, dict)]
+        for child in o.get("children", []):
+            c = self._expand(child, find, stack, at, out)
+            if c is not None:
+                node["children"].append(c)
+        for key, value in (o.get("overrides") or {}).items() if "template" in o else ():
+            if ":" not in key or "." not in key.split(":", 1)[1]:
+                continue
+            path, rest = key.split(":", 1)
+            ctype, field = rest.split(".", 1)
+            target = node
+            for part in [p for p in path.split("/") if p]:
+                target = next((c for c in target["children"] if c["name"] == part), None)
+                if target is None:
+                    break
+            comp = target and next((c for c in target["components"] if c.get("type") == ctype),
+                                   None)
+            if comp is not None:
+                comp[field] = value
+        return node
+
+    def _report_unset(self, node, parent, where, out):
+        name = node["name"] or (f"<{node['template']}>" if node.get("template") else "GameObject")
+        path = f"{parent}/{name}" if parent else name
+        for c in node["components"]:
+            for field in self.required_fields(c.get("type")):
+                value = c.get(field)
+                if value is None or value == []:
+                    out.append(f"{where}: object '{path}' {c['type']}: required field '{field}' "
+                               f"is not set")
+        for child in node["children"]:
+            self._report_unset(child, path, where, out)
+
     def _binding(self, v, where, out):
         if not isinstance(v, dict):
             out.append(f"{where}: a binding is {{\"target\", \"component\", \"op\"}}")
@@ -213,6 +296,36 @@ class Registry:
             out.append(f"{where}: {comp}.{op} takes no argument")
 
 
+class _TemplateFinder:
+    """Template documents by name: from a dict of the ones being written, then from folders."""
+
+    def __init__(self, templates):
+        if templates is None:
+            templates = [TEMPLATES]
+        elif isinstance(templates, (str, dict)):
+            templates = [templates]
+        self.sources = list(templates)
+        self.read = {}
+
+    def __call__(self, name):
+        if name in self.read:
+            return self.read[name]
+        doc = None
+        for source in self.sources:
+            if isinstance(source, dict):
+                doc = source.get(name)
+            else:
+                try:
+                    with open(os.path.join(source, name + ".json"), encoding="utf-8") as f:
+                        doc = json.load(f)
+                except (OSError, ValueError):
+                    doc = None
+            if doc is not None:
+                break
+        self.read[name] = doc
+        return doc
+
+
 _loaded = None
 
 
@@ -224,9 +337,48 @@ def registry():
     return _loaded
 
 
-def require(doc, where):
-    registry().require(doc, where)
+def require(doc, where, templates=None):
+    registry().require(doc, where, templates)
 
 
-def problems(doc, where):
-    return registry().problems(doc, where)
+def problems(doc, where, templates=None):
+    return registry().problems(doc, where, templates)
+
+
+def default(type_name, field):
+    """A field's default in the registry copy. A gameplay number the game keeps in a component
+    field (a price, the seconds a filling adds) is read from here, never written again."""
+    f = registry().types.get(type_name, {}).get("fields", {}).get(field)
+    if f is None:
+        raise SystemExit(f"{registry().path}: no field {type_name}.{field}; write the copy again "
+                         f"with python3 -m tools registry_copy BUSLINE")
+    return f["default"]
+
+
+def main():
+    """Checks the committed scenes and templates (or the files named) against the copy."""
+    import argparse
+    import glob
+    root = os.path.dirname(HERE)
+    ap = argparse.ArgumentParser(description=main.__doc__)
+    ap.add_argument("files", nargs="*", help="scene or template files (default: every one under "
+                                             "assets/scenes and assets/templates)")
+    args = ap.parse_args()
+    files = args.files or sorted(glob.glob(os.path.join(root, "assets", "scenes", "*.json")) +
+                                 glob.glob(os.path.join(root, "assets", "templates", "*.json")))
+    found = []
+    for file in files:
+        with open(file, encoding="utf-8") as f:
+            found += problems(json.load(f), os.path.relpath(file, root))
+    for p in found:
+        print(f"schema: {p}", file=sys.stderr)
+    if found:
+        print(f"schema: {len(found)} problem(s) in {len(files)} files against "
+              f"{os.path.relpath(REGISTRY, root)}", file=sys.stderr)
+        return 1
+    print(f"schema: {len(files)} scenes and templates agree with {os.path.relpath(REGISTRY, root)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

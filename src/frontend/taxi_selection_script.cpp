@@ -63,7 +63,7 @@ void TaxiSelectionScript::start() {
         engine::tween::Options o;
         o.onCompleteTarget = &gameObject();
         o.onComplete = "updateBusMovingFlag";
-        engine::tween::moveBy(*buses, {kSpacing - kSpacing * float(selectedBusNum_), 0, 0}, 1.0f, o);
+        engine::tween::moveBy(*buses, {spacing - spacing * float(selectedBusNum_), 0, 0}, 1.0f, o);
     }
     checkLock();
 }
@@ -102,7 +102,7 @@ void TaxiSelectionScript::roll(float dx) {
 void TaxiSelectionScript::LeftNavButton_OnClick() {
     menu::click(buttonClickSound);
     if (isMovingBus_ || selectedBusNum_ <= 1) return;
-    roll(kSpacing);
+    roll(spacing);
     --selectedBusNum_;
     if (selectedBusNum_ == 1) setNavEnabled(leftButton, false);
     if (selectedBusNum_ == busCount() - 1) setNavEnabled(rightButton, true);
@@ -113,7 +113,7 @@ void TaxiSelectionScript::LeftNavButton_OnClick() {
 void TaxiSelectionScript::RightNavButton_OnClick() {
     menu::click(buttonClickSound);
     if (isMovingBus_ || selectedBusNum_ >= busCount()) return;
-    roll(-kSpacing);
+    roll(-spacing);
     ++selectedBusNum_;
     if (selectedBusNum_ == busCount()) setNavEnabled(rightButton, false);
     if (selectedBusNum_ == 2) setNavEnabled(leftButton, true);
@@ -178,7 +178,7 @@ void TaxiSelectionScript::VideoButtonClicked() {
 }
 
 void TaxiSelectionScript::EarnReward() {
-    changeCash(world().prefs(), kAdvertCash);
+    changeCash(world().prefs(), advertCash);
     showCash();
 }
 
@@ -220,6 +220,8 @@ void TaxiSelectionScript::describe(engine::TypeBuilder<TaxiSelectionScript>& t) 
         .field("oneSceneHandler", &TaxiSelectionScript::oneSceneHandler)
         .field("cashPrefix", &TaxiSelectionScript::cashPrefix)
         .field("notEnoughCashSeconds", &TaxiSelectionScript::notEnoughCashSeconds)
+        .field("advertCash", &TaxiSelectionScript::advertCash)
+        .field("spacing", &TaxiSelectionScript::spacing)
         .readOnly("selectedBusNum", &TaxiSelectionScript::selectedBusNum)
         .readOnly("isMovingBus", &TaxiSelectionScript::isMovingBus)
         .op("LeftNavButton_OnClick", &TaxiSelectionScript::LeftNavButton_OnClick)

@@ -1,9 +1,9 @@
 #pragma once
-// The showroom, the bus panel of the menu: six buses side by side on a carousel, 25 units apart,
-// bus 1 first. The arrows roll the carousel one bus along (presses during a roll are ignored);
-// browsing onto an owned bus selects it ("Selected Bus"); a locked bus shows its padlock and
-// price and can be bought with cash ("XP"). Rewarded adverts pay 1500 cash or unlock every bus.
-// Confirming starts the level through the loading overlay.
+// The showroom, the bus panel of the menu: six buses side by side on a carousel, `spacing` units
+// apart, bus 1 first. The arrows roll the carousel one bus along (presses during a roll are
+// ignored); browsing onto an owned bus selects it ("Selected Bus"); a locked bus shows its padlock
+// and price and can be bought with cash ("XP"). Rewarded adverts pay `advertCash` or unlock every
+// bus. Confirming starts the level through the loading overlay.
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/registry/registry.h"
@@ -18,8 +18,6 @@ class oneScene;
 class TaxiSelectionScript : public engine::Component {
   public:
     using ObjectRef = engine::Ref<engine::GameObject>;
-    static constexpr float kSpacing = 25;
-    static constexpr int kAdvertCash = 1500;
 
     ObjectRef buses;  // the carousel; its children are the bus models
     engine::Ref<engine::Image> leftButton;
@@ -39,6 +37,8 @@ class TaxiSelectionScript : public engine::Component {
     engine::Ref<oneScene> oneSceneHandler;
     std::string cashPrefix = "$ ";
     float notEnoughCashSeconds = 3;
+    int advertCash = 1500;  // what a watched advert for cash pays
+    float spacing = 25;     // from one bus to the next on the carousel
 
     void awake() override;
     void start() override;

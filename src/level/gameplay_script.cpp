@@ -43,7 +43,6 @@ constexpr float kFogRainyNight = 0.0050f;
 constexpr engine::Color kRainHaze{0.62f, 0.66f, 0.70f, 1.0f};
 constexpr float kFuelPerSecond = -0.002f;
 constexpr float kFreeDriveSeconds = 200000;
-constexpr float kAdvertSeconds = 60;
 
 void setActive(const engine::Ref<engine::GameObject>& o, bool active) {
     if (o) o->setActive(active);
@@ -103,6 +102,7 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
         .field("GasFiller", &GameplayScript::GasFiller)
         .field("GameOverText", &GameplayScript::GameOverText)
         .field("totalTime", &GameplayScript::totalTime)
+        .field("advertSeconds", &GameplayScript::advertSeconds)
         .field("levelTime", &GameplayScript::levelTime)
         .field("levels", &GameplayScript::levels)
         .field("SpownPoint", &GameplayScript::SpownPoint)
@@ -701,7 +701,7 @@ void GameplayScript::watchvideoClicked() {
 }
 
 void GameplayScript::HasWatchedVideo() {
-    totalTime = kAdvertSeconds;
+    totalTime = advertSeconds;
     world().time().setTimeScale(1);
     setActive(WatchVideoDialogue, false);
 }

@@ -59,6 +59,7 @@ class GameplayScript : public engine::Component {
     engine::Ref<engine::Image> GasFiller;
     engine::Ref<engine::Text> GameOverText;
     float totalTime = 0;
+    float advertSeconds = 60;  // the countdown a watched advert gives after the time is over
     std::vector<float> levelTime;
     std::vector<ObjectRef> levels;
     std::vector<ObjectRef> SpownPoint;

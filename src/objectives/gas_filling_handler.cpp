@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kPrice = 100;
-constexpr float kExtraSeconds = 50;
 constexpr float kFillPerSecond = 0.3f;
 constexpr float kWaitBeforeFilling = 2;
 constexpr float kFillingScene = 5;
@@ -54,7 +52,9 @@ void GasFillingHandler::describe(engine::TypeBuilder<GasFillingHandler>& t) {
         .field("xp", &GasFillingHandler::xp)
         .field("NotEnoughCash", &GasFillingHandler::NotEnoughCash)
         .required("no notice is shown without the cash")
-        .field("once", &GasFillingHandler::once);
+        .field("once", &GasFillingHandler::once)
+        .field("price", &GasFillingHandler::price)
+        .field("extraSeconds", &GasFillingHandler::extraSeconds);
 }
 BUSLINE_COMPONENT(GasFillingHandler);
 
@@ -99,7 +99,7 @@ void GasFillingHandler::onTriggerEnter(engine::Collider& other) {
 }
 
 void GasFillingHandler::onTriggerStay(engine::Collider& other) {
-    if (!other.gameObject().compareTag("Bus") || !gasfilling || !once || xp < kPrice) return;
+    if (!other.gameObject().compareTag("Bus") || !gasfilling || !once || xp < price) return;
     if (gasfilling->fillAmount() < 1)
         gasfilling->setFillAmount(gasfilling->fillAmount() +
                                   world().time().deltaTime() * kFillPerSecond);
@@ -109,7 +109,7 @@ engine::Routine GasFillingHandler::filling() {
     // The store, not a value read at the start of the level: another station may have charged.
     xp = world().prefs().getInt(PrefKeys::XP, 0);
     showCash();
-    if (xp < kPrice) {
+    if (xp < price) {
         // Each visit shows the notice for its full time, not what is left of an earlier one.
         stopRoutine(notice_);
         notice_ = startRoutine(notice());
@@ -128,7 +128,7 @@ engine::Routine GasFillingHandler::filling() {
     if (gasfilling) gasfilling->setFillAmount(0);
     if (GameplayScript* level = GameplayScript::gsh.get()) {
         if (level->GasFiller) level->GasFiller->setFillAmount(1);
-        level->totalTime += kExtraSeconds;
+        level->totalTime += extraSeconds;
     }
     setActive(animCamera, false);
     holdBus(false);
@@ -139,7 +139,7 @@ engine::Routine GasFillingHandler::filling() {
 
     once = false;
     // The price is taken last, after the fuel and the time have been given.
-    if (!charge(world().prefs(), kPrice, xp))
+    if (!charge(world().prefs(), price, xp))
         engine::log::warn(
             "GasFillingHandler on '{}': the cash ({}) no longer covers the price; "
             "nothing is charged",

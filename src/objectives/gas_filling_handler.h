@@ -22,6 +22,8 @@ class GasFillingHandler : public engine::Component {
     int xp = 0;  // cash as last read from or written to the store
     ObjectRef NotEnoughCash;
     bool once = false;  // a filling is in progress: its bar may grow
+    int price = 100;    // the cash a filling costs, and the least it needs
+    float extraSeconds = 50;  // what a filling adds to the countdown
 
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;

@@ -3,13 +3,11 @@ that drifts from it or names an action it lacks is reported with its object."""
 import copy
 import json
 import os
-import sys
 import unittest
 
+from tools import key_bindings
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-sys.dont_write_bytecode = True
-import key_bindings  # noqa: E402
 
 
 def control(action, keys):

@@ -3,14 +3,12 @@ stored, its cash checks move onto the running total (a fuel stop costs its filli
 that needs something no menu gives is refused with the reason."""
 import json
 import os
-import sys
 import tempfile
 import unittest
 
+from tools.career import make_career
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "career"))
-sys.dont_write_bytecode = True
-import make_career  # noqa: E402
 
 HEAD = ['{"boot": true}', '{"until": "scene", "is": "MainMenu", "timeout": 10}']
 

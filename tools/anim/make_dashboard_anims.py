@@ -6,7 +6,7 @@ state machine engine_pulse.controller.json), which the engine start switches off
 
 The panel sits in a dock of no size at the screen's left edge, so its local position is its
 offset from there whatever the screen's shape. The output is committed; run this again only to
-change a move:  python3 tools/anim/make_dashboard_anims.py [--out DIR]
+change a move:  python3 -m tools dashboard_anims [--out DIR]
 """
 import argparse
 import json

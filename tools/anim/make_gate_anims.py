@@ -14,15 +14,16 @@ checkposts into assets/animations/:
 The clips the scripts play by a fixed name live in a folder per model ("guard/", "checkpost/"),
 so other models can have a "Take 001" of their own.
 
-    python3 tools/anim/make_gate_anims.py          # write the files
-    python3 tools/anim/make_gate_anims.py --check  # exit 1 if a written file differs
+    python3 -m tools gate_anims          # write the files
+    python3 -m tools gate_anims --check  # exit 1 if a written file differs
 """
 import argparse
 import json
 import pathlib
 import sys
 
-OUT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "animations"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+OUT = ROOT / "assets" / "animations"
 
 BARRIER_UP = 85.0     # degrees the gate barrier rises
 BARRIER_SECONDS = 1.5
@@ -166,7 +167,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true",
                         help="compare with the files on disk instead of writing them")
+    parser.add_argument("--out", default=str(ROOT),
+                        help="write under DIR/assets (default: the repository)")
     args = parser.parse_args()
+    global OUT
+    OUT = pathlib.Path(args.out) / "assets" / "animations"
     stale = []
     for path, text in all_files().items():
         if args.check:

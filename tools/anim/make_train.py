@@ -11,19 +11,16 @@
 
 The train has no collider: a bus that jumps the barrier is not flattened, it only sees the train.
 
-    python3 tools/anim/make_train.py            # under the repository
-    python3 tools/anim/make_train.py --out DIR  # under DIR/assets instead
+    python3 -m tools train            # under the repository
+    python3 -m tools train --out DIR  # under DIR/assets instead
 """
 import argparse
 import json
 import pathlib
-import sys
+
+from tools import generated, registry_schema
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
-import generated  # noqa: E402
-import registry_schema  # noqa: E402
 
 # Seconds the crossing shows the train; the run is cut to them.
 SHOWN = 12.0

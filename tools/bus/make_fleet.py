@@ -5,22 +5,17 @@
 variants Bodies/Model1..6 are the same objects as the showroom's. tools/bus/fleet.py holds the
 shapes; tools/bus/bus_rig.py the driven bus's physics, lamps and sounds.
 
-    python3 tools/bus/make_fleet.py            # under the repository
-    python3 tools/bus/make_fleet.py --out DIR  # under DIR/assets instead
+    python3 -m tools fleet            # under the repository
+    python3 -m tools fleet --out DIR  # under DIR/assets instead
 """
 import argparse
 import json
 import pathlib
-import sys
+
+from tools import generated, registry_schema
+from tools.bus import bus_rig, fleet
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-sys.path.insert(0, str(ROOT / "tools" / "bus"))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
-import generated  # noqa: E402
-import registry_schema  # noqa: E402
-import bus_rig  # noqa: E402
-import fleet  # noqa: E402
 
 WHEEL_OFFSET = 0.05  # how far a wheel's centre sits outboard of its wheel collider
 
@@ -222,7 +217,8 @@ def main():
     args = ap.parse_args()
     out = pathlib.Path(args.out)
     files = {}
-    for key, doc in templates().items():
+    written = templates()
+    for key, doc in written.items():
         where = f"assets/templates/{key}.json"
         registry_schema.require(doc, where)
         text = write_object(doc, 0) + "\n"
@@ -230,7 +226,7 @@ def main():
         files[where] = text
     where = "assets/scenes/FleetPreview.json"
     doc = preview_scene()
-    registry_schema.require(doc, where)
+    registry_schema.require(doc, where, [written, registry_schema.TEMPLATES])
     files[where] = json.dumps(doc, indent=1) + "\n"
     for key, doc in model_files().items():
         files[f"assets/models/{key}.json"] = model_text(doc)

@@ -2,8 +2,8 @@
 """Writes (and runs) the whole career as one scenario: 25 levels in order from a fresh settings
 file, through the menus a player uses.
 
-    python3 tools/career/make_career.py --out build/asan/career/career.jsonl
-    python3 tools/career/make_career.py --out build/asan/career/career.jsonl --run build/asan/busline
+    python3 -m tools career --out build/asan/career/career.jsonl
+    python3 -m tools career --out build/asan/career/career.jsonl --run build/asan/busline
 
 Each level is driven by its own tests/scenarios/level/route_levelN.jsonl. The route's head (boot,
 stored values, loading the gameplay scene) is replaced by what a player does instead: the consent
@@ -11,8 +11,8 @@ dialog, Play, Career and level 1 the first time; afterwards the completion dialo
 which brings back the level panel, and the next level's button; then the bus panel's Select. The
 values the route stored become checks that the menus led to the same place. Its drive follows as
 it stands, with its cash checks moved onto the career's running total, and after each level come
-the career's own checks: the cash (the level rewards of assets/data/levels.json, less 100 for each
-filling at a fuel stop), the unlocked count, the completion message, the time left and, back in
+the career's own checks: the cash (the level rewards of assets/data/levels.json, less the
+station's price for each filling at a fuel stop), the unlocked count, the completion message, the time left and, back in
 the level panel, the next level's lock gone and the one after still locked.
 
 With --run the script is played headless (scripts/run-scenario.sh, with a settings file of its
@@ -26,18 +26,18 @@ import subprocess
 import sys
 import time
 
-sys.dont_write_bytecode = True
+from tools import registry_schema
+from tools.world import levels as level_table  # the level steps: which levels have a fuel stop
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
-import levels as level_table  # noqa: E402  (the level steps: which levels have a fuel stop)
 
 ROUTES = os.path.join(ROOT, "tests", "scenarios", "level")
 LEVEL_DATA = os.path.join(ROOT, "assets", "data", "levels.json")
 RUN_SCENARIO = os.path.join(ROOT, "scripts", "run-scenario.sh")
 
-# What a filling at a fuel station costs and gives (GasFillingHandler).
-FUEL_PRICE = 100
-FUEL_SECONDS = 50
+# What a filling at a fuel station costs and gives: the fields' defaults in the registry.
+FUEL_PRICE = registry_schema.default("GasFillingHandler", "price")
+FUEL_SECONDS = registry_schema.default("GasFillingHandler", "extraSeconds")
 # Less spare time than this share of the allowance is too tight for a careful driver.
 TIGHT = 0.8
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the long free drives: tests/scenarios/career/free_drive_WEATHER.jsonl.
 
-    python3 tools/career/make_free_drive.py            # write them
-    python3 tools/career/make_free_drive.py --check    # fail if the committed ones differ
+    python3 -m tools free_drive            # write them
+    python3 -m tools free_drive --check    # fail if the committed ones differ
 
 Each chooses free drive and a weather in the menus, starts at the spawn point its seed draws and
 drives round the world's long loop (army road, river road, through the town, the south road, the

@@ -3,15 +3,16 @@
 desktop looks for, into packaging/icons/busline-SIZE.png.
 
 The 256-pixel picture is painted from shapes and each smaller one is an area average of it, so
-every size comes from the same drawing:  python3 tools/icons/make_icons.py [--out DIR]
+every size comes from the same drawing:  python3 -m tools icons [--out DIR]
 """
 import argparse
 import os
-import sys
+
+import numpy as np
+
+from tools.sprites.make_hud_sprites import circle, polygon, rounded_rect, sample, to_rgba, write_png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tools", "sprites"))
-from make_hud_sprites import circle, polygon, rounded_rect, sample, to_rgba, write_png  # noqa: E402
 
 SIZES = [16, 24, 32, 48, 64, 128, 256]
 BIG = 256
@@ -62,29 +63,28 @@ def paint():
 
 
 def scaled(big, size):
-    """Area average of the big picture onto size x size pixels."""
+    """Area average of the big picture onto size x size pixels: each pixel the sum of the big
+    pixels it covers, weighted by the covered area, over the area."""
     f = BIG / size
-    out = []
-    for y in range(size):
-        y0, y1 = y * f, (y + 1) * f
-        row = []
-        for x in range(size):
-            x0, x1 = x * f, (x + 1) * f
-            acc = [0.0, 0.0, 0.0, 0.0]
-            total = 0.0
-            for sy in range(int(y0), min(BIG, int(y1 + 0.999))):
-                wy = min(y1, sy + 1) - max(y0, sy)
-                for sx in range(int(x0), min(BIG, int(x1 + 0.999))):
-                    w = wy * (min(x1, sx + 1) - max(x0, sx))
-                    if w <= 0:
-                        continue
-                    p = big[sy][sx]
-                    for i in range(4):
-                        acc[i] += p[i] * w
-                    total += w
-            row.append(tuple(v / total for v in acc))
-        out.append(row)
-    return out
+    edges = np.arange(size + 1) * f
+    lo, hi = edges[:-1], edges[1:]                       # a pixel's span, in big pixels
+    first = lo.astype(int)
+    count = np.minimum(BIG, (hi + 0.999).astype(int)) - first
+    acc = np.zeros((size, size, 4))
+    total = np.zeros((size, size))
+    # Covered big pixels one offset at a time, in the order a pixel's sum is added up.
+    for dy in range(count.max()):
+        sy = np.minimum(first + dy, BIG - 1)
+        wy = np.minimum(hi, sy + 1) - np.maximum(lo, sy)
+        for dx in range(count.max()):
+            sx = np.minimum(first + dx, BIG - 1)
+            wx = np.minimum(hi, sx + 1) - np.maximum(lo, sx)
+            w = wy[:, None] * wx[None, :]
+            use = (dy < count)[:, None] & (dx < count)[None, :] & (w > 0)
+            p = big[sy[:, None], sx[None, :]]
+            acc += np.where(use[:, :, None], p * w[:, :, None], 0.0)
+            total += np.where(use, w, 0.0)
+    return acc / total[:, :, None]
 
 
 def main():

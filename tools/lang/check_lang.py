@@ -9,7 +9,7 @@ each Text widget requires:
 A LocalizationText on an object without a Text, a damaged table line and a table key no scene
 or code names are reported too (the last as a note). Exit status 1 when anything is wrong.
 
-    python3 tools/lang/check_lang.py [--assets DIR]
+    python3 -m tools lang_check [--assets DIR]
 """
 import argparse
 import glob
@@ -17,11 +17,10 @@ import json
 import os
 import sys
 
+from tools.lang import texts
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.dont_write_bytecode = True
-sys.path.insert(0, HERE)
-import texts  # noqa: E402
 
 # (scene file name, object path): why the text is not in the table.
 UNTRANSLATED = {

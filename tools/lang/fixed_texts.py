@@ -1,7 +1,7 @@
 """Wordings that no scene generator writes: texts that the game's code shows by key, and the
 texts of the hand-written scenes and templates (health, the loading overlay, the UI test scene).
 make_lang.py records them next to the generators' own."""
-from texts import record
+from tools.lang.texts import record
 
 # Shown by code (src/objectives, src/level, src/publisher): the keys must stay as they are.
 CODE = [

@@ -7,24 +7,19 @@ It runs the generators' scene builders (reading the level table under --out, as 
 than their output, so the table always matches what the scenes name. A generator that puts text
 on screen joins by calling `localized` and being listed in BUILDERS.
 
-    python3 tools/lang/make_lang.py            # under the repository
-    python3 tools/lang/make_lang.py --out DIR  # read and write under DIR/assets
+    python3 -m tools lang            # under the repository
+    python3 -m tools lang --out DIR  # read and write under DIR/assets
 """
 import argparse
 import os
-import sys
+
+from tools.lang import fixed_texts, texts
+from tools.menu import make_menu
+from tools.scenes import make_gameplay
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 TABLE = os.path.join("assets", "resources", "My", "lang.txt")
-sys.dont_write_bytecode = True
-for sub in ("lang", "menu", "scenes", ""):
-    sys.path.insert(0, os.path.join(ROOT, "tools", sub))
-
-import fixed_texts  # noqa: E402
-import make_gameplay  # noqa: E402
-import make_menu  # noqa: E402
-import texts  # noqa: E402
 
 # Each is called with the output root; what it builds records its wordings.
 BUILDERS = [

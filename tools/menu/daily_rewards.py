@@ -11,11 +11,7 @@ that opens the window, with a badge while a reward is waiting. Its pictures come
 tools/sprites/make_extras_sprites.py.
 """
 
-import os
-import sys
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lang"))
-from texts import localized  # noqa: E402
+from tools.lang.texts import localized
 
 WINDOW_ID = "dailyRewards"
 PANEL = "#141c26f0"

@@ -10,28 +10,24 @@ the six buses on a carousel; the main menu looks at it through its own camera.
 Every visible text goes through label(key, en, zh), the one place that decides how a text is
 written into the scene. The pictures come from tools/sprites/make_menu_sprites.py.
 
-    python3 tools/menu/make_menu.py            # under the repository
-    python3 tools/menu/make_menu.py --out DIR  # under DIR/assets instead
+    python3 -m tools menu            # under the repository
+    python3 -m tools menu --out DIR  # under DIR/assets instead
 """
 import argparse
 import importlib.util
 import json
 import math
 import pathlib
-import sys
+
+from tools import key_bindings, registry_schema
+from tools.lang.texts import localized, record
+from tools.menu import publisher_panel
+from tools.world import levels as level_table
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENE = "assets/scenes/MainMenu.json"
-sys.path.insert(0, str(ROOT / "tools"))
-sys.path.insert(0, str(ROOT / "tools" / "menu"))
-sys.path.insert(0, str(ROOT / "tools" / "lang"))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
-import key_bindings  # noqa: E402
-import registry_schema  # noqa: E402
-from texts import localized, record  # noqa: E402
-import publisher_panel  # noqa: E402
 
-LEVELS = 25
+LEVELS = len(level_table.LEVELS)
 GRID_COLUMNS = 5
 STAR_ROWS = 10               # levels that carry a star row
 
@@ -55,7 +51,9 @@ BUSES = [
     ("bus5", "E-Line", "电动巴士", 15000, 85, 40, 5),
     ("bus6", "Articulated", "铰接巴士", 22000, 80, 90, 2),
 ]
-CAROUSEL_STEP = 25           # units between two buses on the carousel
+CAROUSEL_STEP = registry_schema.default("TaxiSelectionScript", "spacing")  # bus to bus
+CAROUSEL_STEP = int(CAROUSEL_STEP) if float(CAROUSEL_STEP).is_integer() else CAROUSEL_STEP
+ADVERT_CASH = registry_schema.default("TaxiSelectionScript", "advertCash")  # a watched advert pays
 
 WEATHERS = [  # oneScene operation, tile, key, English, Chinese
     ("Sunny", "menu/weather_sunny", "weather.sunny", "Sunny", "晴天"),
@@ -381,8 +379,8 @@ def mode_panel():
                 tile_button("FreeDrive", (210, -10), (380, 330), "menu/mode_free",
                             [panels_call("WeatherSelectionClicked")], "mode.free", "Free drive",
                             "自由驾驶", obj_id="freeDrive"),
-                text_obj("CareerHint", "mode.career.hint", "25 levels against the clock",
-                         "25个限时关卡", 22, MUTED, pos=(-210, -205), box=(380, 36)),
+                text_obj("CareerHint", "mode.career.hint", f"{LEVELS} levels against the clock",
+                         f"{LEVELS}个限时关卡", 22, MUTED, pos=(-210, -205), box=(380, 36)),
                 text_obj("FreeHint", "mode.free.hint", "No timer, pick your weather",
                          "不限时，自选天气", 22, MUTED, pos=(210, -205), box=(380, 36)),
                 back_button([panels_call("mainMenu")], "modeBack"),
@@ -536,7 +534,7 @@ def bus_panel():
                        "bus.drive", "DRIVE", "出发", face=GREEN, icon="menu/icon_play", font=40,
                        anchor=(1, 0), pivot=(1, 0), obj_id="select", colour=WHITE),
                 button("EarnCash", (36, 30), (300, 76), [taxi_call("VideoButtonClicked")],
-                       "bus.earn", "+1,500 cash", "+1,500 现金", face=SECONDARY,
+                       "bus.earn", f"+{ADVERT_CASH:,} cash", f"+{ADVERT_CASH:,} 现金", face=SECONDARY,
                        icon="menu/icon_video", font=26, anchor=(0, 0), pivot=(0, 0)),
                 button("UnlockAll", (36, 116), (300, 76), [taxi_call("unlockAllBuses")],
                        "bus.unlockall", "Unlock all buses", "解锁全部巴士", face=SECONDARY,
@@ -904,9 +902,9 @@ def daily_rewards_hook(objects):
     window (hidden until the main panel's Daily reward button opens it), above the panels. The
     menu's cash badges refresh themselves, so the window is given none; a level reward tells the
     level panel to lift its locks."""
-    if importlib.util.find_spec("daily_rewards") is None:
+    if importlib.util.find_spec("tools.menu.daily_rewards") is None:
         return False
-    import daily_rewards  # noqa: E402
+    from tools.menu import daily_rewards
     objects.extend(daily_rewards.nodes(cash_text=None, level_panel={"ref": "levelPanel"}))
     return True
 
@@ -924,8 +922,8 @@ def scene():
                    settings_dialog(), rate_dialog(), about_dialog(),
                    offer_dialog("levelOffer", "LevelOffer", "offer.levels", "Unlock every level",
                                 "解锁全部关卡",
-                                ("Watch one advert and play all 25 levels.",
-                                 "观看一段广告，畅玩全部25个关卡。"),
+                                (f"Watch one advert and play all {LEVELS} levels.",
+                                 f"观看一段广告，畅玩全部{LEVELS}个关卡。"),
                                 call("levelPanel", "LevelSelectionScript", "unlockAllLevels"),
                                 panels_call("CrossLevelsButton")),
                    offer_dialog("busOffer", "BusOffer", "offer.buses", "Unlock every bus",
@@ -938,7 +936,7 @@ def scene():
     has_daily = daily_rewards_hook(canvas_kids)
     daily = canvas_kids[0]["children"][4]
     if has_daily:
-        import daily_rewards  # noqa: E402
+        from tools.menu import daily_rewards
         daily["components"][2]["onClick"] = [{"target": {"ref": "dailyRewards"},
                                               "component": "DailyRewardWindow", "op": "Open"}]
         # The window's badge for a waiting reward, at the button's top right corner.
@@ -1044,7 +1042,8 @@ def main():
                                                      "(default: the repository)")
     args = ap.parse_args()
     doc = scene()
-    registry_schema.require(doc, SCENE)
+    registry_schema.require(doc, SCENE, [str(pathlib.Path(args.out) / "assets" / "templates"),
+                                         registry_schema.TEMPLATES])
     text_out = write_scene(doc)
     assert json.loads(text_out) == doc
     out_root = pathlib.Path(args.out)

@@ -3,11 +3,7 @@ generator: `publisher_row()` goes along the bottom of the main panel (ButtonMgr 
 decides at start whether the channel wants it), `consent_dialog()` over everything until the
 player answers it.
 """
-import os
-import sys
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lang"))
-from texts import localized  # noqa: E402
+from tools.lang.texts import localized
 
 TEXT_COLOUR = "#ffffff"
 HEADING_COLOUR = "#ffd200"

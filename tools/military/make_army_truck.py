@@ -17,8 +17,8 @@ All face +Z with their origin at road level. The lorry is heavier and slower tha
 about 65 km/h flat out, a wider turning circle. The output is committed; run this again after
 changing it:
 
-    python3 tools/military/make_army_truck.py            # under the repository
-    python3 tools/military/make_army_truck.py --out DIR  # write there
+    python3 -m tools army_truck            # under the repository
+    python3 -m tools army_truck --out DIR  # write there
 """
 import argparse
 import json

@@ -12,19 +12,16 @@
 - assets/animations/soldier/walk.json: the marching step, one stride a second, looping;
 - assets/materials/soldier_*.json: the uniform, the skin, the kit.
 
-    python3 tools/military/make_soldiers.py            # under the repository
-    python3 tools/military/make_soldiers.py --out DIR  # under DIR/assets instead
+    python3 -m tools soldiers            # under the repository
+    python3 -m tools soldiers --out DIR  # under DIR/assets instead
 """
 import argparse
 import json
 import pathlib
-import sys
+
+from tools import generated, registry_schema
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
-import generated  # noqa: E402
-import registry_schema  # noqa: E402
 
 TAG = "ArmyPerson"
 WALK_CLIP = "soldier/walk"

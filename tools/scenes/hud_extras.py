@@ -15,11 +15,7 @@ Everything sits in the screen's corners and along its top edge, off the road and
 merges them into the overrides of the HUD controls.
 """
 
-import os as _os
-import sys as _sys
-
-_sys.path.insert(0, _os.path.join(_os.path.dirname(_os.path.dirname(_os.path.abspath(__file__))), "lang"))
-from texts import localized  # noqa: E402
+from tools.lang.texts import localized
 
 MINIMAP_TEXTURE = "minimap"
 PANEL = "#141c26d0"

@@ -9,30 +9,25 @@ the guidance arrow's model (tools/scenes/guide_arrow.py).
 Level times, rewards and weather come from assets/data/levels.json, which the world generator
 writes, so the two never disagree. The output is committed; run this again after changing either:
 
-    python3 tools/scenes/make_gameplay.py            # under the repository
-    python3 tools/scenes/make_gameplay.py --out DIR  # read the level table from DIR, write there
+    python3 -m tools gameplay            # under the repository
+    python3 -m tools gameplay --out DIR  # read the level table from DIR, write there
 """
 import argparse
 import json
 import os
 import sys
 
+from tools import key_bindings, registry_schema
+from tools.bus import lamps
+from tools.lang.texts import localized, record
+from tools.military import seated
+from tools.scenes import guide_arrow, hud_extras
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE = os.path.join("assets", "scenes", "GamePlay.json")
 LEVELS = os.path.join("assets", "data", "levels.json")
 GROUPS = os.path.join("assets", "templates", "level_groups.json")
 HUD_CONTROLS = os.path.join("assets", "templates", "hud_controls.json")
-
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-sys.path.insert(0, os.path.join(ROOT, "tools", "lang"))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
-import registry_schema  # noqa: E402
-import guide_arrow  # noqa: E402
-import hud_extras  # noqa: E402
-import key_bindings  # noqa: E402
-from bus import lamps  # noqa: E402
-from military import seated  # noqa: E402
-from texts import localized, record  # noqa: E402
 
 CONTROLLER = "GameController"
 HUD_CANVAS = "GameHUD"
@@ -246,8 +241,10 @@ def hud_canvas():
                   "巴士损毁了。重新开始或返回主菜单。")], [RESTART, HOME], size=(640, 340))
     no_fuel = dialog("levelFailFuelDialog", "LevelFailFuelDialog", "Out of Fuel", "燃料耗尽", [
         body_text("The tank is empty.", "油箱空了。")], [RESTART, HOME], size=(640, 320))
+    more = registry_schema.default("GameplayScript", "advertSeconds")
     offer = dialog("watchVideoDialogue", "WatchVideoDialogue", "Time's Up", "时间到", [
-        body_text("Watch a short video for 60 more seconds?", "观看一段短视频，获得60秒额外时间？")],
+        body_text(f"Watch a short video for {more:g} more seconds?",
+                  f"观看一段短视频，获得{more:g}秒额外时间？")],
         [("Watch", "Watch", "观看", "watchvideoClicked", ["Return", "Y"]),
          ("No", "No thanks", "不用了", "NoWatchVideoClicked", ["N", "Escape", "PadB"])], size=(640, 340))
 
@@ -797,7 +794,8 @@ def build(root):
                       "free drive. The level controller is on GameController; level times and rewards "
                       "come from assets/data/levels.json.",
            "objects": objects}
-    registry_schema.require(doc, SCENE)
+    registry_schema.require(doc, SCENE, [os.path.join(root, "assets", "templates"),
+                                         registry_schema.TEMPLATES])
     return doc
 
 

@@ -3,16 +3,13 @@
 for the age brackets 8, 12, 16 and 18, a coloured shield-like tile with the age and a plus in
 white, in the green-blue-amber-red order players know from rating labels.
 
-Standard library only; shares its shapes and renderer with make_hud_sprites.py.
+Shares its shapes and renderer with make_hud_sprites.py.
 
-    python3 tools/sprites/make_age_sprites.py [--out DIR]
+    python3 -m tools age_sprites [--out DIR]
 """
 import os
-import sys
 
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_hud_sprites as hud  # noqa: E402
+from tools.sprites import make_hud_sprites as hud
 
 AGES = {8: (46, 160, 80, 255), 12: (40, 120, 200, 255), 16: (232, 150, 30, 255),
         18: (205, 50, 45, 255)}

@@ -5,16 +5,15 @@ dim (the function is off, press to switch it on); its "off" button shows the sym
 lamp's own colour (the function is on, press to switch it off).
 
 Uses the shapes and the 4 x 4 sampling of make_hud_sprites.py. The output is committed; run this
-again only to change a picture:  python3 tools/sprites/make_dashboard_sprites.py [--out DIR]
+again only to change a picture:  python3 -m tools dashboard_sprites [--out DIR]
 """
 import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # keep the source folder free of caches
-import make_hud_sprites as hud  # noqa: E402
-from make_hud_sprites import circle, polygon, ring, rounded_rect, segment  # noqa: E402
+from tools.sprites import make_hud_sprites as hud
+from tools.sprites.make_hud_sprites import circle, minus, polygon, ring, rounded_rect, segment
 
 S = 96
 C = S / 2
@@ -31,8 +30,8 @@ def plate(lit):
     shapes = [(rounded_rect(4, 6, S - 2, S - 2, 18), hud.SHADOW),
               (rounded_rect(2, 2, S - 6, S - 6, 18), hud.DARK)]
     if lit:
-        shapes.append((lambda x, y, r=rounded_rect(2, 2, S - 6, S - 6, 18),
-                       i=rounded_rect(7, 7, S - 11, S - 11, 14): r(x, y) and not i(x, y), lit))
+        shapes.append((minus(rounded_rect(2, 2, S - 6, S - 6, 18),
+                             rounded_rect(7, 7, S - 11, S - 11, 14)), lit))
     shapes.append((rounded_rect(8, 8, S - 12, S - 12, 13), (48, 53, 61, 255)))
     return shapes
 
@@ -49,14 +48,14 @@ def arrow(pointing_left, colour):
 def hazard(colour):
     out = polygon([(C - 2, 18), (C + 28, 72), (C - 32, 72)])
     inner = polygon([(C - 2, 34), (C + 15, 64), (C - 19, 64)])
-    return [(lambda x, y: out(x, y) and not inner(x, y), colour)]
+    return [(minus(out, inner), colour)]
 
 
 def headlamp(colour, high):
     """The headlamp symbol: a lamp facing left with its beam lines, level for high beam and
     tipped down for low beam."""
-    lamp = lambda x, y: ((x - 56) ** 2 / 16 ** 2 + (y - C) ** 2 / 22 ** 2 <= 1 and x >= 50) or \
-        (46 <= x <= 56 and abs(y - C) <= 22)
+    lamp = lambda x, y: (((x - 56) ** 2 / 16 ** 2 + (y - C) ** 2 / 22 ** 2 <= 1) & (x >= 50)) | \
+        ((46 <= x) & (x <= 56) & (abs(y - C) <= 22))
     shapes = [(lamp, colour)]
     for i in range(4):
         y = 32 + i * 10.7
@@ -73,8 +72,8 @@ def horn(colour):
 
 
 def siren(left, right):
-    dome = lambda x, y: (x - C) ** 2 + (y - 56) ** 2 <= 22 ** 2 and y <= 56
-    shapes = [(lambda x, y: dome(x, y) and x < C, left), (lambda x, y: dome(x, y) and x >= C, right),
+    dome = lambda x, y: ((x - C) ** 2 + (y - 56) ** 2 <= 22 ** 2) & (y <= 56)
+    shapes = [(lambda x, y: dome(x, y) & (x < C), left), (lambda x, y: dome(x, y) & (x >= C), right),
               (rounded_rect(C - 28, 56, C + 28, 66, 3), DIM if left == DIM else WHITE)]
     for a in (-60, -30, 0, 30, 60):
         r = math.radians(a)
@@ -95,13 +94,13 @@ def engine_button():
     """A round start button: the power symbol on red, under a chrome ring."""
     s = 160
     c = s / 2
-    gap = lambda x, y: abs(x - c) < 12 and y < c
+    gap = lambda x, y: (abs(x - c) < 12) & (y < c)
     shapes = [(circle(c + 2, c + 4, 76), hud.SHADOW),
               (circle(c, c, 76), (60, 64, 72, 255)),
               (ring(c, c, 66, 74), hud.LIGHT),
               (circle(c, c, 62), (190, 40, 36, 255)),
               (circle(c - 8, c - 12, 44), (214, 62, 52, 255)),
-              (lambda x, y: ring(c, c + 4, 26, 36)(x, y) and not gap(x, y), WHITE),
+              (minus(ring(c, c + 4, 26, 36), gap), WHITE),
               (segment(c, c - 32, c, c + 2, 6), WHITE)]
     hud.render("engine_start", s, s, shapes)
 

@@ -5,17 +5,14 @@ calendar button's gift, the tick of a claimed day, the spinning HUD coin and the
 badge, and the frame around the mini-map.
 
 Uses the shape painter of make_hud_sprites.py. The output is committed; run this again only to
-change a picture:  python3 tools/sprites/make_extras_sprites.py [--out DIR]
+change a picture:  python3 -m tools extras_sprites [--out DIR]
 """
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.dont_write_bytecode = True
-import make_hud_sprites as hud  # noqa: E402
-from make_hud_sprites import (AMBER, DARK, SHADOW, STEEL, WHITE, circle, polygon,  # noqa: E402
-                              ring, rounded_rect, segment)
+from tools.sprites import make_hud_sprites as hud
+from tools.sprites.make_hud_sprites import (AMBER, DARK, SHADOW, STEEL, WHITE, circle, polygon,
+                                             ring, rounded_rect, segment)
 
 GOLD = (250, 196, 50, 255)
 GOLD_DARK = (196, 132, 20, 255)

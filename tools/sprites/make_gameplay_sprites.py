@@ -5,18 +5,15 @@ fuel-pump icons of the time and fuel bars, the waterfall's spray over the screen
 (assets/sprites/ui/lock.png).
 
 Uses the shape painter of make_hud_sprites.py. The output is committed; run this again only to
-change a picture:  python3 tools/sprites/make_gameplay_sprites.py [--out DIR]
+change a picture:  python3 -m tools gameplay_sprites [--out DIR]
 """
 import math
 import os
 import random
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.dont_write_bytecode = True
-import make_hud_sprites as hud  # noqa: E402
-from make_hud_sprites import (AMBER, DARK, SHADOW, STEEL, WHITE, circle, polygon,  # noqa: E402
-                              ring, rounded_rect, segment)
+from tools.sprites import make_hud_sprites as hud
+from tools.sprites.make_hud_sprites import (AMBER, DARK, SHADOW, STEEL, WHITE, circle, polygon,
+                                             ring, rounded_rect, segment)
 
 OUT_ROOT = hud.ROOT
 S = 128

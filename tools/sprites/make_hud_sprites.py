@@ -2,9 +2,12 @@
 """Draws the driving HUD's pictures into assets/sprites/hud/: pedals, turn buttons, steering wheel,
 gear letters and the speedometer dial and needle.
 
-Standard library only (zlib + struct). Each picture is a stack of simple shapes painted in order
-and sampled 4 x 4 times per pixel, so edges come out smooth. The output is committed; run this
-again only to change a picture:  python3 tools/sprites/make_hud_sprites.py [--out DIR]
+Each picture is a stack of simple shapes painted in order and sampled 4 x 4 times per pixel, so
+edges come out smooth. A shape is a function of the sample points' x and y (numpy arrays, pixel
+coordinates, y down) that says which of them it covers; the painter works on every sample of a
+picture at once (numpy, Debian's python3-numpy). Combine shapes with &, | and ~, never `and`, `or`
+and `not`. The output is committed; run this again only to change a picture:
+python3 -m tools hud_sprites [--out DIR]
 """
 import argparse
 import math
@@ -12,13 +15,18 @@ import os
 import struct
 import zlib
 
+import numpy as np
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "sprites", "hud")
 SAMPLES = 4
 
 
-def write_png(path, width, height, rgba_rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rgba_rows)
+def write_png(path, width, height, rgba):
+    """Writes straight RGBA bytes (an array of height x width x 4, or rows of byte values)."""
+    rows = rgba.astype(np.uint8) if isinstance(rgba, np.ndarray) else rgba
+    raw = b"".join(b"\x00" + bytes(row) if not isinstance(row, np.ndarray) else
+                   b"\x00" + row.tobytes() for row in rows)
 
     def chunk(kind, data):
         body = kind + data
@@ -33,23 +41,25 @@ def write_png(path, width, height, rgba_rows):
         f.write(chunk(b"IEND", b""))
 
 
-# --- shapes: each is (inside(x, y) -> bool, (r, g, b, a)) in pixel coordinates, y down.
+# --- shapes: each is inside(x, y) -> bool array, painted with (r, g, b, a).
 
 def circle(cx, cy, r):
     return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
 
 def ring(cx, cy, r_in, r_out):
-    return lambda x, y: r_in * r_in <= (x - cx) ** 2 + (y - cy) ** 2 <= r_out * r_out
+    def inside(x, y):
+        d = (x - cx) ** 2 + (y - cy) ** 2
+        return (r_in * r_in <= d) & (d <= r_out * r_out)
+    return inside
 
 
 def rounded_rect(x0, y0, x1, y1, radius):
     def inside(x, y):
-        if x < x0 or x > x1 or y < y0 or y > y1:
-            return False
-        dx = max(x0 + radius - x, 0, x - (x1 - radius))
-        dy = max(y0 + radius - y, 0, y - (y1 - radius))
-        return dx * dx + dy * dy <= radius * radius
+        box = (x >= x0) & (x <= x1) & (y >= y0) & (y <= y1)
+        dx = np.maximum(np.maximum(x0 + radius - x, 0), x - (x1 - radius))
+        dy = np.maximum(np.maximum(y0 + radius - y, 0), y - (y1 - radius))
+        return box & (dx * dx + dy * dy <= radius * radius)
     return inside
 
 
@@ -59,7 +69,7 @@ def segment(ax, ay, bx, by, half_width):
     length2 = vx * vx + vy * vy or 1e-9
 
     def inside(x, y):
-        t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / length2))
+        t = np.clip(((x - ax) * vx + (y - ay) * vy) / length2, 0.0, 1.0)
         px, py = ax + t * vx - x, ay + t * vy - y
         return px * px + py * py <= half_width * half_width
     return inside
@@ -67,56 +77,71 @@ def segment(ax, ay, bx, by, half_width):
 
 def polygon(points):
     def inside(x, y):
-        hit = False
+        hit = np.zeros(np.shape(x), dtype=bool)
         j = len(points) - 1
         for i, (xi, yi) in enumerate(points):
             xj, yj = points[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                hit = not hit
+            if yi != yj:  # a level edge is never crossed
+                hit ^= ((yi > y) != (yj > y)) & (x < (xj - xi) * (y - yi) / (yj - yi) + xi)
             j = i
         return hit
     return inside
 
 
+def either(*shapes):
+    """Covered by any of the shapes."""
+    return lambda x, y: np.logical_or.reduce([s(x, y) for s in shapes])
+
+
+def minus(a, b):
+    """Covered by a but not by b."""
+    return lambda x, y: a(x, y) & ~b(x, y)
+
+
+def sample_points(width, height, samples):
+    """x and y of every sample point: (height * samples) x (width * samples) arrays, the sample
+    (sx, sy) of pixel (px, py) at row py * samples + sy, column px * samples + sx."""
+    offsets = (np.arange(samples) + 0.5) * (1.0 / samples)
+    xs = (np.arange(width)[:, None] + offsets[None, :]).reshape(-1)
+    ys = (np.arange(height)[:, None] + offsets[None, :]).reshape(-1)
+    return np.meshgrid(xs, ys)
+
+
+def paint_sums(width, height, shapes, samples):
+    """Paints `shapes` in order ("over" compositing) at samples x samples points a pixel; the
+    sums over each pixel's points of (r, g, b, a), colour premultiplied, a from 0 to 1, as an
+    array of height x width x 4. A shape's colour may be a function of x and y (gradients)."""
+    x, y = sample_points(width, height, samples)
+    r, g, b, a = (np.zeros(x.shape) for _ in range(4))
+    for inside, colour in shapes:
+        hit = inside(x, y)
+        cr, cg, cb, ca = colour(x, y) if callable(colour) else colour
+        k = ca / 255.0
+        r = np.where(hit, cr * k + r * (1 - k), r)
+        g = np.where(hit, cg * k + g * (1 - k), g)
+        b = np.where(hit, cb * k + b * (1 - k), b)
+        a = np.where(hit, k + a * (1 - k), a)
+    sums = np.zeros((height, width, 4))
+    for sy in range(samples):  # point by point in reading order, as a pixel's sum is added up
+        for sx in range(samples):
+            for i, channel in enumerate((r, g, b, a)):
+                sums[:, :, i] += channel[sy::samples, sx::samples]
+    return sums
+
+
 def sample(width, height, shapes, samples=SAMPLES):
-    """Paints `shapes` in order ("over" compositing) at samples x samples points a pixel; each
-    pixel is the average (r, g, b, a) with the colour premultiplied and a from 0 to 1."""
-    rows = []
-    step = 1.0 / samples
-    n = samples * samples
-    for py in range(height):
-        row = []
-        for px in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(samples):
-                for sx in range(samples):
-                    x, y = px + (sx + 0.5) * step, py + (sy + 0.5) * step
-                    r = g = b = a = 0.0
-                    for inside, (cr, cg, cb, ca) in shapes:
-                        if inside(x, y):
-                            k = ca / 255.0
-                            r = cr * k + r * (1 - k)
-                            g = cg * k + g * (1 - k)
-                            b = cb * k + b * (1 - k)
-                            a = k + a * (1 - k)
-                    acc[0] += r
-                    acc[1] += g
-                    acc[2] += b
-                    acc[3] += a
-            row.append(tuple(v / n for v in acc))
-        rows.append(row)
-    return rows
+    """The average (r, g, b, a) of each pixel (see paint_sums), height x width x 4."""
+    return paint_sums(width, height, shapes, samples) / (samples * samples)
 
 
-def to_rgba(rows):
+def to_rgba(pixels):
     """Premultiplied averages (see sample) as the PNG writer's straight RGBA bytes."""
-    out = []
-    for row in rows:
-        line = []
-        for r, g, b, a in row:
-            line += [round(r / a), round(g / a), round(b / a), round(a * 255)] if a > 0 else [0, 0, 0, 0]
-        out.append(line)
-    return out
+    pixels = np.asarray(pixels, dtype=float)
+    colour, alpha = pixels[:, :, :3], pixels[:, :, 3:]
+    with np.errstate(divide="ignore", invalid="ignore"):
+        straight = np.where(alpha > 0, np.rint(colour / alpha), 0)
+    out = np.concatenate([straight, np.where(alpha > 0, np.rint(alpha * 255), 0)], axis=2)
+    return out.astype(np.uint8)
 
 
 def render(name, width, height, shapes):
@@ -204,7 +229,8 @@ def gear(name, letter, accent):
         shapes.append((ring(x1 - 14, (y0 + ym) / 2, (ym - y0) / 2 - w, (ym - y0) / 2 + w),
                        WHITE))
         # Keep only the bowl's right half.
-        shapes.append((lambda x, y: x < x1 - 14 and y0 - w <= y <= ym + w and x > x0 + w, accent))
+        shapes.append((lambda x, y: (x < x1 - 14) & (y0 - w <= y) & (y <= ym + w) & (x > x0 + w),
+                       accent))
     for ax, ay, bx, by in strokes:
         shapes.append((segment(ax, ay, bx, by, w), WHITE))
     render(name, s, s, shapes)

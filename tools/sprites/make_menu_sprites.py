@@ -3,17 +3,17 @@
 the focus frame, the icons (white, tinted in the scene), and the mode and weather tiles.
 
 Uses the shape helpers of make_hud_sprites.py; a shape's colour may also be a function of the
-pixel (gradients). Standard library only. The output is committed; run this again only to change a
-picture:  python3 tools/sprites/make_menu_sprites.py [--out DIR]
+pixel (gradients). The output is committed; run this again only to change a
+picture:  python3 -m tools menu_sprites [--out DIR]
 """
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.dont_write_bytecode = True
-import make_hud_sprites as hud  # noqa: E402
-from make_hud_sprites import circle, polygon, ring, rounded_rect, segment  # noqa: E402
+from tools.sprites import make_hud_sprites as hud
+import numpy as np
+
+from tools.sprites.make_hud_sprites import (circle, either, minus, polygon, ring, rounded_rect,
+                                             segment)
 
 SAMPLES = 3
 OUT = None
@@ -22,43 +22,20 @@ WHITE = (255, 255, 255, 255)
 
 def vgrad(top, bottom, y0, y1):
     def colour(x, y):
-        t = max(0.0, min(1.0, (y - y0) / max(1e-6, y1 - y0)))
+        t = np.clip((y - y0) / max(1e-6, y1 - y0), 0.0, 1.0)
         return tuple(a + (b - a) * t for a, b in zip(top, bottom))
     return colour
 
 
 def render(name, width, height, shapes):
-    rows = []
-    step = 1.0 / SAMPLES
+    sums = hud.paint_sums(width, height, shapes, SAMPLES)
     n = SAMPLES * SAMPLES
-    for py in range(height):
-        row = []
-        for px in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x, y = px + (sx + 0.5) * step, py + (sy + 0.5) * step
-                    r = g = b = a = 0.0
-                    for inside, col in shapes:
-                        if inside(x, y):
-                            cr, cg, cb, ca = col(x, y) if callable(col) else col
-                            k = ca / 255.0
-                            r = cr * k + r * (1 - k)
-                            g = cg * k + g * (1 - k)
-                            b = cb * k + b * (1 - k)
-                            a = k + a * (1 - k)
-                    acc[0] += r
-                    acc[1] += g
-                    acc[2] += b
-                    acc[3] += a
-            alpha = acc[3] / n
-            if alpha > 0:
-                row += [min(255, round(acc[i] / n / alpha)) for i in range(3)] + [round(alpha * 255)]
-            else:
-                row += [0, 0, 0, 0]
-        rows.append(row)
+    alpha = sums[:, :, 3:] / n
+    with np.errstate(divide="ignore", invalid="ignore"):
+        colour = np.minimum(255, np.rint(sums[:, :, :3] / n / alpha))
+    rgba = np.where(alpha > 0, np.concatenate([colour, np.rint(alpha * 255)], axis=2), 0)
     path = os.path.join(OUT, name + ".png")
-    hud.write_png(path, width, height, rows)
+    hud.write_png(path, width, height, rgba.astype(np.uint8))
     print("wrote", path)
 
 
@@ -90,7 +67,7 @@ def panel():
         (rounded_rect(0, 0, w - 1, h - 1, 26), (10, 14, 20, 200)),
         (inner, vgrad((40, 48, 60, 245), (20, 24, 32, 245), 3, h)),
         # The accent follows the panel's rounded top, so it stays inside when stretched.
-        (lambda x, y: inner(x, y) and y < 9, (255, 196, 0, 255)),
+        (lambda x, y: inner(x, y) & (y < 9), (255, 196, 0, 255)),
     ])
 
 
@@ -98,7 +75,7 @@ def focus_frame():
     w, h = 160, 64
     outer = rounded_rect(0, 0, w - 1, h - 1, 24)
     inner = rounded_rect(6, 6, w - 7, h - 7, 18)
-    render("focus", w, h, [(lambda x, y: outer(x, y) and not inner(x, y), (255, 236, 120, 255))])
+    render("focus", w, h, [(minus(outer, inner), (255, 236, 120, 255))])
 
 
 def slider():
@@ -149,10 +126,6 @@ def icon(name, shapes):
     render("icon_" + name, S, S, [(f, WHITE) if not isinstance(f, tuple) else f for f in shapes])
 
 
-def minus(a, b):
-    return lambda x, y: a(x, y) and not b(x, y)
-
-
 def icons():
     icon("play", [polygon([(32, 20), (32, 76), (78, 48)])])
     teeth = [rounded_rect(C - 7, 8, C + 7, 28, 3)]
@@ -162,14 +135,14 @@ def icons():
         a = i * math.pi / 4
         spokes.append(segment(C, C, C + 36 * math.cos(a), C + 36 * math.sin(a), 7))
     del teeth
-    body = lambda x, y: (gear(x, y) or any(s(x, y) for s in spokes)) and not circle(C, C, 12)(x, y)
+    body = minus(either(gear, *spokes), circle(C, C, 12))
     icon("settings", [body])
     icon("info", [minus(circle(C, C, 40), circle(C, C, 33)), circle(C, 28, 6),
                   rounded_rect(C - 5, 40, C + 5, 72, 3)])
     icon("music", [circle(34, 70, 11), circle(68, 62, 11), rounded_rect(40, 18, 46, 70, 2),
                    rounded_rect(74, 12, 80, 62, 2), polygon([(40, 18), (80, 10), (80, 24), (40, 32)])])
     speaker = polygon([(16, 38), (32, 38), (52, 20), (52, 76), (32, 58), (16, 58)])
-    waves = lambda x, y: x > 58 and (ring(48, 48, 16, 22)(x, y) or ring(48, 48, 28, 34)(x, y))
+    waves = lambda x, y: (x > 58) & either(ring(48, 48, 16, 22), ring(48, 48, 28, 34))(x, y)
     icon("sound", [speaker, waves])
     icon("mute", [speaker, segment(60, 34, 82, 62, 4), segment(82, 34, 60, 62, 4)])
     icon("back", [polygon([(14, 48), (42, 20), (42, 38), (80, 38), (80, 58), (42, 58), (42, 76)])])
@@ -189,8 +162,8 @@ def icons():
                           polygon([(48, 20), (72, 28), (69, 53), (48, 75), (27, 53), (24, 28)])),
                     segment(34, 48, 44, 60, 5), segment(44, 60, 64, 36, 5)])
     icon("globe", [minus(circle(C, C, 38), circle(C, C, 32)), segment(C, 12, C, 84, 3),
-                   segment(12, C, 84, C, 3), lambda x, y: ring(C, C, 0, 38)(x, y) and
-                   abs(((x - C) / 17.0) ** 2 + ((y - C) / 38.0) ** 2 - 1) < 0.12])
+                   segment(12, C, 84, C, 3), lambda x, y: ring(C, C, 0, 38)(x, y) &
+                   (abs(((x - C) / 17.0) ** 2 + ((y - C) / 38.0) ** 2 - 1) < 0.12)])
     icon("cart", [polygon([(8, 20), (22, 20), (30, 62), (78, 62), (86, 30), (26, 30), (24, 20)]),
                   circle(36, 76, 8), circle(72, 76, 8)])
     icon("lockbus", [minus(rounded_rect(30, 12, 66, 52, 16), rounded_rect(38, 20, 58, 52, 10)),
@@ -203,8 +176,8 @@ def coin():
         (circle(C, C, 40), (196, 130, 10, 255)),
         (circle(C, C, 34), vgrad((255, 224, 90, 255), (236, 160, 20, 255), 14, 82)),
         (rounded_rect(C - 4, 22, C + 4, 74, 2), (150, 96, 0, 255)),
-        (lambda x, y: ring(C, 38, 9, 15)(x, y) and not (x > C + 4 and y > 36), (150, 96, 0, 255)),
-        (lambda x, y: ring(C, 58, 9, 15)(x, y) and not (x < C - 4 and y < 60), (150, 96, 0, 255)),
+        (lambda x, y: ring(C, 38, 9, 15)(x, y) & ~((x > C + 4) & (y > 36)), (150, 96, 0, 255)),
+        (lambda x, y: ring(C, 58, 9, 15)(x, y) & ~((x < C - 4) & (y < 60)), (150, 96, 0, 255)),
     ])
 
 
@@ -218,9 +191,9 @@ def tile(name, sky_top, sky_bottom, extra):
     road = polygon([(70, TH), (138, TH), (112, 78), (96, 78)])
     shapes = [(frame, (255, 255, 255, 255)),
               (rounded_rect(4, 4, TW - 5, TH - 5, 16), vgrad(sky_top, sky_bottom, 4, 80)),
-              (lambda x, y: frame(x, y) and y > 78 and rounded_rect(4, 4, TW - 5, TH - 5, 16)(x, y),
+              (lambda x, y: frame(x, y) & (y > 78) & rounded_rect(4, 4, TW - 5, TH - 5, 16)(x, y),
                (58, 96, 52, 255)),
-              (lambda x, y: road(x, y) and rounded_rect(4, 4, TW - 5, TH - 5, 16)(x, y),
+              (lambda x, y: road(x, y) & rounded_rect(4, 4, TW - 5, TH - 5, 16)(x, y),
                (60, 62, 68, 255)),
               (polygon([(103, 84), (105, 84), (106, 96), (102, 96)]), (240, 220, 120, 255)),
               (polygon([(102, 104), (106, 104), (107, 120), (101, 120)]), (240, 220, 120, 255))]

@@ -18,20 +18,17 @@ A level places a car with a template instance and three overrides, which `placem
 
 `parked()` writes a parked car's instance the same way.
 
-    python3 tools/traffic/make_traffic.py            # under the repository
-    python3 tools/traffic/make_traffic.py --out DIR  # under DIR/assets instead
+    python3 -m tools traffic            # under the repository
+    python3 -m tools traffic --out DIR  # under DIR/assets instead
 """
 import argparse
 import json
 import math
 import pathlib
-import sys
+
+from tools import generated, registry_schema
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
-import generated  # noqa: E402
-import registry_schema  # noqa: E402
 
 # The paints; each model comes in three of them.
 PAINTS = {

@@ -10,8 +10,8 @@ Frame as in geometry.py: +X east, +Y up, +Z north. Every piece here is axis-alig
 
 import math
 
-import schema
-from geometry import PAINT, ROAD_TOP, WORLD, Node
+from tools.world import schema
+from tools.world.geometry import PAINT, ROAD_TOP, WORLD, Node
 
 # Models written by this run: name -> model document.
 MODELS = {}

@@ -10,7 +10,7 @@ degrees applied Z, then X, then Y; a negative X angle lifts the +Z end of a box.
 
 import math
 
-import schema
+from tools.world import schema
 
 
 def r3(v):

@@ -7,11 +7,9 @@ components), measures its route on the real road surfaces, and derives its time 
 
 import math
 
-import geometry
-import rail_and_road
-import schema
-from geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, cone, trigger
-from world_map import SNOW_LINE_Z, Site
+from tools.world import geometry, rail_and_road, schema
+from tools.world.geometry import CUBE_TRIANGLES, PAINT, WORLD, Node, box, cone, trigger
+from tools.world.world_map import SNOW_LINE_Z, Site
 
 # A careful driver: about 30 km/h, with the standing time each objective takes. A passenger stop
 # or drop-off costs about 16 s: braking into it and pulling away, the bar's 3.3 s and the 6 s
@@ -114,6 +112,37 @@ def weather_presets(weather):
     return names
 
 
+class At(tuple):
+    """A point of a level's route where one drive of its route scenario ends
+    (tools/career/make_routes.py): at `target`, an object of the level's group where the bus
+    stands for an objective (the point is where it stands), or without a target at the point
+    itself; with `reverse` the bus backs onto it. `road=False` keeps it off the road route (a
+    manoeuvre). The route's last point is the destination bay, where the last drive ends."""
+
+    def __new__(cls, x, z, target=None, reverse=False, road=True):
+        point = super().__new__(cls, (x, z))
+        point.target, point.reverse, point.road, point.line = target, reverse, road, True
+        return point
+
+
+class Corner(tuple):
+    """A corner of the road route that the driven line rounds off: the length and the checks
+    count it, the autopilot never aims at it."""
+    road, line = True, False
+
+    def __new__(cls, x, z):
+        return super().__new__(cls, (x, z))
+
+
+class Cut(tuple):
+    """A point of the driven line off the road route: where the autopilot cuts a corner, keeps
+    to a lane or pulls into a lay-by."""
+    road, line = False, True
+
+    def __new__(cls, x, z):
+        return super().__new__(cls, (x, z))
+
+
 class Level:
     def __init__(self, n, title, weather, spawn, route, steps, destination, hazards=(), props=()):
         self.n = n
@@ -121,7 +150,12 @@ class Level:
         weather_presets(weather)
         self.weather = weather
         self.spawn = spawn            # (x, z, yaw)
-        self.route = route            # [(x, z), ...] from the spawn to the destination bay
+        # [(x, z), ...] from the spawn to the destination bay, written once for both of its
+        # uses: `route`, along the roads (its length gives the time, the world checks it), and
+        # `line`, the way the route scenario's autopilot drives it (with its At points). A plain
+        # point is on both, a Corner on the road route only, a Cut on the line only.
+        self.route = [p for p in route if getattr(p, "road", True)]
+        self.line = [p for p in route if getattr(p, "line", True)]
         self.steps = list(steps)      # [(kind, site name), ...] in the order they are met
         self.destination = destination
         self.hazards = list(hazards)  # [(kind, args...), ...]
@@ -182,8 +216,8 @@ LEVELS = [
     Level(1, "From the depot to the kerb", "sunny", (-260, -150, 0),
           [(-260, -150), (-260, -3), (-127, -3), (-120, -8)], [], "main_s1"),
     Level(2, "First passenger", "sunny", (-300, -3, 90),
-          [(-300, -3), (82, -6), (90, -8), (98, -6), (177.5, -3), (177.5, 252.5), (110, 254),
-           (100, 257)],
+          [(-300, -3), (82, -6), At(90, -8, "BusStop"), (98, -6), (177.5, -3), (177.5, 252.5),
+           (110, 254), (100, 257)],
           [("stop", "main_s2")], "north_n2",
           hazards=[("traffic", [(340, 3), (-340, 3)], 3),
                    ("traffic", [(172.5, 240), (172.5, -240)], 2)]),
@@ -194,12 +228,14 @@ LEVELS = [
                    ("traffic", [(340, 252.5), (-340, 252.5)], 2)],
           props=[("parked_car", (273.5, 243, 90))]),
     Level(4, "Over the snow line to the lodge", "snowy", (-650, 60, 0),
-          [(-650, 60), (-650, 700), (-760, 700), (-760, 718)],
+          [(-650, 60), (-650, 700), Cut(-748, 700), Corner(-760, 700), Cut(-760, 711),
+           (-760, 718)],
           [("checkpost", "hill_checkpost"), ("warning", "hill_warning")], "lodge_bay",
           hazards=[SNOW_HILLS_FROM_INSIDE]),
     Level(5, "Airport transfer and the chase", "scene light", (180, -3, 90),
-          [(180, -3), (252, -6), (260, -8), (268, -6), (350, -4), (747, -4), (747, -430),
-           (742, -440), (747, -452), (747, -615), (620, -617), (600, -613)],
+          [(180, -3), (252, -6), At(260, -8, "BusStop"), (268, -6), (350, -4), (747, -4),
+           (747, -430), At(742, -440, "DropPoint"), (747, -452), (747, -615),
+           (620, -617), (600, -613)],
           [("stop", "main_s3"), ("drop", "airport_drop")], "south_layby",
           hazards=[("police", (747.5, -330, 180))]),
     Level(6, "Night run down the highway", "night", (-100, -3, 90),
@@ -207,7 +243,8 @@ LEVELS = [
           [("fuel", "fuel_lane")], "rest_bay1",
           hazards=[("traffic", [(940, 4), (360, 4)], 4, 12)]),
     Level(7, "The crossing and the hills in a storm", "snowy + rainy day", (-650, -450, 0),
-          [(-650, -450), (-650, 700), (-790, 700), (-790, 718)],
+          [(-650, -450), Cut(-647.5, -440), Cut(-647.5, 690), (-650, 700), Cut(-778, 700),
+           Corner(-790, 700), Cut(-790, 711), (-790, 718)],
           [("crossing", "crossing_west")], "lodge_bay2",
           hazards=[("landslide", "hill_landslide"), SNOW_HILLS_FROM_BELOW]),
     Level(8, "Through the army gate at night", "night", (602.5, 100, 0),
@@ -217,7 +254,8 @@ LEVELS = [
           [(900, 412.5), (205, 412.5), (180, 421.5)], [], "lookout_bay",
           hazards=[RIVER_WATER, ("waterfall", (175, 4, 430), (40, 8, 20))]),
     Level(10, "Mountain road in the dark", "rainy night", (250, 480, 0),
-          [(250, 480), (250, 635), (-300, 635), (-300, 700), (-320, 715), (-320, 730)], [],
+          [(250, 480), (250, 635), Cut(230, 633), Cut(-290, 633), Corner(-300, 635),
+           Cut(-300, 645), (-300, 700), (-320, 715), (-320, 730)], [],
           "summit_bay",
           hazards=[("stones", "mountain_climb"), ("stones", "mountain_climb2")]),
     Level(11, "Troops to the helipad", "sunny", (600, 600, 0),
@@ -225,13 +263,13 @@ LEVELS = [
            (620, 650), (600, 665), (600, 716), (695, 721), (700, 745)],
           [("boarding", "parade_boarding")], "helipad_bay"),
     Level(12, "A stop in the hills", "snowy", (-650, 100, 0),
-          [(-650, 100), (-647, 160), (-643, 170), (-647, 180), (-650, 210), (-650, 590),
-           (-630, 620)],
+          [(-650, 100), Cut(-647.5, 130), Cut(-643.5, 150), Corner(-647, 160),
+           At(-643, 170, "BusStop"), (-647, 180), (-650, 210), (-650, 590), (-630, 620)],
           [("stop", "hills_stop")], "viewpoint_bay",
           hazards=[("pedestrians", [(-640.4, 155), (-640.4, 185)]), SNOW_HILLS_FROM_INSIDE]),
     Level(13, "Fuel, then the airport car park", "rainy day", (380, -4, 90),
-          [(380, -4), *FUEL_DETOUR, (747, -4), (747, -352), (725, -358), (705, -360),
-           (705, -370)],
+          [(380, -4), *FUEL_DETOUR, Cut(740, -4), Corner(747, -4), Cut(746, -12), (747, -352),
+           (725, -358), (705, -360), (705, -370)],
           [("fuel", "fuel_lane")], "airport_carpark",
           hazards=[("held_cars", [(752.5, -13, 0), (752.5, -20, 0)]),
                    ("traffic", [(940, 4), (360, 4)], 4, 12),
@@ -244,19 +282,21 @@ LEVELS = [
           hazards=[("obstacles", [(812, 717.5), (832, 722.5)]),
                    ("dropzone", (822, 0.5, 711), (30, 3, 6))]),
     Level(15, "Changing into the truck", "rainy night", (600, 60, 0),
-          [(600, 60), (602, 140), (607, 150), (602, 165), (602.5, 716), (880, 720), (890, 700),
-           (890, 660)],
+          [(600, 60), (602, 140), At(607, 150, "TruckSwitch"), (602, 165), (602.5, 716),
+           (880, 720), (890, 700), (890, 660)],
           [("switch", "army_layby1"), ("gate", "army_gate")], "motorpool_bay"),
     Level(16, "Hauling supplies", "rainy day", (602.5, 200, 0),
-          [(602.5, 200), (602.5, 316), (602.5, 716), (795, 722), (800, 790)],
+          [(602.5, 200), Cut(602.5, 282), Cut(606.5, 310), Corner(602.5, 316), Cut(607, 318),
+           At(607, 332, road=False), At(607, 309.45, "FrontPos", reverse=True, road=False),
+           Cut(607, 322), Cut(602.5, 345), (602.5, 716), (795, 722), (800, 790)],
           [("trailer", "army_layby2"), ("gate", "army_gate")], "depot_supply_bay"),
     Level(17, "Crossing, fuel and the highway", "sunny", (-177.5, -450, 0),
           [(-177.5, -450), (-177.5, -3), (350, -4), *FUEL_DETOUR, (650, -5), (660, -10)],
           [("crossing", "crossing_town"), ("fuel", "fuel_lane")], "highway_s2",
           hazards=[("traffic", [(340, 3), (-340, 3)], 3), ("traffic", [(940, 4), (360, 4)], 2, 12)]),
     Level(18, "Passengers for the mountain", "rainy night", (60, 407.5, 90),
-          [(60, 407.5), (186, 406.5), (200, 403), (214, 406.5), (240, 408), (250, 420), (250, 635),
-           (10, 633), (-10, 628)],
+          [(60, 407.5), (186, 406.5), At(200, 403, "BusStop"), (214, 406.5), (240, 408),
+           (250, 420), (250, 635), (10, 633), (-10, 628)],
           [("stop", "river_s1")], "mountain_layby",
           hazards=[("stones", "mountain_climb")]),
     Level(19, "Troops through the snow outpost", "snowy", (-650, 140, 0),
@@ -265,17 +305,23 @@ LEVELS = [
           [("boarding", "snow_camp"), ("gate", "outpost_gate")], "outpost_bay",
           hazards=[SNOW_HILLS_FROM_INSIDE]),
     Level(20, "Storm on the mountain", "rainy night", (700, 412.5, 270),
-          [(700, 412.5), (250, 412.5), (250, 635), (-300, 635), (-300, 700), (-280, 715),
+          [(700, 412.5), Cut(266, 412.5), Cut(257, 414), Corner(250, 412.5), Cut(251, 420),
+           Cut(250, 428), Cut(250, 622), Corner(250, 635), Cut(246, 632), Cut(236, 636),
+           Cut(-290, 636), Corner(-300, 635), Cut(-300, 645), (-300, 700), (-280, 715),
            (-280, 730)], [], "summit_bay2",
           hazards=[RIVER_WATER, ("landslide", "mountain_climb2")]),
     Level(21, "Airport run", "sunny", (60, -622.5, 90),
-          [(60, -622.5), (192, -625), (200, -627), (208, -625), (260, -622.5), (748, -622),
-           (748, -450), (742, -440), (748, -430), (748, 4), (700, 5), (680, 10)],
+          [(60, -622.5), (192, -625), At(200, -627, "BusStop"), (208, -625), (260, -622.5),
+           (748, -622), (748, -450), At(742, -440, "DropPoint"), (748, -430), (748, 4),
+           (700, 5), (680, 10)],
           [("stop", "south_stop"), ("drop", "airport_drop")], "highway_n1",
           hazards=[("police", (752.5, -520, 0)), ("traffic", [(740, -617.5), (-640, -617.5)], 4)]),
     Level(22, "Truck, trailer and the gate", "night", (400, -4, 90),
-          [(400, -4), (597, -4), (602, 8), (602, 140), (607, 150), (602, 165), (602.5, 316),
-           (602.5, 716), (795, 722), (800, 790)],
+          [(400, -4), (597, -4), (602, 8), Cut(602, 130), Corner(602, 140),
+           At(607, 150, "TruckSwitch"), Corner(602, 165), Cut(602, 168), Cut(602.5, 282),
+           Cut(606.5, 310), Corner(602.5, 316), Cut(607, 318),
+           At(607, 332, road=False), At(607, 309.45, "FrontPos", reverse=True, road=False),
+           Cut(607, 322), Cut(602.5, 345), (602.5, 716), (795, 722), (800, 790)],
           [("switch", "army_layby1"), ("trailer", "army_layby2"), ("gate", "army_gate")],
           "depot_supply_bay"),
     Level(23, "The truck that will not wait", "scene light", (602.5, 540, 0),
@@ -285,15 +331,19 @@ LEVELS = [
           props=[("chappe23", "parade_truck")]),
     Level(24, "Stop, fuel, gate and crossing", "scene light", (100, -3, 90),
           [(100, -3), (252, -6), (260, -8), (268, -6), (350, -4), *FUEL_DETOUR, (747, -4),
-           (747, -505), (770, -515), (800, -520)],
+           Cut(747.5, -100), Cut(752.5, -120), Cut(752.5, -155), Cut(747.5, -175),
+           Corner(747, -505), Cut(747.5, -505), (770, -515), (800, -520)],
           [("stop", "main_s3"), ("fuel", "fuel_lane"), ("gate", "airport_gate"),
            ("crossing", "crossing_airport")], "cargo_bay",
           hazards=[("stones", "airport_cutting"), ("pedestrians", [(252, -15), (268, -15)])]),
     Level(25, "The whole line", "scene light", (60, 407.5, 90),
-          [(60, 407.5), (186, 406.5), (200, 403), (214, 406.5), (597.5, 407.5), (602.5, 420),
-           (602.5, 605), (640, 620), (720, 620), (735, 640), (720, 650), (660, 650), (620, 650),
-           (600, 665), (600, 716), (690, 720), (700, 722.5), (730, 717.5), (745, 720),
-           (795, 722), (800, 790)],
+          [(60, 407.5), Cut(88, 407.5), Cut(104, 412), Cut(142, 412), Cut(162, 407.5),
+           (186, 406.5), At(200, 403, "BusStop"), (214, 406.5), Cut(580, 407.5),
+           Cut(592, 409.5), Corner(597.5, 407.5), Cut(599, 416), Corner(602.5, 420),
+           Cut(600, 426), Cut(600, 474), Cut(602.5, 490), (602.5, 605), (640, 620),
+           (720, 620), (735, 640), Corner(720, 650), Cut(720, 648), Corner(660, 650),
+           Cut(660, 648), Corner(620, 650), Cut(620, 648), (600, 665), (600, 716),
+           (690, 720), (700, 722.5), (730, 717.5), (745, 720), (795, 722), (800, 790)],
           [("stop", "river_s1"), ("gate", "army_gate"), ("boarding", "parade_boarding")],
           "depot_supply_bay",
           hazards=[("pedestrians", [(192, 400.4), (208, 400.4)]),
@@ -1000,9 +1050,9 @@ def guidance_stop(level):
 # Seconds the scenario autopilot takes from the objective dialog's OK to standing in the bay
 # (tests/scenarios/level/route_levelN.jsonl print it), a check on the time each level allows. It
 # drives at a careful driver's 30 km/h and waits at each objective as long as it asks. Level 6
-# includes the fuel stop, which adds 50 s to the clock; at a drop-off the clock stands while the
-# passenger walks off.
-DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 10: 112, 11: 91,
+# includes the fuel stop, whose filling adds GasFillingHandler.extraSeconds to the clock; at a
+# drop-off the clock stands while the passenger walks off.
+DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 10: 112, 11: 90,
           12: 84, 13: 125, 14: 118, 15: 153, 16: 134, 17: 200, 18: 107, 19: 125, 20: 174, 21: 205,
           22: 199, 23: 97, 24: 213, 25: 221}
 
@@ -1012,11 +1062,11 @@ DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 1
 # more than the estimate allows for.
 EXTRA_TIME = {5: 10, 7: 10, 20: 10, 21: 10}
 
-# Seconds of countdown the career run used on each level (a fuel stop's 50 s counted as time
-# given), against the time above.
+# Seconds of countdown the career run used on each level (what a fuel stop's filling adds counted
+# as time given), against the time above.
 CAREER_USED = {1: 47, 2: 127, 3: 97, 4: 110, 5: 201, 6: 154, 7: 186, 8: 106, 9: 95, 10: 116,
-               11: 94, 12: 87, 13: 129, 14: 122, 15: 156, 16: 137, 17: 203, 18: 111, 19: 128,
-               20: 178, 21: 208, 22: 202, 23: 101, 24: 216, 25: 224}
+               11: 93, 12: 87, 13: 129, 14: 122, 15: 156, 16: 138, 17: 203, 18: 111, 19: 128,
+               20: 178, 21: 208, 22: 202, 23: 100, 24: 216, 25: 224}
 
 
 def route_length(level):

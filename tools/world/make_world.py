@@ -2,9 +2,9 @@
 """Writes the game world: the shared map, the 25 level groups, the free-drive spawn points, the
 world's materials, the level table and a preview scene.
 
-    python3 tools/world/make_world.py            # write everything under the repository
-    python3 tools/world/make_world.py --check    # build and check, write nothing
-    python3 tools/world/make_world.py --out DIR  # write under DIR instead (DIR/assets, DIR/docs)
+    python3 -m tools world            # write everything under the repository
+    python3 -m tools world --check    # build and check, write nothing
+    python3 -m tools world --out DIR  # write under DIR instead (DIR/assets, DIR/docs)
 
 Before writing, the map is checked on its own collision boxes: every road is covered and clear,
 no grade is steeper than 8 %, every level's route from its spawn point to its bay runs on paved,
@@ -18,20 +18,17 @@ import math
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.dirname(HERE))
-sys.dont_write_bytecode = True  # keep the source folder free of caches
+from tools import registry_schema
 
-import dressing  # noqa: E402
-import geometry  # noqa: E402
-import levels  # noqa: E402
-import registry_schema  # noqa: E402
-import schema  # noqa: E402
-import world_map  # noqa: E402
-from geometry import WORLD, Node  # noqa: E402
+# What a filling at a fuel stop adds to the clock (the field's default in the registry copy).
+FUEL_SECONDS = registry_schema.default("GasFillingHandler", "extraSeconds")
+from tools.world import dressing, geometry, levels, schema, world_map
+from tools.world.geometry import WORLD, Node
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+PREVIEW_SCENE = "assets/scenes/WorldPreview.json"
 
 # Low-poly colours: flat, slightly muted, readable from a chase camera at dusk.
 PALETTE = {
@@ -295,7 +292,7 @@ def used_share(lv):
     used = levels.CAREER_USED.get(lv.n)
     if used is None:
         return ""
-    given = lv.time + 50 * sum(1 for kind, _ in lv.steps if kind == "fuel")
+    given = lv.time + FUEL_SECONDS * sum(1 for kind, _ in lv.steps if kind == "fuel")
     return f"{used:.0f} ({used / given:.0%})"
 
 
@@ -313,7 +310,8 @@ def levels_markdown(sites):
     lines = [
         "# Career levels",
         "",
-        "What each of the 25 career levels holds on the one shared map. The map, the level",
+        f"What each of the {len(levels.LEVELS)} career levels holds on the one shared map. The "
+        "map, the level",
         "groups and this table are written by `tools/world/make_world.py`; change the generator",
         "and run it again rather than editing the output.",
         "",
@@ -325,11 +323,13 @@ def levels_markdown(sites):
         f"{levels.TIME_RANGE[0]}-{levels.TIME_RANGE[1]} s. Loose "
         f"hurdles on the way add {levels.HAZARD_DWELL['obstacles']} s." + extra_time_note(),
         "- **Used s** is how much of the countdown the career run (`make career`, "
-        "`docs/career.md`) used, and its share of the time (a fuel stop's 50 s counted in).",
+        f"`docs/career.md`) used, and its share of the time (a fuel stop's {FUEL_SECONDS:g} s "
+        "counted in).",
         "- **Driven s** is what the scenario autopilot (30 km/h, waiting at each objective) took "
         "from the objective dialog to standing in the bay, in `tests/scenarios/level/"
         "route_levelN.jsonl`; a careful driver keeps at least a fifth of the time to spare. "
-        "A fuel stop adds 50 s to its level's clock.",
+        f"A fuel stop adds {FUEL_SECONDS:g} s to its level's clock "
+        "(`GasFillingHandler.extraSeconds`).",
         f"- **Reward** grows evenly from {levels.REWARD_FIRST} to {levels.REWARD_LAST}.",
         "- **Weather** is written here and nowhere else: `tools/world/levels.py` gives each "
         "level its presets (applied in the order named) or `scene light` (none, the scene's own "
@@ -545,10 +545,15 @@ def main():
     outputs = {"assets/templates/world_map.json": world.to_json(),
                "assets/templates/level_groups.json": root.to_json(),
                "assets/templates/free_spawns.json": free.to_json(),
-               "assets/scenes/WorldPreview.json": preview_scene()}
+               PREVIEW_SCENE: preview_scene()}
     schema_check = registry_schema.registry()
+    # The preview's check expands the templates it instances: these, then those under --out.
+    templates = [{os.path.basename(w)[:-5]: d for w, d in outputs.items() if "/templates/" in w},
+                 os.path.join(args.out, "assets", "templates"), registry_schema.TEMPLATES]
+    # The preview shows the levels without the HUD, the cameras and the bus they drive with, so
+    # their objectives stand idle there and what they need to play is not asked of it.
     for where, doc in outputs.items():
-        f.extend(schema_check.problems(doc, where))
+        f.extend(schema_check.problems(doc, where, templates, required=where != PREVIEW_SCENE))
     f.extend(levels.waiting_problems(schema_check.types))
 
     objects = sum(1 for _ in world.walk()) + sum(1 for _ in root.walk())
@@ -581,7 +586,7 @@ def main():
                    schema.material_file(color, "unlit"))
     for name, doc in dressing.MODELS.items():
         write_json(args.out, f"assets/models/{name}.json", doc, compact=True)
-    preview = "assets/scenes/WorldPreview.json"
+    preview = PREVIEW_SCENE
     write_json(args.out, preview, outputs[preview])
     write_text(args.out, "assets/data/levels.json", _one_level_a_line(levels_json()))
     write_text(args.out, "docs/levels.md", levels_markdown(sites))

@@ -7,17 +7,11 @@ car can never be sent across a building or the grass.
 """
 
 import math
-import os
-import sys
 
-import schema
-from geometry import PAVED, WORLD, Node, box, trigger
-
-_TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(_TOOLS, "traffic"))
-sys.path.insert(0, os.path.join(_TOOLS, "anim"))
-import make_traffic  # noqa: E402
-import make_train  # noqa: E402
+from tools.anim import make_train
+from tools.traffic import make_traffic
+from tools.world import schema
+from tools.world.geometry import PAVED, WORLD, Node, box, trigger
 
 # The level groups' root in every scene that instances them.
 GROUPS_ROOT = "Levels"

@@ -25,8 +25,8 @@ crossings...) that the levels place their objects on.
 import math
 import random
 
-import dressing
-from geometry import PAINT, ROAD_TOP, Road, bank, box, cone, heading, pad, road, slab
+from tools.world import dressing
+from tools.world.geometry import PAINT, ROAD_TOP, Road, bank, box, cone, heading, pad, road, slab
 
 YARD_TOP = 0.035      # paved yards and forecourts: flush with the roads, a hair below them
 # Where the hills' snow begins: just north of the west road, so the snowy levels, which start on
@@ -1011,7 +1011,7 @@ def _dress(b):
     posts, heads, glows = (dressing.Batch("lamp_posts"), dressing.Batch("lamp_heads"),
                            dressing.Batch("lamp_glow"))
     lit_spots = []
-    import levels  # the level table is loaded by now; its routes stay clear of the posts
+    from tools.world import levels  # the level table is loaded by now; its routes stay clear of the posts
     routes = [lv.route for lv in levels.LEVELS]
 
     def on_route(x, z):
