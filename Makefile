@@ -1,5 +1,5 @@
 # The two commands a new machine needs: `make run` and `make test`.
-.PHONY: run test check deps build bench career clean
+.PHONY: run test check deps test-deps build bench career clean
 
 ARGS ?=
 # ctest runs as many tests at once as the machine has cores.
@@ -8,28 +8,36 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps.sh
 
+# `make run` and `make build` build the game alone; `make test` installs the test tools too.
+test-deps:
+	@scripts/install-deps.sh --test
+
 build: deps
 	cmake --preset release
-	cmake --build --preset release
+	cmake --build --preset release --target game_files
 
 run: build
 	./build/release/busline $(ARGS)
 
 # The whole suite under the address and undefined-behaviour sanitizers.
-test: deps
+test: test-deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
 
 # The edit-build-test loop: the same tests on the optimised release build, in under a minute.
-check: build
+check: test-deps
+	cmake --preset release
+	cmake --build --preset release
 	ctest --preset release -j $(JOBS)
 
-bench: build
+bench: test-deps
+	cmake --preset release
+	cmake --build --preset release --target busline_bench
 	./build/release/busline_bench
 
 # All 25 career levels in one run through the menus, on the release build (docs/career.md).
-career: build
+career: build test-deps
 	python3 -m tools career --out build/release/career/career.jsonl --run build/release/busline
 
 clean:

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages busline builds and runs with. Safe to run again: it only installs
-# what is missing.
+# Installs the Debian packages busline builds and runs with; with --test (as `make test` asks)
+# also the tools the tests, the benchmarks and the package checks use. Safe to run again: it only
+# installs what is missing.
+#   scripts/install-deps.sh          the game: build it and play it
+#   scripts/install-deps.sh --test   the game and its test tools
 set -euo pipefail
 
 packages=(
@@ -8,11 +11,24 @@ packages=(
   libfmt-dev nlohmann-json3-dev libglm-dev libbullet-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libfontconfig1-dev libstb-dev
   fonts-wqy-microhei
-  googletest libgtest-dev libbenchmark-dev
-  libdbus-1-dev dbus-daemon
-  xvfb xauth libgl1-mesa-dri python3 python3-numpy
-  appstream desktop-file-utils dpkg-dev openssl
+  libdbus-1-dev
+  libgl1-mesa-dri
 )
+
+# The test tools: GoogleTest and Google Benchmark, a session bus and a virtual display for the
+# desktop tests, Python for the generators' checks, and what checks the Debian packages.
+test_packages=(
+  googletest libgtest-dev libbenchmark-dev
+  dbus-daemon
+  xvfb xauth python3 python3-numpy
+  appstream desktop-file-utils dpkg-dev openssl lintian
+)
+
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

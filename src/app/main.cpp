@@ -1,17 +1,19 @@
 // busline: parses the command line, opens the settings store, creates the world and hands it to a
 // script, the headless loop or the windowed player. Whatever ends the run (the end of a script,
-// --frames, SIGINT or SIGTERM), the settings are saved before the process exits.
+// --frames, SIGINT or SIGTERM), the settings are saved before the process exits; a crash leaves a
+// report beside the log (run_log.h).
+#include "app/run_log.h"
 #include "engine/app/app_options.h"
+#include "engine/app/player.h"
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
 #include "engine/platform/platform_services.h"
-#include "engine/app/player.h"
 #include "engine/registry/registry.h"
 #include "engine/registry/registry_dump.h"
-#include "engine/app/resources.h"
 #include "engine/scenario/runner.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <fmt/format.h>
 
@@ -20,6 +22,10 @@
 #include <iostream>
 
 namespace {
+
+// The build writes the manual page's OPTIONS section with this (packaging/busline.6.in).
+const bool kManDeclared = engine::declareOption(
+    {"dump-man-options", "", "print the manual page's OPTIONS section (troff) and exit", {}});
 
 void onStopSignal(int) {
     engine::requestStop();
@@ -103,6 +109,10 @@ int main(int argc, char** argv) {
         fmt::print("busline {}\n", BUSLINE_VERSION);
         return 0;
     }
+    if (opts.has("dump-man-options")) {
+        fmt::print("{}", opts.manualText());
+        return 0;
+    }
     if (opts.has("dump-scenario-commands")) {
         fmt::print("{}", engine::scenario::commandReference());
         return 0;
@@ -112,6 +122,7 @@ int main(int argc, char** argv) {
         fmt::print("{}", engine::registryDumpText(engine::Registry::instance()));
         return 0;
     }
+    app::startRunLog(opts, !opts.has("headless") && engine::windowedPlayer());
     installStopHandlers();
     return run(opts);
 }

@@ -6,7 +6,7 @@ exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$tmp/state" \
   timeout 60 "$exe" --prefs "$tmp/prefs.json" --frames 600 >"$tmp/out.log" 2>&1
 status=$?
 set -e

@@ -1,6 +1,7 @@
 # Sourced by the smoke tests that need a display: starts Xvfb on a free display with Mesa's
 # software renderer selected, or exits 77 (skipped) where there is no Xvfb. Sets $tmp, a private
-# folder removed on exit. XVFB_SCREEN sets the screen (default 1280x720x24).
+# folder removed on exit, where the game's log and crash reports go ($tmp/state). XVFB_SCREEN
+# sets the screen (default 1280x720x24).
 if ! command -v Xvfb >/dev/null; then
   echo "$(basename "$0"): Xvfb is not installed (apt-get install xvfb); skipped"
   exit 77
@@ -22,6 +23,8 @@ fi
 export DISPLAY=:$(cat "$tmp/display")
 export LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY
+# A run with a window keeps its log in the state folder: a private one, not the developer's.
+export XDG_STATE_HOME=$tmp/state
 # In a sanitizer build, Mesa's driver, D-Bus (through SDL) and fontconfig keep a few allocations
 # past exit, some in a driver already unloaded, which LeakSanitizer cannot name or suppress.
 # Address and undefined-behaviour checks stay on; leak checks run in the headless tests.

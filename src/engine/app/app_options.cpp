@@ -36,8 +36,8 @@ const bool kCoreDeclared = [] {
         {"assets", "DIR", "read the game's data from DIR instead of the installed assets", {}});
     declareOption({"frames", "N", "headless without a script: stop after N frames",
                    intRange(1, std::numeric_limits<int64_t>::max())});
-    declareOption({"help", "", "show this list and exit", {}});
-    declareOption({"version", "", "print the version and exit", {}});
+    declareOption({"help", "", "show this list and exit", {}, 'h'});
+    declareOption({"version", "", "print the version and exit", {}, 'v'});
     return true;
 }();
 
@@ -53,6 +53,7 @@ std::function<std::string(std::string_view)> intRange(int64_t min, int64_t max) 
 }
 
 bool AppOptions::declare(OptionSpec spec) {
+    if (spec.shortName && findShort(spec.shortName)) return false;
     std::string name = spec.name;
     return specs_.emplace(std::move(name), std::move(spec)).second;
 }
@@ -60,6 +61,17 @@ bool AppOptions::declare(OptionSpec spec) {
 const OptionSpec* AppOptions::find(std::string_view name) const {
     auto it = specs_.find(name);
     return it == specs_.end() ? nullptr : &it->second;
+}
+
+const OptionSpec* AppOptions::findShort(char shortName) const {
+    for (const auto& [name, spec] : specs_)
+        if (spec.shortName == shortName) return &spec;
+    return nullptr;
+}
+
+bool AppOptions::looksLikeOption(std::string_view arg) const {
+    if (arg.starts_with("--")) return true;
+    return arg.size() == 2 && arg[0] == '-' && findShort(arg[1]);
 }
 
 bool AppOptions::parse(int argc, const char* const* argv, std::string& error) {
@@ -72,22 +84,32 @@ bool AppOptions::parse(const std::vector<std::string>& args, std::string& error)
     std::map<std::string, std::string, std::less<>> parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
-        if (!arg.starts_with("--") || arg.size() == 2) {
-            error =
-                fmt::format("unexpected argument '{}' (options start with --; see --help)", arg);
-            return false;
-        }
-        std::string_view body = arg.substr(2);
+        const OptionSpec* spec = nullptr;
         std::optional<std::string> inlineValue;
-        if (auto eq = body.find('='); eq != std::string_view::npos) {
-            inlineValue = std::string(body.substr(eq + 1));
-            body = body.substr(0, eq);
-        }
-        const OptionSpec* spec = find(body);
-        if (!spec) {
-            error = fmt::format("unknown option '--{}' (busline --help lists the options)", body);
+        if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+            spec = findShort(arg[1]);
+            if (!spec) {
+                error = fmt::format("unknown option '{}' (busline --help lists the options)", arg);
+                return false;
+            }
+        } else if (arg.starts_with("--") && arg.size() > 2) {
+            std::string_view body = arg.substr(2);
+            if (auto eq = body.find('='); eq != std::string_view::npos) {
+                inlineValue = std::string(body.substr(eq + 1));
+                body = body.substr(0, eq);
+            }
+            spec = find(body);
+            if (!spec) {
+                error =
+                    fmt::format("unknown option '--{}' (busline --help lists the options)", body);
+                return false;
+            }
+        } else {
+            error = fmt::format("unexpected argument '{}' (options start with - or --; see --help)",
+                                arg);
             return false;
         }
+        const std::string& body = spec->name;
         std::string value;
         if (spec->value.empty()) {
             if (inlineValue) {
@@ -96,7 +118,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, std::string& error)
             }
         } else if (inlineValue) {
             value = *inlineValue;
-        } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+        } else if (i + 1 < args.size() && !looksLikeOption(args[i + 1])) {
             // "--seed --fps 30" is a forgotten value, not a seed of "--fps".
             value = args[++i];
         } else {
@@ -144,14 +166,48 @@ int64_t AppOptions::getInt(std::string_view name, int64_t fallback) const {
 
 std::string AppOptions::helpText() const {
     // Help starts in one column; an option too long for it has its help on the next line.
-    constexpr size_t kColumn = 18;
+    constexpr size_t kColumn = 24;
     std::string out = "usage: busline [options]\n\noptions:\n";
     for (auto& [name, spec] : specs_) {
-        std::string left = spec.value.empty() ? name : name + " " + spec.value;
+        std::string left =
+            spec.shortName ? fmt::format("-{}, --{}", spec.shortName, name) : "    --" + name;
+        if (!spec.value.empty()) left += " " + spec.value;
         if (left.size() <= kColumn)
-            out += fmt::format("  --{:<{}}  {}\n", left, kColumn, spec.help);
+            out += fmt::format("  {:<{}}  {}\n", left, kColumn, spec.help);
         else
-            out += fmt::format("  --{}\n  {:<{}}  {}\n", left, "", kColumn + 2, spec.help);
+            out += fmt::format("  {}\n  {:<{}}  {}\n", left, "", kColumn, spec.help);
+    }
+    return out;
+}
+
+namespace {
+
+// Text as troff shows it literally: backslashes escaped, hyphens as the minus sign a reader can
+// copy into a shell, and "\&" in front so a leading "." or "'" is not read as a request.
+std::string troff(std::string_view text) {
+    std::string out = "\\&";
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string AppOptions::manualText() const {
+    std::string out;
+    for (auto& [name, spec] : specs_) {
+        out += ".TP\n";
+        if (spec.shortName)
+            out += fmt::format("\\fB{}\\fR, ", troff(fmt::format("-{}", spec.shortName)));
+        out += fmt::format("\\fB{}\\fR", troff("--" + name));
+        if (!spec.value.empty()) out += fmt::format(" \\fI{}\\fR", troff(spec.value));
+        out += "\n" + troff(spec.help) + "\n";
     }
     return out;
 }
@@ -163,8 +219,13 @@ AppOptions& options() {
 
 bool declareOption(OptionSpec spec) {
     std::string name = spec.name;
+    const char shortName = spec.shortName;
     if (!options().declare(std::move(spec))) {
-        log::error("option --{} is declared twice; the first declaration stays", name);
+        if (options().find(name))
+            log::error("option --{} is declared twice; the first declaration stays", name);
+        else
+            log::error("option --{} cannot have -{}: another option has it; it is left out", name,
+                       shortName);
         return false;
     }
     return true;

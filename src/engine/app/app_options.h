@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options. Each module declares its own from a static initialiser, so `busline
-// --help` lists every option of every module linked in and nothing else is accepted:
+// --help` (and the manual page, which is made from the same list) names every option of every
+// module linked in, and nothing else is accepted:
 //
 //   static const bool declared = engine::declareOption(
 //       {.name = "width", .value = "N", .help = "window width in pixels",
@@ -25,6 +26,8 @@ struct OptionSpec {
     // Returns why a value is not acceptable, or "" when it is. Runs while the command line is
     // parsed, so a bad value stops the program before anything starts.
     std::function<std::string(std::string_view)> check;
+    // A one-letter form (`-h` for `--help`), or 0 for none.
+    char shortName = 0;
 };
 
 // Accepts whole numbers in [min, max].
@@ -35,8 +38,10 @@ class AppOptions {
     // False (and nothing changes) when an option of that name exists already.
     bool declare(OptionSpec spec);
     const OptionSpec* find(std::string_view name) const;
+    const OptionSpec* findShort(char shortName) const;
 
-    // Reads `--name`, `--name VALUE` and `--name=VALUE`; a repeated option keeps its last value.
+    // Reads `--name`, `--name VALUE`, `--name=VALUE` and the one-letter forms `-x` and `-x VALUE`;
+    // a repeated option keeps its last value.
     // On failure returns false with a message naming the argument, and keeps no values.
     bool parse(int argc, const char* const* argv, std::string& error);
     bool parse(const std::vector<std::string>& args, std::string& error);
@@ -49,8 +54,13 @@ class AppOptions {
 
     // The usage text: every declared option in name order with its help.
     std::string helpText() const;
+    // The same list as the body of a manual page's OPTIONS section, in troff.
+    std::string manualText() const;
 
   private:
+    // "--anything", or the one-letter form of a declared option: never taken as another's value.
+    bool looksLikeOption(std::string_view arg) const;
+
     std::map<std::string, OptionSpec, std::less<>> specs_;
     std::map<std::string, std::string, std::less<>> values_;
 };

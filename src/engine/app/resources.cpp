@@ -57,9 +57,12 @@ std::filesystem::path defaultAssetsPath() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        // Installed: PREFIX/bin/busline reads PREFIX/share/busline.
-        const auto installed = exe.parent_path().parent_path() / "share" / "busline";
+#ifdef BUSLINE_DATA_FROM_EXE
+        // Installed: PREFIX/games/busline reads PREFIX/share/games/busline (the path between the
+        // two folders is the build's install layout).
+        const auto installed = (exe.parent_path() / BUSLINE_DATA_FROM_EXE).lexically_normal();
         if (std::filesystem::is_regular_file(installed / "build.json", ec)) return installed;
+#endif
         // A build: the nearest folder above the executable that holds assets/.
         for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             if (std::filesystem::is_regular_file(dir / "assets" / "build.json", ec))

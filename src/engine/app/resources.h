@@ -20,8 +20,8 @@ private:
     std::filesystem::path assets_;
 };
 
-// The assets folder: $BUSLINE_ASSETS, else share/busline/ of an installed executable's prefix, else
-// assets/ beside the executable or its parents, else the source tree's.
+// The assets folder: $BUSLINE_ASSETS, else share/games/busline/ of an installed executable's
+// prefix, else assets/ beside the executable or its parents, else the source tree's.
 std::filesystem::path defaultAssetsPath();
 std::optional<std::string> readFile(const std::filesystem::path& file);
 // Why a name that data or a script gives (a scene's) may not name a file under the assets

@@ -111,6 +111,10 @@ TEST(BuslineExecutable, CommandLineIsCheckedBeforeAnythingRuns) {
     const Case cases[] = {
         {{"--help"}, 0, "--fps N", ""},
         {{"--version"}, 0, std::string("busline ") + BUSLINE_VERSION + "\n", ""},
+        {{"-h"}, 0, "-v, --version", ""},
+        {{"-v"}, 0, std::string("busline ") + BUSLINE_VERSION + "\n", ""},
+        {{"-x"}, 2, "", "unknown option '-x'"},
+        {{"--headless", "--log-level", "loud"}, 2, "", "option --log-level: 'loud' is not a level"},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
         {{"--headless", "--fps", "0"}, 2, "", "option --fps: 0 is outside 1..1000"},
         {{"--headless", "--fps=abc"}, 2, "", "option --fps: 'abc' is not a whole number"},
