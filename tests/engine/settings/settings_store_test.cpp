@@ -929,9 +929,9 @@ TEST_F(SettingsStoreTest, ASecondCopyOnTheSameFileWritesNothingAndDeletesNothing
             EXPECT_TRUE(b.heldElsewhere());
             EXPECT_EQ(b.holderPid(), ::getpid());
             EXPECT_TRUE(b.memoryOnly());
-            EXPECT_TRUE(logged("warning", {path.string(), "another copy",
-                                           fmt::format("process {}", ::getpid())}));
-            EXPECT_EQ(b.getInt("Music", -1), 1);  // it reads what A saved
+            EXPECT_TRUE(logged(
+                "warning", {path.string(), "another copy", fmt::format("process {}", ::getpid())}));
+            EXPECT_EQ(b.getInt("Music", -1), 1);   // it reads what A saved
             a.setInt("XP", a.getInt("XP") + 100);  // A completes a level
             ASSERT_TRUE(a.saveNow());
             b.setInt("Music", 0);
@@ -958,8 +958,8 @@ int asNobody(const std::function<int()>& body) {
     if (pid < 0) return -1;
     if (pid == 0) {
         log::setEcho(false);
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-                                 ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(99);
         }
         ::_exit(body());
@@ -1016,7 +1016,8 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsLeftAsItIs) {
         EXPECT_TRUE(s.save());
     }
     EXPECT_EQ(fs::read_symlink(link), "/proc/self/mem");
-    EXPECT_EQ(std::distance(fs::directory_iterator(link.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(link.parent_path()), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(SettingsStoreTest, AReadOnlyFileIsReadAndNotReplaced) {
