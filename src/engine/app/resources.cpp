@@ -28,21 +28,19 @@ const char* fileKind(mode_t mode) {
     return "not a regular file";
 }
 
-std::string sizeText(std::uintmax_t bytes) {
-    if (bytes >= kMiB) return fmt::format("{:.1f} MiB", double(bytes) / double(kMiB));
-    return fmt::format("{} bytes", bytes);
+std::string limitText(std::uintmax_t bytes) {
+    return fmt::format("{} MiB", bytes / kMiB);
 }
 
 // The problem with what stat says of `file`, or "".
 std::string statProblem(const std::filesystem::path& file, const struct stat& st,
                         const AssetLimit& limit) {
     if (!S_ISREG(st.st_mode))
-        return fmt::format("{}: refused: it is {}, not {} file", file.string(),
-                           fileKind(st.st_mode), limit.what);
+        return fmt::format("{}: refused: it is {}, not a regular file", file.string(),
+                           fileKind(st.st_mode));
     if (std::uintmax_t(st.st_size) > limit.maxBytes)
-        return fmt::format("{}: refused: it is {}, over the {} that {} may have", file.string(),
-                           sizeText(std::uintmax_t(st.st_size)), sizeText(limit.maxBytes),
-                           limit.what);
+        return fmt::format("{}: refused: it is {} bytes, over the {} that {} may have",
+                           file.string(), st.st_size, limitText(limit.maxBytes), limit.what);
     return {};
 }
 
@@ -118,7 +116,7 @@ std::optional<std::string> readAssetFile(const std::filesystem::path& file, Asse
         } else if (text.size() + std::size_t(n) > limit.maxBytes) {
             // It grew while it was read.
             error = fmt::format("{}: refused: it grew past the {} that {} may have",
-                                file.string(), sizeText(limit.maxBytes), limit.what);
+                                file.string(), limitText(limit.maxBytes), limit.what);
         } else {
             text.append(buf, std::size_t(n));
         }
