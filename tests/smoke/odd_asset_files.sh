@@ -10,6 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 assets=$(cd "$here/../../assets" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# An address-space limit keeps a reader that never stops from taking the machine; a sanitizer
+# build reserves terabytes of address space up front and cannot run under one.
+limit=(prlimit --as=$((2048 * 1024 * 1024)))
+if ldd "$exe" | grep -q libasan; then limit=(); fi
 
 # A copy of the shipped assets made of links, with the folders on the way to $1 made real so
 # that the file $1 (a path under assets/) can be replaced; the file itself is taken out.
@@ -60,8 +64,7 @@ check() {
     local how=(--scenario "$tmp/play.jsonl")
     [ "$fatal" = start ] && how=(--frames 600)
     set +e
-    # The address-space limit only keeps a reader that never stops from taking the machine.
-    timeout 60 prlimit --as=$((2048 * 1024 * 1024)) "$exe" --headless "${how[@]}" \
+    timeout 60 ${limit[@]+"${limit[@]}"} "$exe" --headless "${how[@]}" \
       --assets "$tmp/a" --prefs "$tmp/prefs.json" >"$tmp/out.log" 2>"$tmp/err.log"
     status=$?
     set -e
