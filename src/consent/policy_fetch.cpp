@@ -188,8 +188,8 @@ std::string toValidUtf8(std::string_view in) {
 std::string notPlainText(std::string_view in) {
     // What compressed streams begin with: gzip, zlib (each compression level), zstd, xz, bzip2.
     static constexpr std::string_view kCompressed[] = {
-        "\x1F\x8B", "\x78\x01", "\x78\x5E", "\x78\x9C", "\x78\xDA",
-        "\x28\xB5\x2F\xFD", "\xFD" "7zXZ", "BZh"};
+        "\x1F\x8B", "\x78\x01",         "\x78\x5E",    "\x78\x9C",
+        "\x78\xDA", "\x28\xB5\x2F\xFD", "\xFD\x37zXZ", "BZh"};
     for (std::string_view magic : kCompressed) {
         // "BZh" starts plain words too; a bzip2 stream follows it with its block size digit.
         const bool bzip = magic == "BZh";

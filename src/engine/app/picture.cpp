@@ -19,14 +19,15 @@ std::optional<Picture> decodePicture(const std::filesystem::path& file, std::str
     const int size = int(bytes->size());
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, size, &w, &h, &n)) {
-        error = fmt::format("{}: not a PNG or JPEG picture ({})", file.string(),
-                            stbi_failure_reason());
+        error =
+            fmt::format("{}: not a PNG or JPEG picture ({})", file.string(), stbi_failure_reason());
         return std::nullopt;
     }
     if (w > kMaxPictureSide || h > kMaxPictureSide) {
-        error = fmt::format("{}: refused: the picture is {} × {} pixels, over the {} × {} a "
-                            "picture may have",
-                            file.string(), w, h, kMaxPictureSide, kMaxPictureSide);
+        error = fmt::format(
+            "{}: refused: the picture is {} × {} pixels, over the {} × {} a "
+            "picture may have",
+            file.string(), w, h, kMaxPictureSide, kMaxPictureSide);
         return std::nullopt;
     }
     // Bottom row first, as GL and texture coordinates count: v = 0 is the picture's bottom.

@@ -115,8 +115,8 @@ std::optional<std::string> readAssetFile(const std::filesystem::path& file, Asse
             break;
         } else if (text.size() + std::size_t(n) > limit.maxBytes) {
             // It grew while it was read.
-            error = fmt::format("{}: refused: it grew past the {} that {} may have",
-                                file.string(), limitText(limit.maxBytes), limit.what);
+            error = fmt::format("{}: refused: it grew past the {} that {} may have", file.string(),
+                                limitText(limit.maxBytes), limit.what);
         } else {
             text.append(buf, std::size_t(n));
         }

@@ -30,8 +30,19 @@ std::filesystem::path defaultAssetsPath();
 
 // What a file of game data holds, for the checks every reader makes before reading it.
 enum class AssetKind {
-    Scene, Template, Model, Material, Animation, Sound, Picture, Font, Text,
-    BuildList, QualityLevels, ConsentTable, Data
+    Scene,
+    Template,
+    Model,
+    Material,
+    Animation,
+    Sound,
+    Picture,
+    Font,
+    Text,
+    BuildList,
+    QualityLevels,
+    ConsentTable,
+    Data
 };
 struct AssetLimit {
     const char* what;  // "a scene"

@@ -73,8 +73,8 @@ AudioClipPtr AudioClip::fromFile(std::string name, const std::filesystem::path& 
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        log::warn("audio clip '{}': {} cannot be read; it plays silently for no time",
-                  clip->name_, file.string());
+        log::warn("audio clip '{}': {} cannot be read; it plays silently for no time", clip->name_,
+                  file.string());
         return clip;
     }
     auto bad = [&](const char* why) {

@@ -139,8 +139,8 @@ void prefs(Host& host, const Args& args) {
             stored = store.setString(it.key(), v.get<std::string>());
         } else {
             takeBack();
-            throw ScriptError(fmt::format("prefs '{}': {} names no type the store keeps",
-                                          shownKey, jsonTypeName(v)));
+            throw ScriptError(fmt::format("prefs '{}': {} names no type the store keeps", shownKey,
+                                          jsonTypeName(v)));
         }
         if (!stored) {
             takeBack();

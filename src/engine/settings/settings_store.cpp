@@ -215,9 +215,12 @@ struct ReadResult {
     bool writable = true;
 };
 
+// Root may write anything, so the permission bits are looked at first. A read-only file system
+// (EROFS) and an immutable file (EPERM) are read-only too.
 bool mayWrite(const fs::path& p, mode_t mode) {
     if ((mode & 0222) == 0) return false;
-    return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES;
+    if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    return errno != EACCES && errno != EROFS && errno != EPERM;
 }
 
 ReadResult::Kind failureKind(int err) {

@@ -50,7 +50,8 @@ std::string bigEndian(uint32_t v) {
 
 // A PNG signature and header saying `w` x `h` (8-bit RGBA), and no pixels.
 std::string pngHeader(uint32_t w, uint32_t h) {
-    const std::string ihdr = "IHDR" + bigEndian(w) + bigEndian(h) + std::string("\x08\x06\0\0\0", 5);
+    const std::string ihdr =
+        "IHDR" + bigEndian(w) + bigEndian(h) + std::string("\x08\x06\0\0\0", 5);
     return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + ihdr + bigEndian(crc32(ihdr));
 }
 
@@ -67,13 +68,14 @@ TEST_F(AssetFiles, WhatIsNoPlainFileOrTooLargeIsRefusedWithItsName) {
         {"plain", [](const fs::path& p) { write(p, R"({"objects": []})"); }, AssetKind::Scene, ""},
         {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          AssetKind::Scene, "refused: it is a FIFO"},
-        {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-         AssetKind::Scene, "refused: it is a device"},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, AssetKind::Scene,
+         "refused: it is a device"},
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, AssetKind::Template,
          "refused: it is a folder"},
         {"missing", [](const fs::path&) {}, AssetKind::Model, "it does not exist"},
         {"over-limit", [](const fs::path& p) { fs::resize_file((write(p, ""), p), (1 << 20) + 1); },
-         AssetKind::Material, "refused: it is 1048577 bytes, over the 1 MiB that a material may have"},
+         AssetKind::Material,
+         "refused: it is 1048577 bytes, over the 1 MiB that a material may have"},
         {"at-limit", [](const fs::path& p) { fs::resize_file((write(p, ""), p), 1 << 20); },
          AssetKind::Material, ""},
     };
@@ -114,8 +116,8 @@ TEST_F(AssetFiles, PicturesOverTheSideLimitAreRefusedFromTheirHeader) {
         uint32_t w, h;
         bool refused;
     };
-    const Case cases[] = {{4096, 4096, false}, {4097, 16, true}, {16, 4097, true},
-                          {16384, 16384, true}};
+    const Case cases[] = {
+        {4096, 4096, false}, {4097, 16, true}, {16, 4097, true}, {16384, 16384, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{} x {}", c.w, c.h));
         const fs::path file = dir / fmt::format("p{}x{}.png", c.w, c.h);

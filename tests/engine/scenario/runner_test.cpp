@@ -446,8 +446,9 @@ TEST_F(ScenarioRunner, WrongLinesAreScriptErrorsThatChangeNothing) {
         {R"({"prefs": {"Early": 1, "Late": ")" + std::string(65537, 'x') + R"("}})",
          ": prefs 'Late': the settings store refused the value: the value is 65537 bytes"},
         {R"({"prefs": {"Early": 1, ")" + std::string(1025, 'k') + R"(": 2}})",
-         ": prefs '" + std::string(60, 'k') + "...': the settings store refused the value: the "
-         "key is 1025 bytes"},
+         ": prefs '" + std::string(60, 'k') +
+             "...': the settings store refused the value: the "
+             "key is 1025 bytes"},
         {R"({"boot": false})", ": boot: expected true, found false"},
     };
     for (const Case& c : cases) {
