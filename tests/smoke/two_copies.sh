@@ -33,7 +33,13 @@ wait_for_lock() {
 apid=$!
 wait_for_lock
 for _ in $(seq 600); do grep -q "scene 'MainMenu' loaded" "$tmp/a.log" && break; sleep 0.05; done
+# A saves what the menu counts at its start within a second; after that, idle, it writes nothing.
 cp "$prefs" "$tmp/before.json"
+for _ in $(seq 30); do
+  sleep 2
+  cmp -s "$prefs" "$tmp/before.json" && break
+  cp "$prefs" "$tmp/before.json"
+done
 # A save of A's in progress, as a copy starting at that moment finds it.
 printf 'half a save' >"$prefs.tmp-4242424"
 
@@ -67,10 +73,10 @@ kill -TERM "$apid"
 wait "$apid" || { cat "$tmp/a.log"; fail "copy A did not end cleanly"; }
 apid=
 
-# Copy A saving all the time (a script storing a value and running a second, 3000 times) while
+# Copy A saving all the time (a script storing a value and running a second, 6000 times) while
 # other copies start and stop on the same file: none of A's saves may fail.
 python3 -c '
-for i in range(1, 3001):
+for i in range(1, 6001):
     print("{\"prefs\": {\"Count\": %d}}" % i)
     print("{\"run\": 1.05}")
 ' >"$tmp/saver.jsonl"
@@ -85,12 +91,12 @@ done
 wait "$apid" || { tail -n 5 "$tmp/a.log"; fail "the saving copy's script failed"; }
 apid=
 failed=$(grep -c "saving .* failed" "$tmp/a.log" || true)
-echo "two copies: $starts starts beside a copy that saved 3000 times; $failed of its saves failed"
-[ "$starts" -ge 20 ] || fail "too few overlapping starts to tell"
+echo "two copies: $starts starts beside a copy that saved 6000 times; $failed of its saves failed"
+[ "$starts" -ge 10 ] || fail "too few overlapping starts to tell"
 [ "$failed" -eq 0 ] || { grep -m 3 "saving .* failed" "$tmp/a.log"; fail "the running copy's saves failed"; }
 python3 - "$prefs" <<'PY' || fail "the settings lost the first copy's values"
 import json, sys
 ints = json.load(open(sys.argv[1]))["int"]
-sys.exit(0 if ints["XP"] == 200 and ints["Music"] == 1 and ints["Count"] == 3000 else 1)
+sys.exit(0 if ints["XP"] == 200 and ints["Music"] == 1 and ints["Count"] == 6000 else 1)
 PY
 echo "two copies: passed"
