@@ -38,17 +38,25 @@ cat >"$tmp/menu.jsonl" <<'JSONL'
 {"frames": 30}
 {"print": ["scene"]}
 JSONL
-set +e
-/usr/bin/time -f "%M" -o "$tmp/peak" "$exe" --scenario "$tmp/menu.jsonl" --assets "$tmp/a" \
-  --prefs "$tmp/prefs.json" --width 640 --height 360 >"$tmp/out.log" 2>"$tmp/err.log"
-status=$?
-set -e
-peak=$(tail -n 1 "$tmp/peak")
-echo "picture bomb: a $bytes-byte picture of 16384 x 16384; the game peaked at $((peak / 1024)) MB"
+# menu ASSETS: shows the menu; sets $status and $peak (the most memory it held, in KB).
+menu() {
+  rm -f "$tmp"/prefs.json*
+  set +e
+  /usr/bin/time -f "%M" -o "$tmp/peak" "$exe" --scenario "$tmp/menu.jsonl" --assets "$1" \
+    --prefs "$tmp/prefs.json" --width 640 --height 360 >"$tmp/out.log" 2>"$tmp/err.log"
+  status=$?
+  set -e
+  peak=$(tail -n 1 "$tmp/peak")
+}
+menu "$assets"
+usual=$peak
+menu "$tmp/a"
+echo "picture bomb: a $bytes-byte picture of 16384 x 16384; the menu peaked at $((peak / 1024)) MB" \
+  "($((usual / 1024)) MB with the shipped picture)"
 [ "$status" -eq 0 ] || { tail -n 20 "$tmp/err.log"; echo "picture bomb: exit status $status"; exit 1; }
 grep -q '"scene":"MainMenu"' "$tmp/out.log" || { cat "$tmp/out.log"; echo "picture bomb: no menu"; exit 1; }
 grep -F "$tmp/a/sprites/ui/button.png" "$tmp/err.log" | grep -qF "16384 × 16384 pixels, over the 4096 × 4096" \
   || { grep -i "texture\|button.png" "$tmp/err.log" | head; echo "picture bomb: not refused by name"; exit 1; }
-# The menu alone takes about 200 MB here; the pixels of the bomb alone would be 1 GB.
-[ "$peak" -lt $((1024 * 1024)) ] || { echo "picture bomb: the game took $((peak / 1024)) MB"; exit 1; }
+# The pixels of the bomb alone would be 1 GB.
+[ "$peak" -lt $((usual + 256 * 1024)) ] || { echo "picture bomb: the game took $((peak / 1024)) MB"; exit 1; }
 echo "picture bomb: passed"
