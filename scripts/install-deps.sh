@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libdbus-1-dev dbus-daemon
   xvfb xauth libgl1-mesa-dri python3
-  appstream desktop-file-utils dpkg-dev openssl
+  appstream desktop-file-utils dpkg-dev openssl time
 )
 
 missing=()
