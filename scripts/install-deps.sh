@@ -20,7 +20,7 @@ packages=(
 test_packages=(
   googletest libgtest-dev libbenchmark-dev
   dbus-daemon
-  xvfb xauth python3 python3-numpy
+  xvfb xauth python3 python3-numpy time
   appstream desktop-file-utils dpkg-dev openssl lintian
 )
 

@@ -1,13 +1,15 @@
 // busline: parses the command line, opens the settings store, creates the world and hands it to a
 // script, the headless loop or the windowed player. Whatever ends the run (the end of a script,
-// --frames, SIGINT or SIGTERM), the settings are saved before the process exits; a crash leaves a
-// report beside the log (run_log.h).
+// --frames, SIGINT or SIGTERM, running out of memory), the settings are saved before the process
+// exits; a crash leaves a report beside the log (run_log.h).
 #include "app/run_log.h"
 #include "engine/app/app_options.h"
+#include "engine/app/out_of_memory.h"
 #include "engine/app/player.h"
 #include "engine/app/resources.h"
 #include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
+#include "engine/platform/desktop_notifier.h"
 #include "engine/platform/platform_services.h"
 #include "engine/registry/registry.h"
 #include "engine/registry/registry_dump.h"
@@ -39,6 +41,62 @@ void installStopHandlers() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// A second played copy on the same settings would only lose one copy's progress to the other's
+// saves: it says that the game is already running and leaves. Scripts and headless runs go on
+// with their settings in memory only (the store says so).
+bool alreadyRunning(const engine::SettingsStore& store, const engine::AppOptions& opts) {
+    const bool played = !opts.has("headless") && engine::windowedPlayer() &&
+                        !opts.has("scenario") && !opts.has("frames");
+    if (!played || !store.heldElsewhere()) return false;
+    const std::string who =
+        store.holderPid() > 0 ? fmt::format(" (process {})", store.holderPid()) : std::string();
+    fmt::print(stderr, "busline: the game is already running{} on the settings {}\n", who,
+               store.path().string());
+    engine::platform::Notification note;
+    note.title = "busline";
+    note.body = "The game is already running.";
+    note.sound = false;
+    engine::platform::DesktopNotifier().notify(note, 500);
+    return true;
+}
+
+int play(const engine::AppOptions& opts, const std::filesystem::path& assets,
+         engine::SettingsStore& store) {
+    engine::WorldOptions wo;
+    wo.assets = assets;
+    wo.prefs = &store;
+    wo.seed = uint64_t(opts.getInt("seed", int64_t(wo.seed)));
+    engine::World world(wo);
+    // The desktop has no phone layer: the stand-in answers the publisher bridge from the start,
+    // for scripts that load a scene directly as much as for a boot.
+    engine::DesktopNative::install(world);
+    // Reminders kept from the last run come back, and those due show on the desktop.
+    engine::platform::attach(world);
+    int fps = int(opts.getInt("fps", 60));
+    int status = 0;
+    const engine::Player* window = engine::windowedPlayer();
+    if (!opts.has("headless") && window) {
+        status = (*window)(world);
+    } else if (opts.has("scenario")) {
+        if (!opts.has("headless")) {
+            fmt::print(stderr,
+                       "busline: this build has no window; add --headless to run the script\n");
+            return 2;
+        }
+        status = engine::scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
+    } else if (opts.has("headless")) {
+        status = engine::runHeadless(world, fps, opts.getInt("frames", 0));
+    } else {
+        fmt::print(stderr, "busline: this build has no window backend; run with --headless\n");
+        status = 1;
+    }
+    if (world.bootError()) {
+        fmt::print(stderr, "busline: the game cannot start: {}\n", *world.bootError());
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
 int run(const engine::AppOptions& opts) {
     std::filesystem::path assets = opts.has("assets") ? std::filesystem::path(*opts.get("assets"))
                                                       : engine::defaultAssetsPath();
@@ -50,45 +108,26 @@ int run(const engine::AppOptions& opts) {
     engine::log::info("game data from {}", assets.string());
     engine::SettingsStore store(opts.has("prefs") ? std::filesystem::path(*opts.get("prefs"))
                                                   : engine::SettingsStore::defaultPath());
+    if (alreadyRunning(store, opts)) return 0;
+    engine::setOutOfMemorySettings(&store);
     int status = 0;
-    {
-        engine::WorldOptions wo;
-        wo.assets = assets;
-        wo.prefs = &store;
-        wo.seed = uint64_t(opts.getInt("seed", int64_t(wo.seed)));
-        engine::World world(wo);
-        // The desktop has no phone layer: the stand-in answers the publisher bridge from the start,
-        // for scripts that load a scene directly as much as for a boot.
-        engine::DesktopNative::install(world);
-        // Reminders kept from the last run come back, and those due show on the desktop.
-        engine::platform::attach(world);
-        int fps = int(opts.getInt("fps", 60));
-        const engine::Player* window = engine::windowedPlayer();
-        if (!opts.has("headless") && window) {
-            status = (*window)(world);
-        } else if (opts.has("scenario")) {
-            if (!opts.has("headless")) {
-                fmt::print(stderr,
-                           "busline: this build has no window; add --headless to run the script\n");
-                return 2;
-            }
-            status = engine::scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
-        } else if (opts.has("headless")) {
-            status = engine::runHeadless(world, fps, opts.getInt("frames", 0));
-        } else {
-            fmt::print(stderr, "busline: this build has no window backend; run with --headless\n");
-            status = 1;
-        }
-        if (world.bootError()) {
-            fmt::print(stderr, "busline: the game cannot start: {}\n", *world.bootError());
-            if (status == 0) status = 1;
-        }
+    try {
+        status = play(opts, assets, store);
+    } catch (const std::exception& e) {
+        // What the players did not catch; the world has unwound, the store is as it was.
+        if (!engine::isOutOfMemory(e)) throw;
+        engine::noteOutOfMemory();
+    }
+    if (engine::outOfMemory()) {
+        engine::reportOutOfMemory();
+        status = 1;
     }
     if (!store.save()) {
         fmt::print(stderr, "busline: the settings could not be saved to {}\n",
                    store.path().string());
         if (status == 0) status = 1;
     }
+    engine::setOutOfMemorySettings(nullptr);
     return status;
 }
 
@@ -124,5 +163,13 @@ int main(int argc, char** argv) {
     }
     app::startRunLog(opts, !opts.has("headless") && engine::windowedPlayer());
     installStopHandlers();
-    return run(opts);
+    engine::installOutOfMemoryHandling();
+    try {
+        return run(opts);
+    } catch (const std::exception& e) {
+        // Out of memory before the settings were loaded: the files are left as they are.
+        if (!engine::isOutOfMemory(e)) throw;
+        engine::reportOutOfMemory();
+        return 1;
+    }
 }

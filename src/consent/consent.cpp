@@ -71,11 +71,8 @@ bool looksLikeWebPage(const std::string& text) {
 
 std::vector<ConsentRow> Consent::loadRows(const std::string& file, std::string& error) {
     std::vector<ConsentRow> rows;
-    auto text = engine::readFile(file);
-    if (!text) {
-        error = file + ": cannot be read";
-        return rows;
-    }
+    auto text = engine::readAssetFile(file, engine::AssetKind::ConsentTable, error);
+    if (!text) return rows;
     auto doc = engine::parseJson(*text, file, error);
     if (!doc) return rows;
     if (!doc->is_object() || !doc->contains("rows") || !(*doc)["rows"].is_array()) {

@@ -83,8 +83,9 @@ PolicyFetchResult run(const std::string& url, const PolicyFetchOptions& o, Polic
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK) {
-        r.ok = true;
-        r.text = toValidUtf8(t.body);
+        r.error = notPlainText(t.body);
+        r.ok = r.error.empty();
+        if (r.ok) r.text = toValidUtf8(t.body);
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         r.error = fmt::format("the answer is larger than {} bytes", o.maxBytes);
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
@@ -182,4 +183,31 @@ std::string toValidUtf8(std::string_view in) {
         }
     }
     return out;
+}
+
+std::string notPlainText(std::string_view in) {
+    // What compressed streams begin with: gzip, zlib (each compression level), zstd, xz, bzip2.
+    static constexpr std::string_view kCompressed[] = {
+        "\x1F\x8B", "\x78\x01",         "\x78\x5E",    "\x78\x9C",
+        "\x78\xDA", "\x28\xB5\x2F\xFD", "\xFD\x37zXZ", "BZh"};
+    for (std::string_view magic : kCompressed) {
+        // "BZh" starts plain words too; a bzip2 stream follows it with its block size digit.
+        const bool bzip = magic == "BZh";
+        if (in.starts_with(magic) &&
+            (!bzip || (in.size() > 4 && in[3] >= '1' && in[3] <= '9' && in[4] == '1')))
+            return "the answer is compressed, not plain text";
+    }
+    for (size_t i = 0; i < in.size(); ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c == 0) return fmt::format("the answer holds a NUL byte at {}", i);
+        const bool control = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+        // U+0080..U+009F, the second set of control characters, written as UTF-8.
+        const bool c1 = c == 0xC2 && i + 1 < in.size() &&
+                        static_cast<unsigned char>(in[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(in[i + 1]) <= 0x9F;
+        if (control || c1)
+            return fmt::format("the answer holds the control character {:#04x} at {}",
+                               c1 ? static_cast<unsigned char>(in[i + 1]) : c, i);
+    }
+    return {};
 }

@@ -7,7 +7,8 @@
 // certificate is always verified. The connection must be made within `connectSeconds` and the
 // whole answer must arrive within `totalSeconds`; an answer longer than `maxBytes` is cut off and
 // counts as failed, so a server that sends no length cannot fill memory. A 4xx or 5xx status is a
-// failure. Bytes that are not UTF-8 become U+FFFD.
+// failure, and so is an answer that is no plain text (notPlainText). Bytes that are not UTF-8
+// become U+FFFD.
 //
 // `--policy-ca FILE` makes the fetcher trust the certificates in FILE instead of the system's
 // (for a test server with a certificate of its own); verification stays on. `--policy-timeout S`
@@ -64,3 +65,7 @@ class PolicyFetch {
 // Replaces every byte sequence that is not well-formed UTF-8 (overlong forms, surrogates and
 // code points past U+10FFFF included) with U+FFFD.
 std::string toValidUtf8(std::string_view bytes);
+// Why an answer is no plain text to show (a NUL, a control character other than a tab or a line
+// break, the start of a compressed stream), or "" when it is one. Such an answer counts as a
+// failed fetch, so the built-in text stays.
+std::string notPlainText(std::string_view bytes);

@@ -32,7 +32,7 @@ void MainMenuScript::start() {
     menu::music(MM);
     Constant::instance().changeState(1);
     engine::SettingsStore& prefs = world().prefs();
-    prefs.setInt(PrefKeys::ShowRateDialog, prefs.getInt(PrefKeys::ShowRateDialog, 1) + 1);
+    prefs.addInt(PrefKeys::ShowRateDialog, 1, 1);
 }
 
 void MainMenuScript::showSoundFaces() {

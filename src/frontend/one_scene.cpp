@@ -17,8 +17,7 @@ void oneScene::start() {
     } else {
         show(Panel::Main);
     }
-    inappDialogue_count = prefs.getInt(PrefKeys::InAppCount, 0) + 1;
-    prefs.setInt(PrefKeys::InAppCount, inappDialogue_count);
+    inappDialogue_count = prefs.addInt(PrefKeys::InAppCount, 1, 0);
 }
 
 void oneScene::show(Panel panel) {

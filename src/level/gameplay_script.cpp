@@ -623,7 +623,7 @@ void GameplayScript::GameComplete() {
     // next level (or a replay) in the second half of a military level.
     prefs.setInt(PrefKeys::CheckPointStatus, 0);
     if (level == prefs.getInt(PrefKeys::TotalLevelsUnlocked, 1))
-        prefs.setInt(PrefKeys::TotalLevelsUnlocked, level + 1);
+        prefs.addInt(PrefKeys::TotalLevelsUnlocked, 1, 1);
     report("Level Number", std::to_string(level));
     if (auto* body = BUS ? BUS->getComponent<engine::Rigidbody>() : nullptr)
         body->setIsKinematic(true);

@@ -75,7 +75,8 @@ LocalizationManager::LocalizationManager(engine::World& world) : world_(&world) 
     auto text = world.resources().loadText(kTableResource);
     if (!text) {
         engine::log::error(
-            "language table: resource '{}' not found under {}/resources; every text shows its key",
+            "language table: resource '{}' under {}/resources cannot be used; every text shows "
+            "its key",
             kTableResource, world.resources().assets().string());
     } else {
         Table t = parse(*text);

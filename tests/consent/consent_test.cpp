@@ -193,3 +193,35 @@ TEST(PolicyText, InvalidUtf8IsReplaced) {
     };
     for (const Case& c : cases) EXPECT_EQ(toValidUtf8(c.in), c.out) << c.in;
 }
+
+// A NUL, a control character or a compressed stream is nothing to show a player: the fetch
+// counts as failed and the built-in text stays.
+TEST(PolicyText, AnswersThatAreNoPlainTextAreRefused) {
+    struct Case {
+        std::string in;
+        const char* why;  // a word of the reason; "" for plain text
+    };
+    const Case cases[] = {
+        {"We keep only what the game needs.\r\n\n\tThanks", ""},
+        {"汉字 and \xFF bad bytes", ""},  // shown with replacements
+        {"BZh is where it begins", ""},
+        {std::string("Policy\0text", 11), "NUL"},
+        {"\x1B[31mred", "0x1b"},
+        {"bell\x07", "0x07"},
+        {"del\x7F", "0x7f"},
+        {"next line \xC2\x85 here", "0x85"},
+        {"\x1F\x8B\x08\x00\x00\x00\x00\x00", "compressed"},
+        {"\x78\x9C\xCB\x48\xCD\xC9", "compressed"},
+        {"\x28\xB5\x2F\xFD\x20", "compressed"},
+        {"BZh91AY&SY", "compressed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const std::string why = notPlainText(c.in);
+        if (*c.why == 0) {
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
+    }
+}

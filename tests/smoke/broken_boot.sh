@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A start that cannot reach the menu (a broken splash or menu scene, a broken or missing build
-# list) says why and exits non-zero, instead of running a stuck scene and exiting 0.
+# A start that cannot reach the menu (a broken splash or menu scene, a first scene the name check
+# refuses, a broken or missing build list) says why and exits non-zero, instead of running a
+# stuck scene and exiting 0.
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,6 +43,11 @@ fresh; printf '{"scenes": \n[' >"$tmp/a/build.json"
 check "build list" "build.json:2:"
 fresh; rm "$tmp/a/build.json"
 check "no build list" "build.json is missing"
+# A first scene whose name the name check refuses ends the start like any other broken scene.
+for first in '../scenes/Splash' '/etc/passwd' 'scenes\\Splash'; do
+  fresh; printf '{"scenes": ["%s", "Loading", "health", "MainMenu"]}' "$first" >"$tmp/a/build.json"
+  check "first scene '$first'" "of the start-up chain does not load"
+done
 
 # A script that boots a copy whose menu is broken fails at once, saying why, rather than waiting.
 fresh; rm "$tmp/a/scenes/MainMenu.json"; printf '{"objects": [' >"$tmp/a/scenes/MainMenu.json"

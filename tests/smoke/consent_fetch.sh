@@ -2,7 +2,8 @@
 # The consent dialog fetches its policy text from a local https server made here (a certificate
 # of its own, trusted through --policy-ca): a plain text is shown; a web page, an answer too
 # large, one too slow, a redirect to http and a 404 each leave the built-in text with a log line;
-# invalid UTF-8 is shown with replacement characters. In every case the buttons come and the
+# invalid UTF-8 is shown with replacement characters; a NUL, a control character or a compressed
+# answer leaves the built-in text too. In every case the buttons come and the
 # dialog can be answered. Frames keep running while the request is out.
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -57,6 +58,9 @@ run_case /slow "$builtin" "no complete answer within 3 s"
 run_case /redirect "$builtin" "There was an error fetching"
 run_case /missing "$builtin" "404"
 run_case /badutf8 "Policy �� text �" "fetching the policy text"
+run_case /nul "$builtin" "holds a NUL byte"
+run_case /control "$builtin" "control character 0x1b"
+run_case /gzip "$builtin" "compressed, not plain text"
 
 # Verification stays on: without the test's certificate the server is not trusted.
 cat > "$tmp/case.jsonl" <<JSON

@@ -4,6 +4,7 @@ hostile forms. Writes its port to the file given and serves until killed.
 
     policy_server.py CERT KEY PORTFILE
 """
+import gzip
 import http.server
 import ssl
 import sys
@@ -54,6 +55,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.end_headers()
             elif self.path == "/badutf8":
                 self.send_body(b"Policy \xff\xfe text \xe6\xb1")
+            elif self.path == "/nul":
+                self.send_body(b"Policy\x00 text")
+            elif self.path == "/control":
+                self.send_body(b"Policy \x1b[2J text")
+            elif self.path == "/gzip":
+                # Compressed, as a server would send it to a client that asked for gzip.
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain; charset=utf-8")
+                self.send_header("Content-Encoding", "gzip")
+                body = gzip.compress(PLAIN)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
             else:
                 self.send_response(404)
                 self.end_headers()

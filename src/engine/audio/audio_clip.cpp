@@ -1,5 +1,6 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 
@@ -59,9 +60,20 @@ AudioClipPtr AudioClip::fromFile(std::string name, const std::filesystem::path& 
     clip->name_ = std::move(name);
     clip->file_ = file;
     if (file.empty()) return clip;
+    // A FIFO would hang the start and a device would never end: neither is opened.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        log::warn("audio clip '{}': {} not found; it plays silently for no time", clip->name_,
+                  file.string());
+        return clip;
+    }
+    if (std::string problem = assetFileProblem(file, AssetKind::Sound); !problem.empty()) {
+        log::warn("audio clip '{}': {}; it plays silently for no time", clip->name_, problem);
+        return clip;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        log::warn("audio clip '{}': {} not found; it plays silently for no time", clip->name_,
+        log::warn("audio clip '{}': {} cannot be read; it plays silently for no time", clip->name_,
                   file.string());
         return clip;
     }

@@ -1,5 +1,6 @@
 #include "engine/gl/text_renderer.h"
 
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -165,6 +166,12 @@ bool TextRenderer::init() {
     if (!findChineseFont(fontFile_, fontIndex_)) {
         log::error("text: fontconfig finds no font; texts will not be drawn "
                    "(install fonts-wqy-microhei)");
+        return false;
+    }
+    // SDL_ttf reads the file itself, at every size: a FIFO or a device there would hang it.
+    if (std::string problem = assetFileProblem(fontFile_, AssetKind::Font); !problem.empty()) {
+        log::error("text: font {}; texts will not be drawn", problem);
+        fontFile_.clear();
         return false;
     }
     log::info("text: font {} (face {})", fontFile_, fontIndex_);

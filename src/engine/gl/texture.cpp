@@ -1,15 +1,10 @@
 #include "engine/gl/texture.h"
 
+#include "engine/app/picture.h"
 #include "engine/base/log.h"
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_FAILURE_USERMSG
-#include <stb/stb_image.h>
 
 namespace engine::gl {
 
@@ -32,17 +27,14 @@ void Texture::setPixels(int width, int height, const uint8_t* rgba, bool smooth)
 }
 
 std::unique_ptr<Texture> Texture::load(const std::filesystem::path& file) {
-    int w = 0, h = 0, n = 0;
-    // Bottom row first, as GL and texture coordinates count: v = 0 is the picture's bottom.
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    if (!pixels) {
-        log::warn("texture {}: {}", file.string(), stbi_failure_reason());
+    std::string error;
+    std::optional<Picture> picture = decodePicture(file, error);
+    if (!picture) {
+        log::warn("texture: {}", error);
         return nullptr;
     }
     auto t = std::make_unique<Texture>();
-    t->setPixels(w, h, pixels);
-    stbi_image_free(pixels);
+    t->setPixels(picture->width, picture->height, picture->rgba.get());
     return t;
 }
 

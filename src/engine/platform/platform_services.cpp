@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/desktop_notifier.h"
 #include "engine/platform/wall_clock.h"
+#include "engine/registry/json_io.h"
 #include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
 
@@ -129,8 +130,9 @@ bool isOpenableUrl(std::string_view url) {
 
 bool openUrl(std::string_view url) {
     if (!isOpenableUrl(url)) {
-        log::warn("refused to open \"{}\": only http and https addresses are opened",
-                  std::string(url.substr(0, 200)));
+        // As a JSON string: a line break or an escape sequence in it must not reach the log raw.
+        log::warn("refused to open {}: only http and https addresses are opened",
+                  jsonText(nlohmann::json(std::string(url.substr(0, 200)))));
         return false;
     }
     log::info("opening {}", std::string(url));

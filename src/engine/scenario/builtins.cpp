@@ -17,6 +17,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace engine::scenario {
 
@@ -103,16 +107,46 @@ void prefs(Host& host, const Args& args) {
                 fmt::format("prefs '{}': the store keeps ints, floats and strings, not {}",
                             it.key(), jsonTypeName(v)));
     }
+    // A value the store refuses (over one of its limits) fails the line, and the values the line
+    // stored before it are taken back, so that a failed line leaves the store as it was.
+    std::vector<std::pair<std::string, std::optional<SettingsStore::StoredValue>>> before;
+    auto takeBack = [&] {
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            if (!it->second) {
+                store.deleteKey(it->first);
+            } else if (const auto* i = std::get_if<int32_t>(&*it->second)) {
+                store.setInt(it->first, *i);
+            } else if (const auto* f = std::get_if<float>(&*it->second)) {
+                store.setFloat(it->first, *f);
+            } else {
+                store.setString(it->first, std::get<std::string>(*it->second));
+            }
+        }
+    };
     for (auto it = values.begin(); it != values.end(); ++it) {
         const Json& v = it.value();
-        if (v.is_null())
+        const std::string shownKey =
+            it.key().size() > 60 ? it.key().substr(0, 60) + "..." : it.key();
+        before.emplace_back(it.key(), store.get(it.key()));
+        bool stored = true;
+        if (v.is_null()) {
             store.deleteKey(it.key());
-        else if (v.is_number_integer())
-            store.setInt(it.key(), int32_t(v.get<int64_t>()));
-        else if (v.is_number_float())
-            store.setFloat(it.key(), float(v.get<double>()));
-        else
-            store.setString(it.key(), v.get<std::string>());
+        } else if (v.is_number_integer()) {
+            stored = store.setInt(it.key(), int32_t(v.get<int64_t>()));
+        } else if (v.is_number_float()) {
+            stored = store.setFloat(it.key(), float(v.get<double>()));
+        } else if (v.is_string()) {
+            stored = store.setString(it.key(), v.get<std::string>());
+        } else {
+            takeBack();
+            throw ScriptError(fmt::format("prefs '{}': {} names no type the store keeps", shownKey,
+                                          jsonTypeName(v)));
+        }
+        if (!stored) {
+            takeBack();
+            throw ScriptError(fmt::format("prefs '{}': the settings store refused the value: {}",
+                                          shownKey, store.lastRefusal()));
+        }
     }
 }
 
@@ -352,7 +386,9 @@ std::vector<Command> makeBuiltInCommands() {
     std::vector<Command> c;
     c.push_back({{"prefs",
                   "store values: a JSON integer as an int (beyond 32 bits is an error, never "
-                  "wrapped), a real as a float, a string as a string; null deletes the key",
+                  "wrapped), a real as a float, a string as a string; null deletes the key. A "
+                  "value the store refuses (over its limits) is an error and the line stores "
+                  "nothing",
                   {required("prefs", mapping, "the keys and values to store")}},
                  prefs});
     c.push_back(

@@ -1,6 +1,7 @@
 #include "engine/scenario/runner.h"
 
 #include "engine/app/app_options.h"
+#include "engine/app/out_of_memory.h"
 #include "engine/registry/json_io.h"
 #include "engine/app/player.h"
 #include "engine/scenario/extensions.h"
@@ -165,11 +166,14 @@ int runScenario(World& world, const std::filesystem::path& file, int fps, std::o
         } catch (const ScriptError& e) {
             return fail(e.what(), kScriptWrong);
         } catch (const Interrupted&) {
+            if (outOfMemory()) return fail("out of memory; the script stops here", kFailed);
             return fail("interrupted; the script stops here", kFailed);
         } catch (const nlohmann::json::exception& e) {
             // A command handler read the line as something it is not.
             return fail(fmt::format("malformed command: {}", e.what()), kScriptWrong);
         } catch (const std::exception& e) {
+            // Ends the game, not just the script (main says so).
+            if (isOutOfMemory(e)) throw;
             return fail(fmt::format("the game failed: {}", e.what()), kFailed);
         }
     }

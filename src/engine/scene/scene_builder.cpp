@@ -53,11 +53,9 @@ SceneBuilder::~SceneBuilder() = default;
 void SceneBuilder::fail(std::string message) { errors_.push_back(label_ + ": " + std::move(message)); }
 
 std::optional<nlohmann::json> SceneBuilder::parseFile(const std::filesystem::path& file, std::string& error) {
-    auto text = readFile(file);
-    if (!text) {
-        error = fmt::format("{}: cannot read the file", file.string());
-        return std::nullopt;
-    }
+    // The kind (and so the size limit) follows the folder: scenes/, templates/, models/, ...
+    auto text = readAssetFile(file, assetKindOf(file), error);
+    if (!text) return std::nullopt;
     return parseJson(*text, file.string(), error, {.ignoreComments = true});
 }
 

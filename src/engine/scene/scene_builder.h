@@ -32,7 +32,9 @@ public:
     SceneBuilder(World& world, std::string label);
     ~SceneBuilder();
 
-    // Parses a JSON file; on failure `error` names the file, line and column.
+    // Parses a JSON file of game data; on failure `error` names the file, and the line and column
+    // of a syntax error. A file that is no regular file or is over the size limit of its kind
+    // (engine/app/resources.h) is refused before it is read.
     static std::optional<nlohmann::json> parseFile(const std::filesystem::path& file, std::string& error);
 
     bool buildSceneFile(const std::filesystem::path& file);

@@ -804,6 +804,7 @@ void World::processAsyncLoads() {
     if (std::string why = unsafeAssetName(load->scene_); !why.empty()) {
         log::error("scene '{}' not loaded: {}; the current scene stays", load->scene_, why);
         load->failed_ = load->done_ = true;
+        sceneLoadFailed(load->scene_);
         return;
     }
     SceneBuilder builder(*this, sceneFile(assets_, load->scene_).string());
@@ -834,6 +835,7 @@ bool World::loadSceneNow(std::string_view name) {
     // Scene names come from data and scripts; none may read a file outside the assets folder.
     if (std::string why = unsafeAssetName(n); !why.empty()) {
         log::error("scene '{}' not loaded: {}; the current scene stays", n, why);
+        sceneLoadFailed(n);
         return false;
     }
     std::filesystem::path file = sceneFile(assets_, n);

@@ -2,6 +2,7 @@
 // input into the world, then either plays the game in real time or runs a script
 // (`--scenario`) with every frame shown. Registers itself with main through registerPlayer.
 #include "engine/app/app_options.h"
+#include "engine/app/out_of_memory.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/base/log.h"
@@ -133,49 +134,56 @@ int playInWindow(World& world) {
 
     int status = 0;
     const Uint64 start = SDL_GetPerformanceCounter();
-    if (scripted) {
-        int fps = int(opts.getInt("fps", 60));
-        status = scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
-    } else {
-        const int64_t maxFrames = opts.getInt("frames", 0);
-        world.boot();
-        const double freq = double(SDL_GetPerformanceFrequency());
-        Uint64 last = SDL_GetPerformanceCounter();
-        // Frames follow the display: without vertical sync (or where the driver ignores it, as
-        // a software renderer does) a frame that finished early sleeps out the rest of its turn,
-        // so a menu does not burn every core drawing pictures nobody sees.
-        using Clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(1.0 / double(displayRate(*window))));
-        auto due = Clock::now();
-        for (int64_t n = 0; (maxFrames == 0 || n < maxFrames) && !stopRequested(); ++n) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            // The first frame has no predecessor; give it a 60th of a second rather than zero.
-            int64_t ticks = n == 0 ? Time::kTicksPerSecond / 60
-                                   : Time::fromSeconds(double(now - last) / freq);
-            last = now;
-            const bool chain = world.inBootChain();
-            const std::string scene = chain ? world.activeSceneName() : std::string();
-            world.frame(ticks);
-            if (world.bootError()) {
-                status = 1;
-                break;
+    try {
+        if (scripted) {
+            int fps = int(opts.getInt("fps", 60));
+            status = scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
+        } else {
+            const int64_t maxFrames = opts.getInt("frames", 0);
+            world.boot();
+            const double freq = double(SDL_GetPerformanceFrequency());
+            Uint64 last = SDL_GetPerformanceCounter();
+            // Frames follow the display: without vertical sync (or where the driver ignores it, as
+            // a software renderer does) a frame that finished early sleeps out the rest of its
+            // turn, so a menu does not burn every core drawing pictures nobody sees.
+            using Clock = std::chrono::steady_clock;
+            const auto period = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / double(displayRate(*window))));
+            auto due = Clock::now();
+            for (int64_t n = 0; (maxFrames == 0 || n < maxFrames) && !stopRequested(); ++n) {
+                Uint64 now = SDL_GetPerformanceCounter();
+                // The first frame has no predecessor; give it a 60th of a second rather than zero.
+                int64_t ticks = n == 0 ? Time::kTicksPerSecond / 60
+                                       : Time::fromSeconds(double(now - last) / freq);
+                last = now;
+                const bool chain = world.inBootChain();
+                const std::string scene = chain ? world.activeSceneName() : std::string();
+                world.frame(ticks);
+                if (world.bootError()) {
+                    status = 1;
+                    break;
+                }
+                if (presenter.quitRequested()) break;
+                if (!soundOpened && !chain && !world.inBootChain()) openSound();
+                due += period;
+                auto after = Clock::now();
+                // A link of the start-up chain that only hands on to the next scene is not worth a
+                // display refresh of waiting: the menu comes up as soon as it is built.
+                if (chain && world.activeSceneName() != scene) {
+                    due = after;
+                    continue;
+                }
+                if (due > after)
+                    std::this_thread::sleep_until(due);
+                else if (after - due > period)
+                    due = after;  // a slow frame: start counting again, not racing to catch up
             }
-            if (presenter.quitRequested()) break;
-            if (!soundOpened && !chain && !world.inBootChain()) openSound();
-            due += period;
-            auto after = Clock::now();
-            // A link of the start-up chain that only hands on to the next scene is not worth a
-            // display refresh of waiting: the menu comes up as soon as it is built.
-            if (chain && world.activeSceneName() != scene) {
-                due = after;
-                continue;
-            }
-            if (due > after)
-                std::this_thread::sleep_until(due);
-            else if (after - due > period)
-                due = after;  // a slow frame: start counting again instead of racing to catch up
         }
+    } catch (const std::exception& e) {
+        // Out of memory ends the game: the window closes as after a quit, and main says why.
+        if (!isOutOfMemory(e)) throw;
+        noteOutOfMemory();
+        status = 1;
     }
     double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
     if (presenter.framesDrawn() > 0 && seconds > 0)

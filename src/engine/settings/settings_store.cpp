@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <unordered_set>
 
@@ -202,10 +205,28 @@ const char* fileKind(mode_t mode) {
 }
 
 struct ReadResult {
-    enum Kind { Ok, Missing, NotRegular, Failed } kind = Failed;
+    // Unreadable: the file is there but the system will not give its bytes (permission denied,
+    // an I/O error); TooLarge: it was read far enough to know it is over the limit.
+    enum Kind { Ok, Missing, NotRegular, Unreadable, TooLarge } kind = Unreadable;
     std::string bytes;
     std::string error;
+    // Whether this process may replace it: a file without any write permission (chmod a-w) or
+    // one the process may not write is the player's to keep as it is.
+    bool writable = true;
 };
+
+// Root may write anything, so the permission bits are looked at first. A read-only file system
+// (EROFS) and an immutable file (EPERM) are read-only too.
+bool mayWrite(const fs::path& p, mode_t mode) {
+    if ((mode & 0222) == 0) return false;
+    if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
+ReadResult::Kind failureKind(int err) {
+    // ENOTDIR: a path component is a file, so there is no settings file here either.
+    return err == ENOENT || err == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
+}
 
 // Never blocks: a FIFO or a device at the path is refused before its contents are asked for
 // (and once more after opening, in case it was swapped in between).
@@ -213,8 +234,7 @@ ReadResult readWhole(const fs::path& p) {
     ReadResult r;
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) {
-        // ENOTDIR: a path component is a file, so there is no settings file here either.
-        r.kind = errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+        r.kind = failureKind(errno);
         r.error = errnoText(errno);
         return r;
     }
@@ -225,7 +245,7 @@ ReadResult readWhole(const fs::path& p) {
     }
     int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        r.kind = errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+        r.kind = failureKind(errno);
         r.error = errnoText(errno);
         return r;
     }
@@ -235,8 +255,10 @@ ReadResult readWhole(const fs::path& p) {
         ::close(fd);
         return r;
     }
+    r.writable = mayWrite(p, st.st_mode);
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
         ::close(fd);
+        r.kind = ReadResult::TooLarge;
         r.error = fmt::format("it is {} bytes, over the {} bytes a settings file may have",
                               st.st_size, kMaxFileBytes);
         return r;
@@ -247,7 +269,9 @@ ReadResult readWhole(const fs::path& p) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            r.kind = ReadResult::Unreadable;
             r.error = errnoText(errno);
+            r.bytes.clear();
             ::close(fd);
             return r;
         }
@@ -256,6 +280,7 @@ ReadResult readWhole(const fs::path& p) {
         // It grew while we read it.
         if (r.bytes.size() > kMaxFileBytes) {
             ::close(fd);
+            r.kind = ReadResult::TooLarge;
             r.error =
                 fmt::format("it is over the {} bytes a settings file may have", kMaxFileBytes);
             return r;
@@ -311,16 +336,24 @@ bool replaceFile(const fs::path& target, std::string_view data, std::string& err
     return true;
 }
 
-bool syncFolder(const fs::path& dir, std::string& error) {
+enum class FolderSync { Done, Failed, NotListable };
+
+// Makes the renames in `dir` durable. A folder the player may write but not list (mode 0300)
+// cannot be opened for that: its files are written and renamed all the same, so the save stands.
+FolderSync syncFolder(const fs::path& dir, std::string& error) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        error = fmt::format("cannot sync folder {}: {}", shownPath(dir), errnoText(errno));
+        return FolderSync::NotListable;
+    }
     if (fd < 0 || ::fsync(fd) != 0) {
         int err = errno;
         error = fmt::format("cannot sync folder {}: {}", shownPath(dir), errnoText(err));
         if (fd >= 0) ::close(fd);
-        return false;
+        return FolderSync::Failed;
     }
     ::close(fd);
-    return true;
+    return FolderSync::Done;
 }
 
 bool ensureFolder(const fs::path& dir, std::string& error) {
@@ -393,6 +426,57 @@ void removeLeftoverTemps(const fs::path& file) {
             }
         }
     }
+}
+
+// ---- The lock ------------------------------------------------------------------------------
+
+// One copy of the game at a time writes a settings file: the one holding an advisory lock
+// (flock) on "<file>.lock" beside the file the path stands for, from its load to its close. The
+// lock file holds the holder's process id, for messages. It is never removed: a copy removing it
+// while another waits would let the two lock files of their own.
+struct Lock {
+    enum Kind { Held, Busy, Unavailable } kind = Unavailable;
+    int fd = -1;
+    int holder = 0;     // the process holding it, when Busy and it says
+    std::string error;  // why there is no lock, when Unavailable
+};
+
+Lock takeLock(const fs::path& target) {
+    Lock l;
+    const fs::path path = withSuffix(target, ".lock");
+    if (!ensureFolder(folderOf(path), l.error)) return l;
+    constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    // A lock file the process may read but not write still locks.
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) {
+        l.error = fmt::format("cannot open {}: {}", shownPath(path), errnoText(errno));
+        return l;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        l.error = fmt::format("{} is not a regular file", shownPath(path));
+        ::close(fd);
+        return l;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        l.kind = Lock::Held;
+        l.fd = fd;
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+            // Only messages read it.
+        }
+        return l;
+    }
+    if (errno == EWOULDBLOCK) {
+        l.kind = Lock::Busy;
+        char buf[24] = {};
+        if (::pread(fd, buf, sizeof buf - 1, 0) > 0) l.holder = std::atoi(buf);
+    } else {
+        l.error = fmt::format("cannot lock {}: {}", shownPath(path), errnoText(errno));
+    }
+    ::close(fd);
+    return l;
 }
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -719,14 +803,14 @@ class Reader {
 };
 
 struct Loaded {
-    enum Kind { Ok, Missing, NotRegular, Damaged } kind = Missing;
+    enum Kind { Ok, Missing, NotRegular, Unreadable, Damaged } kind = Missing;
     Values values;
     std::size_t fileBytes = 0;
     bool lossy = false;
     // The damaged file (or a copy of it) could not be put aside, so nothing should rewrite it
     // before the player changes something.
     bool asideFailed = false;
-    std::string error;  // why a NotRegular path was left alone
+    std::string error;  // why a NotRegular or Unreadable path was left alone
 };
 
 // Why `text` cannot be used as a settings file, with its place when it has one; empty when the
@@ -736,9 +820,11 @@ std::string parseInto(const fs::path& file, const std::string& text, Loaded& out
     bool ok = false;
     try {
         ok = Json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true);
+    } catch (const std::bad_alloc&) {
+        // Not the file's fault: it is left as it is and the game ends (see out_of_memory.h).
+        throw;
     } catch (const std::exception& e) {
-        // The library reports through the reader; this is for anything it throws regardless
-        // (running out of memory).
+        // The library reports through the reader; this is for anything it throws regardless.
         return fmt::format("{}: unreadable ({})", shownPath(file), shown(e.what()));
     }
     if (!ok) {
@@ -759,21 +845,27 @@ std::string parseInto(const fs::path& file, const std::string& text, Loaded& out
     return {};
 }
 
-Loaded loadFile(const fs::path& file, ReadResult read) {
+// With `mayChange` false (another copy holds the file, or this session may not write it) a
+// damaged or lossy file is only reported: nothing is moved or copied.
+Loaded loadFile(const fs::path& file, ReadResult read, bool mayChange) {
     Loaded out;
     if (read.kind == ReadResult::Missing) return out;
-    if (read.kind == ReadResult::NotRegular) {
-        out.kind = Loaded::NotRegular;
+    if (read.kind == ReadResult::NotRegular || read.kind == ReadResult::Unreadable) {
+        out.kind = read.kind == ReadResult::NotRegular ? Loaded::NotRegular : Loaded::Unreadable;
         out.error = std::move(read.error);
         return out;
     }
 
-    std::string problem = read.kind == ReadResult::Failed
-                              ? fmt::format("{}: cannot read it: {}", shownPath(file), read.error)
+    std::string problem = read.kind == ReadResult::TooLarge
+                              ? fmt::format("{}: {}", shownPath(file), read.error)
                               : parseInto(file, read.bytes, out);
     if (!problem.empty()) {
         out = Loaded{};
         out.kind = Loaded::Damaged;
+        if (!mayChange) {
+            log::error("settings: {}; the file is damaged (left as it is)", problem);
+            return out;
+        }
         fs::path aside = setAside(file, read.bytes, false);
         out.asideFailed = aside.empty();
         log::error("settings: {}; the file is damaged{}", problem,
@@ -782,7 +874,7 @@ Loaded loadFile(const fs::path& file, ReadResult read) {
     }
 
     out.kind = Loaded::Ok;
-    if (out.lossy) {
+    if (out.lossy && mayChange) {
         fs::path copy = setAside(file, read.bytes, true);
         out.asideFailed = copy.empty();
         if (!copy.empty()) {
@@ -833,34 +925,93 @@ SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
     if (file_.empty()) return;  // kept in memory only (tests, tools)
     try {
         load();
+    } catch (const std::bad_alloc&) {
+        // Not the file's fault, and defaults saved later would replace it: the game ends here.
+        releaseLock();
+        throw;
     } catch (const std::exception& e) {
-        log::error("settings: loading {} failed ({}); starting from defaults", shownPath(file_),
-                   shown(e.what()));
+        log::error(
+            "settings: loading {} failed ({}); it is left as it is, and the settings start "
+            "from defaults and are kept in memory only this session",
+            shownPath(file_), shown(e.what()));
         values_.clear();
         fileBytes_ = kFrameBytes;
+        memoryOnly_ = true;
+        dirty_ = durableDirty_ = false;
     }
 }
 
 SettingsStore::~SettingsStore() {
     save();
+    releaseLock();
+}
+
+void SettingsStore::releaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 void SettingsStore::load() {
     const fs::path bak = backupPath(file_);
-    ReadResult mainRead = readWhole(file_);
-    if (mainRead.kind == ReadResult::NotRegular) {
-        // Opening a FIFO would block the start and a device is not ours to write: leave it be.
+    // Opening a FIFO would block the start and a device is not ours to write: leave it be.
+    auto notRegular = [this](const std::string& why) {
         memoryOnly_ = true;
         log::error(
             "settings: {} is not a regular file ({}); the settings start from defaults "
             "and are kept in memory only this session",
-            shownPath(file_), mainRead.error);
+            shownPath(file_), why);
+    };
+    if (struct stat st{}; ::stat(file_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        notRegular(fmt::format("it is {}", fileKind(st.st_mode)));
         return;
     }
-    removeLeftoverTemps(resolveLinks(file_));
-    removeLeftoverTemps(resolveLinks(bak));
 
-    Loaded main = loadFile(file_, std::move(mainRead));
+    // The lock comes before the read: a copy that closes between the two would otherwise have
+    // its last save overwritten by what this one read before it.
+    const fs::path target = resolveLinks(file_);
+    Lock lock = takeLock(target);
+    if (lock.kind == Lock::Held) {
+        lockFd_ = lock.fd;
+    } else if (lock.kind == Lock::Busy) {
+        heldElsewhere_ = true;
+        holderPid_ = lock.holder;
+        memoryOnly_ = true;
+        log::warn(
+            "settings: {} is in use by another copy of the game{}; this one reads it but "
+            "keeps its settings in memory only and writes nothing",
+            shownPath(file_),
+            lock.holder > 0 ? fmt::format(" (process {})", lock.holder) : std::string());
+    } else {
+        log::warn("settings: cannot lock {} ({}); a second copy of the game would not be noticed",
+                  shownPath(file_), lock.error);
+    }
+
+    ReadResult mainRead = readWhole(file_);
+    if (mainRead.kind == ReadResult::NotRegular) {
+        notRegular(mainRead.error);
+        return;
+    }
+    if (mainRead.kind == ReadResult::Unreadable) {
+        // Permission denied or an I/O error says nothing about what the file holds.
+        memoryOnly_ = true;
+        log::error(
+            "settings: cannot read {}: {}; it is left as it is, and this session keeps its "
+            "settings in memory only",
+            shownPath(file_), mainRead.error);
+    } else if (mainRead.kind != ReadResult::Missing && !mainRead.writable && !memoryOnly_) {
+        memoryOnly_ = true;
+        log::warn(
+            "settings: {} is read-only; it is read and left as it is, and this session keeps "
+            "its changes in memory only",
+            shownPath(file_));
+    }
+    const bool mayChange = !memoryOnly_;
+    if (mayChange && lock.kind == Lock::Held) {
+        removeLeftoverTemps(target);
+        removeLeftoverTemps(resolveLinks(bak));
+    }
+
+    Loaded main = loadFile(file_, std::move(mainRead), mayChange);
     auto use = [this](Loaded& loaded) {
         values_ = std::move(loaded.values);
         fileBytes_ = loaded.fileBytes;
@@ -876,15 +1027,18 @@ void SettingsStore::load() {
     if (main.kind == Loaded::Ok) {
         use(main);
         // Rewrite a file that had entries dropped, so it is not copied aside again next launch.
-        dirty_ = durableDirty_ = main.lossy && !main.asideFailed;
+        dirty_ = durableDirty_ = mayChange && main.lossy && !main.asideFailed;
         return;
     }
-    Loaded backup = backupBlocked_ ? Loaded{} : loadFile(bak, readWhole(bak));
+    Loaded backup = backupBlocked_ ? Loaded{} : loadFile(bak, readWhole(bak), mayChange);
     if (backup.kind == Loaded::Ok) {
         use(backup);
-        dirty_ = durableDirty_ = !main.asideFailed && !backup.asideFailed;  // put the main back
+        // Put the main file back.
+        dirty_ = durableDirty_ = mayChange && !main.asideFailed && !backup.asideFailed;
         log::warn("settings: {} {}; using the last good copy {}", shownPath(file_),
-                  main.kind == Loaded::Missing ? "is missing" : "could not be used",
+                  main.kind == Loaded::Missing      ? "is missing"
+                  : main.kind == Loaded::Unreadable ? "cannot be read"
+                                                    : "could not be used",
                   shownPath(bak));
     } else if (main.kind == Loaded::Damaged) {
         log::error("settings: no usable copy of {}; starting from defaults", shownPath(file_));
@@ -955,6 +1109,7 @@ bool SettingsStore::store(std::string_view rawKey, StoredValue v) {
         key = repaired;
     }
     auto refuse = [&](const std::string& why) {
+        lastRefusal_ = why;
         log::error("settings: refused to store '{}': {}", shownKey(key), why);
         return false;
     };
@@ -997,11 +1152,19 @@ bool SettingsStore::setInt(std::string_view key, int32_t v) {
 
 bool SettingsStore::setFloat(std::string_view key, float v) {
     if (!std::isfinite(v)) {
+        lastRefusal_ = "JSON has no NaN or infinity";
         log::error("settings: refused to store {} for '{}': JSON has no NaN or infinity", v,
                    shownKey(key));
         return false;
     }
     return store(key, v);
+}
+
+int32_t SettingsStore::addInt(std::string_view key, int32_t delta, int32_t def) {
+    const int64_t sum = int64_t(getInt(key, def)) + delta;
+    const auto result = static_cast<int32_t>(std::clamp<int64_t>(
+        sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return setInt(key, result) ? result : getInt(key, def);
 }
 
 bool SettingsStore::setString(std::string_view key, std::string_view v) {
@@ -1096,9 +1259,15 @@ bool SettingsStore::writeFiles() {
         }
     }
     for (const fs::path& folder : folders) {
-        if (!syncFolder(folder, error)) {
+        const FolderSync synced = syncFolder(folder, error);
+        if (synced == FolderSync::Failed) {
             log::error("settings: saving {} failed: {}", shownPath(file_), error);
             return false;
+        }
+        if (synced == FolderSync::NotListable && !unsyncedReported_) {
+            unsyncedReported_ = true;
+            log::warn("settings: saved {}, but {}; a power cut right after a save may undo it",
+                      shownPath(file_), error);
         }
     }
     return true;

@@ -8,8 +8,13 @@
 // save points (scene change, pause, quit, focus loss), which call save().
 //
 // Saves are durable and atomic: a process killed at any moment leaves either the previous or the
-// new contents on disk, never a mix. A file that fails to load is set aside under a
-// ".damaged-<timestamp>" name rather than overwritten. See docs/settings.md.
+// new contents on disk, never a mix. A file that was read and fails to load is set aside under a
+// ".damaged-<timestamp>" name rather than overwritten; one that cannot be read at all, or may not
+// be written, is left as it is and the store keeps its values in memory only.
+//
+// One copy of the game writes a settings file at a time: the store holds an advisory lock on
+// "<file>.lock" while it lives. A store opened on a file another copy holds reads it and writes
+// nothing (heldElsewhere()). See docs/settings.md.
 //
 // Not thread-safe: the main loop owns the store.
 #include <cstddef>
@@ -39,12 +44,15 @@ class SettingsStore {
     // Objects and arrays in the file nested deeper than this make it damaged.
     static constexpr int kMaxDepth = 128;
 
-    // Loads `file` at once. A missing file is an empty store; a damaged one is set aside and the
-    // last good copy (<file>.bak) is used if it loads. A path that is not a regular file (a FIFO,
-    // a folder, a device) is left alone and the store keeps its values in memory only.
-    // An empty path keeps the values in memory only.
+    // Takes the file's lock and loads it at once. A missing file is an empty store; a damaged
+    // one is set aside and the last good copy (<file>.bak) is used if it loads. The store keeps
+    // its values in memory only, touching no file, when the path is not a regular file (a FIFO,
+    // a folder, a device), when the file cannot be read (permission denied, an I/O error; the
+    // backup is read if it can be) or is read-only, and when another copy holds the lock.
+    // An empty path keeps the values in memory only. Running out of memory while loading throws
+    // std::bad_alloc and leaves the files as they are.
     explicit SettingsStore(std::filesystem::path file);
-    // Writes pending changes, volatile ones included.
+    // Writes pending changes, volatile ones included, and releases the lock.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -52,8 +60,12 @@ class SettingsStore {
     // $XDG_DATA_HOME/busline/prefs.json, else $HOME/.local/share/busline/prefs.json.
     static std::filesystem::path defaultPath();
     const std::filesystem::path& path() const { return file_; }
-    // True when nothing is ever written: an empty path, or a path that is not a regular file.
+    // True when nothing is ever written (see the constructor).
     bool memoryOnly() const { return file_.empty() || memoryOnly_; }
+    // Another copy of the game held the file's lock when this store opened it; holderPid() is
+    // that copy's process id, 0 when it did not say.
+    bool heldElsewhere() const { return heldElsewhere_; }
+    int holderPid() const { return holderPid_; }
 
     // A missing key, or a key holding another type, yields `def`.
     int32_t getInt(std::string_view key, int32_t def = 0) const;
@@ -71,6 +83,11 @@ class SettingsStore {
     // Invalid UTF-8 is stored with each bad sequence replaced by U+FFFD (and a logged warning),
     // so it can never make a later save fail. Keys get the same treatment.
     bool setString(std::string_view key, std::string_view v);
+    // Why the last refused write was refused.
+    const std::string& lastRefusal() const { return lastRefusal_; }
+    // Adds `delta` to the int under `key` (`def` when it holds none), stopping at the ends of the
+    // 32-bit range instead of wrapping, and returns what the key then holds.
+    int32_t addInt(std::string_view key, int32_t delta, int32_t def = 0);
 
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
@@ -103,6 +120,7 @@ class SettingsStore {
     bool store(std::string_view key, StoredValue v);
     void changed(std::string_view key);
     void load();
+    void releaseLock();
     bool writeFiles();
 
     std::filesystem::path file_;
@@ -117,6 +135,12 @@ class SettingsStore {
     // The backup path is something other than a regular file: it is neither read nor replaced.
     bool backupBlocked_ = false;
     bool memoryOnly_ = false;
+    bool heldElsewhere_ = false;
+    int holderPid_ = 0;
+    int lockFd_ = -1;
+    // A folder that cannot be listed is not synced after a save; said once.
+    bool unsyncedReported_ = false;
+    std::string lastRefusal_;
     int saveCount_ = 0;
     // The tick clock: the last time seen, and when the last save was attempted on it. Until the
     // first tick there is no clock, and the first tick starts the one-second wait.

@@ -442,6 +442,13 @@ TEST_F(ScenarioRunner, WrongLinesAreScriptErrorsThatChangeNothing) {
          ": device: 'online' expected true or false or null, found \"yes\""},
         {R"({"prefs": {"Early": 1, "Late": true}})",
          ": prefs 'Late': the store keeps ints, floats and strings, not a boolean"},
+        // Values the store refuses fail the line, and what the line stored before is taken back.
+        {R"({"prefs": {"Early": 1, "Late": ")" + std::string(65537, 'x') + R"("}})",
+         ": prefs 'Late': the settings store refused the value: the value is 65537 bytes"},
+        {R"({"prefs": {"Early": 1, ")" + std::string(1025, 'k') + R"(": 2}})",
+         ": prefs '" + std::string(60, 'k') +
+             "...': the settings store refused the value: the "
+             "key is 1025 bytes"},
         {R"({"boot": false})", ": boot: expected true, found false"},
     };
     for (const Case& c : cases) {

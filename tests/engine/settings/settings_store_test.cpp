@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -904,6 +905,163 @@ TEST_F(SettingsStoreTest, VolatileWritesAloneNeverSave) {
     s.tick(t + 10.0);
     EXPECT_EQ(s.saveCount(), saves + 3);
     EXPECT_TRUE(s.dirty());
+}
+
+// Copy A plays; copy B is started on the same settings while A runs, idles in the menu, toggles
+// the music and quits. B used to save the values it read at its start over A's finished level,
+// and to delete A's save in progress as a leftover.
+TEST_F(SettingsStoreTest, ASecondCopyOnTheSameFileWritesNothingAndDeletesNothing) {
+    const fs::path link = root / "link.json";
+    std::string saved;
+    {
+        SettingsStore a(file);
+        a.setInt("Music", 1);
+        a.setInt("XP", 0);
+        ASSERT_TRUE(a.saveNow());
+        fs::create_symlink(file, link);
+        // What A's save in flight looks like to a copy that starts at that moment.
+        const fs::path inFlight = file.string() + ".tmp-424242";
+        put(inFlight, "half a save");
+        for (const fs::path& path : {file, link}) {
+            SCOPED_TRACE(path.string());
+            log::clearCaptured();
+            SettingsStore b(path);
+            EXPECT_TRUE(b.heldElsewhere());
+            EXPECT_EQ(b.holderPid(), ::getpid());
+            EXPECT_TRUE(b.memoryOnly());
+            EXPECT_TRUE(logged(
+                "warning", {path.string(), "another copy", fmt::format("process {}", ::getpid())}));
+            EXPECT_EQ(b.getInt("Music", -1), 1);   // it reads what A saved
+            a.setInt("XP", a.getInt("XP") + 100);  // A completes a level
+            ASSERT_TRUE(a.saveNow());
+            b.setInt("Music", 0);
+            EXPECT_TRUE(b.save());
+            EXPECT_EQ(b.saveCount(), 0);
+        }
+        EXPECT_EQ(read(inFlight), "half a save");
+        fs::remove(inFlight);
+        saved = read(file);
+    }
+    EXPECT_EQ(read(file), saved);
+    // Once A has closed, the next copy takes the file over.
+    SettingsStore next(file);
+    EXPECT_FALSE(next.heldElsewhere());
+    EXPECT_FALSE(next.memoryOnly());
+    EXPECT_EQ(next.getInt("XP"), 200);
+    EXPECT_EQ(next.getInt("Music"), 1);
+}
+
+// Runs `body` in a child process that has dropped root's privileges (as "nobody"), since root
+// may read and list anything; returns its exit status, or -1 when it died otherwise.
+int asNobody(const std::function<int()>& body) {
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        log::setEcho(false);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(99);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A file the game may not read says nothing about what it holds: it used to be renamed aside as
+// damaged and defaults written in its place.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsLeftAsItIs) {
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    const std::string good = R"({"format": 1, "int": {"XP": 1700}})";
+    struct Case {
+        const char* name;
+        bool withBackup;
+    };
+    for (const Case c : {Case{"alone", false}, Case{"with-backup", true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = fileIn(fmt::format("denied-{}", c.name));
+        put(f, good);
+        if (c.withBackup) put(bakOf(f), R"({"int": {"XP": 900}})");
+        for (const fs::path& dir : {f.parent_path().parent_path(), f.parent_path()}) {
+            ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+        }
+        // Root's file, private: permission denied for everyone else.
+        ASSERT_EQ(::chmod(f.c_str(), ::geteuid() == 0 ? 0600 : 0000), 0);
+        const int status = asNobody([&] {
+            log::clearCaptured();
+            SettingsStore s(f);
+            if (!s.memoryOnly()) return 1;
+            if (!logged("error", {f.string(), "cannot read", "Permission denied"})) return 2;
+            if (s.getInt("XP") != (c.withBackup ? 900 : 0)) return 3;
+            s.setInt("XP", 5);
+            return s.save() && s.saveCount() == 0 ? 0 : 4;
+        });
+        EXPECT_EQ(status, 0);
+        ::chmod(f.c_str(), 0600);
+        EXPECT_EQ(read(f), good);
+        EXPECT_TRUE(damagedCopies(f).empty());
+    }
+
+    // An I/O error: the kernel answers every read of this file with EIO.
+    const fs::path link = fileIn("eio");
+    fs::create_directories(link.parent_path());
+    fs::create_symlink("/proc/self/mem", link);
+    log::clearCaptured();
+    {
+        SettingsStore s(link);
+        EXPECT_TRUE(s.memoryOnly());
+        EXPECT_TRUE(logged("error", {link.string(), "cannot read", "Input/output error"}));
+        s.setInt("XP", 5);
+        EXPECT_TRUE(s.save());
+    }
+    EXPECT_EQ(fs::read_symlink(link), "/proc/self/mem");
+    EXPECT_EQ(std::distance(fs::directory_iterator(link.parent_path()), fs::directory_iterator()),
+              1);
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyFileIsReadAndNotReplaced) {
+    const std::string original = R"({"format": 1, "int": {"XP": 1700}, "string": {"lang": "zh"}})";
+    put(file, original);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    {
+        SettingsStore s(file);
+        EXPECT_EQ(s.getInt("XP"), 1700);
+        EXPECT_TRUE(s.memoryOnly());
+        EXPECT_TRUE(logged("warning", {file.string(), "read-only"}));
+        s.setInt("XP", 5);
+        EXPECT_EQ(s.getInt("XP"), 5);
+        EXPECT_TRUE(s.save());
+    }
+    EXPECT_EQ(read(file), original);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+}
+
+// A folder the player may write but not list (mode 0300): the save is written and renamed into
+// place, only the folder cannot be opened to sync. That used to count as a failed save.
+TEST_F(SettingsStoreTest, AFolderThatCannotBeListedStillSaves) {
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(::chmod(file.parent_path().parent_path().c_str(), 0777), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.parent_path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(file.parent_path().c_str(), 0300), 0);
+    const int status = asNobody([&] {
+        int failures = 0;
+        for (int32_t xp : {100, 200}) {
+            log::clearCaptured();
+            SettingsStore s(file);
+            if (s.getInt("XP") != xp - 100) return 10 + xp / 100;
+            s.setInt("XP", xp);
+            failures += !s.saveNow();
+            if (loggedCount("error", "") != 0) return 20 + xp / 100;
+        }
+        return failures;
+    });
+    EXPECT_EQ(status, 0);
+    ::chmod(file.parent_path().c_str(), 0700);
+    EXPECT_EQ(SettingsStore(file).getInt("XP"), 200);
 }
 
 TEST(SettingsStoreDefaultPath, FollowsXdgDataHomeElseHome) {
