@@ -6,6 +6,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
 #include "frontend/menu_sound.h"
+#include "publisher/advert_offer.h"
 #include "publisher/constant.h"
 
 void oneScene::start() {
@@ -56,7 +57,9 @@ void oneScene::levelSelection() {
     prefs.setInt(PrefKeys::FreeMode, 0);
     // The count may have been raised by another visit meanwhile; the stored value decides.
     const int count = prefs.getInt(PrefKeys::InAppCount, 0);
-    if (count % 2 != 0 && prefs.getInt(PrefKeys::UnlockLevelsDialogue, 0) != 1)
+    // An offer is an advert, so an edition without adverts never makes one.
+    if (count % 2 != 0 && prefs.getInt(PrefKeys::UnlockLevelsDialogue, 0) != 1 &&
+        AdvertOffer::advertsOffered(world()))
         menu::setActive(inappDialogue_Levels, true);
     engine::platform::analyticsEvent("Career Mode Select");
 }
@@ -67,7 +70,8 @@ void oneScene::BusSelectionScene() {
     show(Panel::Bus);
     engine::SettingsStore& prefs = world().prefs();
     const int count = prefs.getInt(PrefKeys::InAppCount, 0);
-    if (count % 2 == 0 && prefs.getInt(PrefKeys::UnlockBusDialogue, 0) != 1)
+    if (count % 2 == 0 && prefs.getInt(PrefKeys::UnlockBusDialogue, 0) != 1 &&
+        AdvertOffer::advertsOffered(world()))
         menu::setActive(inappDialogue_Buses, true);
 }
 

@@ -5,6 +5,7 @@
 #include "consent/policy_fetch.h"
 #include "engine/app/device.h"
 #include "engine/base/log.h"
+#include "engine/native/edition.h"
 #include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
 #include "engine/settings/settings_store.h"
@@ -60,6 +61,7 @@ struct Offline : ::testing::Test {
     void SetUp() override {
         log::clearCaptured();
         Consent::firstRunOnly = true;
+        Editions::of(world).set(Edition::Phone);
         world.system<Device>().overrideOnline(false);
     }
 };
@@ -85,6 +87,7 @@ TEST_F(Offline, AsksOnFirstStartHidesWithAcceptanceAndAsksAgainAfterADecline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        Editions::of(w).set(Edition::Phone);
         w.system<Device>().overrideOnline(false);
         Consent::firstRunOnly = c.firstRun;
         if (c.stored >= 0) w.prefs().setInt("ConsentValue", c.stored);
@@ -149,6 +152,7 @@ TEST_F(Offline, TheFirstMatchingRowWinsAndNoRowStillLetsThePlayerAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.appId);
         World w;
+        Editions::of(w).set(Edition::Phone);
         w.system<Device>().overrideOnline(false);
         w.system<Device>().overrideApplicationId(c.appId);
         Consent::firstRunOnly = true;
@@ -192,4 +196,25 @@ TEST(PolicyText, InvalidUtf8IsReplaced) {
         {"\xF0\x9F\x9A\x8C bus", "\xF0\x9F\x9A\x8C bus"},
     };
     for (const Case& c : cases) EXPECT_EQ(toValidUtf8(c.in), c.out) << c.in;
+}
+
+// The desktop edition has no publisher: its identifier matches no row, the dialog asks nothing
+// and hides before its first frame, and the missing row is no error there.
+TEST(DesktopEdition, NoRowMeansNothingToAsk) {
+    World w;
+    w.system<Device>().overrideOnline(false);
+    Editions::of(w).set(Edition::Desktop);
+    Consent::firstRunOnly = true;
+    log::clearCaptured();
+    Dialog d(w);
+    EXPECT_FALSE(d.root->activeSelf());
+    EXPECT_FALSE(d.accept->activeSelf());
+    EXPECT_EQ(w.prefs().getInt("ConsentValue", -1), -1);
+    const auto& lines = log::captured();
+    auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("[info] Privacy Policy or Publisher ID is NULL"));
+    EXPECT_FALSE(has("[error]"));
 }

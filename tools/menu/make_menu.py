@@ -45,6 +45,9 @@ PRIMARY = "menu/button_primary"
 SECONDARY = "menu/button_secondary"
 GREEN = "menu/button_green"
 
+# An advert button: hidden in an edition without rewarded adverts (the desktop's).
+ADVERT_OFFER = {"type": "AdvertOffer"}
+
 # --- data -----------------------------------------------------------------------------------------
 # Bus n: name, price, top speed (km/h), seats, handling (of 5).
 BUSES = [
@@ -152,10 +155,10 @@ def panels_call(op):
 
 def button(name, pos, size, clicks, key=None, en=None, zh=None, face=PRIMARY, font=30,
            colour=None, icon=None, anchor=(0.5, 0.5), pivot=(0.5, 0.5), obj_id=None,
-           children=(), animator=False, active=True):
+           children=(), animator=False, active=True, extra=()):
     """A button with a face, an optional icon on its left and an optional label."""
     comps = [rect(pos, size, anchor, pivot), image(face, raycast=True),
-             {"type": "Button", "onClick": list(clicks)}]
+             {"type": "Button", "onClick": list(clicks)}] + list(extra)
     if animator:
         comps.append({"type": "Animator", "controller": "menu_pop"})
     kids = []
@@ -264,7 +267,7 @@ def fleet_bus(n):
                  "components": [{"type": "MeshRenderer", "mesh": "cylinder",
                                  "materials": ["menu_ring"]}]},
                 {"name": "Spin", "rotation": [0, 215, 0], "position": [0, 0.12, 0],
-                 "components": [{"type": "RotateCar", "degreesPerSecond": 12}],
+                 "components": [{"type": "RotateCar", "degreesPerSecond": 5}],
                  "children": [{"template": f"fleet_bus{n}"}]},
             ]}
 
@@ -455,7 +458,7 @@ def level_panel():
                        [call("levelPanel", "LevelSelectionScript", "unlockAllLevels")],
                        "level.unlockall", "Unlock all levels", "解锁全部关卡", face=GREEN,
                        icon="menu/icon_video", font=24, anchor=(1, 0), pivot=(1, 0),
-                       obj_id="unlockLevels"),
+                       obj_id="unlockLevels", extra=[ADVERT_OFFER]),
                 cash_badge("levelCash"),
             ]}
 
@@ -537,11 +540,12 @@ def bus_panel():
                        anchor=(1, 0), pivot=(1, 0), obj_id="select", colour=WHITE),
                 button("EarnCash", (36, 30), (300, 76), [taxi_call("VideoButtonClicked")],
                        "bus.earn", "+1,500 cash", "+1,500 现金", face=SECONDARY,
-                       icon="menu/icon_video", font=26, anchor=(0, 0), pivot=(0, 0)),
+                       icon="menu/icon_video", font=26, anchor=(0, 0), pivot=(0, 0),
+                       extra=[ADVERT_OFFER]),
                 button("UnlockAll", (36, 116), (300, 76), [taxi_call("unlockAllBuses")],
                        "bus.unlockall", "Unlock all buses", "解锁全部巴士", face=SECONDARY,
                        icon="menu/icon_video", font=24, anchor=(0, 0), pivot=(0, 0),
-                       obj_id="unlockBuses"),
+                       obj_id="unlockBuses", extra=[ADVERT_OFFER]),
                 back_button([taxi_call("BackButtonClicked")], "busBack"),
                 cash_badge("busCash"),
                 no_cash,
@@ -911,6 +915,15 @@ def daily_rewards_hook(objects):
     return True
 
 
+def link_notice():
+    """Shown for a few seconds when a web link cannot be opened (LinkNotice writes the text)."""
+    return {"id": "linkNotice", "name": "LinkNotice", "active": False,
+            "components": [rect((0, 110), (900, 64), anchor=(0.5, 0), pivot=(0.5, 0)),
+                           image("menu/panel", "#ffffffff")],
+            "children": [plain_text("Message", "", 24, "#ff6a50", box=(860, 56),
+                                    obj_id="linkNoticeText")]}
+
+
 def focus_frame():
     return {"id": "focusFrame", "name": "FocusFrame", "active": False,
             "components": [rect((0, 0), (100, 100), anchor=(0, 0)), image("menu/focus", GOLD)]}
@@ -948,6 +961,7 @@ def scene():
     else:
         daily["active"] = False
         daily["components"][2]["onClick"] = []
+    canvas_kids.append(link_notice())
     canvas_kids.append(focus_frame())
     back_order = ["conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
                   "busOffer_close", "modeBack", "weatherBack", "levelBack", "busBack"]
@@ -976,6 +990,8 @@ def scene():
          "gPlusUrl": LINKS["gplus"], "youtubeUrl": LINKS["youtube"], "moreUrl": LINKS["more"],
          "gameUrls": LINKS["games"]},
         settings_menu_component(),
+        {"type": "LinkNotice", "notice": {"ref": "linkNotice"},
+         "message": {"ref": "linkNoticeText", "component": "Text"}},
         {"type": "MenuFocus", "highlight": {"ref": "focusFrame", "component": "RectTransform"},
          "backButtons": [{"ref": b, "component": "Button"} for b in back_order]},
     ]
