@@ -3,15 +3,15 @@
 #include "core/pref_keys.h"
 #include "engine/app/app_options.h"
 #include "engine/app/device.h"
-#include "engine/registry/json_io.h"
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
 #include "engine/native/edition.h"
-#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
-#include "engine/app/resources.h"
+#include "engine/registry/json_io.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 
 #include <algorithm>
 

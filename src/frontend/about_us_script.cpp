@@ -2,8 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/native/edition.h"
-#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
+#include "engine/scene/object.h"
 #include "frontend/menu_sound.h"
 
 void aboutUsScript::aboutUsButtonClicked() {

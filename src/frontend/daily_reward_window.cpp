@@ -5,8 +5,8 @@
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "publisher/advert_offer.h"
 #include "publisher/constant.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/pref_keys.h"
 #include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 

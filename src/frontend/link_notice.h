@@ -3,9 +3,9 @@
 // is refused): `notice` is shown for `seconds` with "This link could not be opened" and the
 // address in `message`, so the player can type it in. Sits on the menu's canvas;
 // menu::openLink() finds it.
+#include "engine/registry/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/registry/registry.h"
 
 #include <string>
 

@@ -5,10 +5,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/native/edition.h"
-#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "frontend/menu_sound.h"
 #include "publisher/constant.h"
 

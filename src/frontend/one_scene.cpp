@@ -1,10 +1,10 @@
 #include "frontend/one_scene.h"
 
 #include "core/pref_keys.h"
-#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "frontend/menu_sound.h"
 #include "publisher/advert_offer.h"
 #include "publisher/constant.h"

@@ -4,8 +4,8 @@
 // nothing offers what cannot be had. With `shownWithoutAdverts` it is the other way round: the
 // widget stands in for an advert offer where there are none (a plain "Claim" in place of
 // "Watch & claim").
-#include "engine/scene/component.h"
 #include "engine/registry/registry.h"
+#include "engine/scene/component.h"
 
 class AdvertOffer : public engine::Component {
   public:

@@ -1,12 +1,12 @@
 #include "publisher/constant.h"
 
+#include "engine/app/player.h"
 #include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
 #include "engine/native/edition.h"
 #include "engine/native/native_layer.h"
-#include "engine/scene/object.h"
-#include "engine/app/player.h"
 #include "engine/scenario/extensions.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
 #include <memory>

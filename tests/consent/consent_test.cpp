@@ -6,11 +6,11 @@
 #include "engine/app/device.h"
 #include "engine/base/log.h"
 #include "engine/native/edition.h"
-#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 

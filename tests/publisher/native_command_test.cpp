@@ -125,8 +125,9 @@ TEST(Edition, ChosenOnTheCommandLineAndKeptForLaterStarts) {
 {"print": ["value:@Constant.bReward"]}
 )");
     auto run = [&](std::vector<std::string> extra) {
-        std::vector<std::string> args = {"--headless", "--scenario", (dir / "script.jsonl").string(),
-                                         "--prefs", (dir / "prefs.json").string()};
+        std::vector<std::string> args = {"--headless", "--scenario",
+                                         (dir / "script.jsonl").string(), "--prefs",
+                                         (dir / "prefs.json").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return busline_test::runBusline(dir, args);
     };
@@ -147,8 +148,8 @@ TEST(Edition, ChosenOnTheCommandLineAndKeptForLaterStarts) {
         auto r = run(s.args);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string stored = s.edition ? fmt::format("\"{}\"", s.edition) : "null";
-        EXPECT_NE(r.out.find(fmt::format("{{\"prefs:Edition\":{},\"device:app_id\":\"{}\"}}", stored,
-                                         s.appId)),
+        EXPECT_NE(r.out.find(fmt::format("{{\"prefs:Edition\":{},\"device:app_id\":\"{}\"}}",
+                                         stored, s.appId)),
                   std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find(fmt::format("{{\"value:@Constant.bReward\":{}}}", s.reward)),

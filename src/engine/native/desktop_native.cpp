@@ -270,7 +270,8 @@ void DesktopNative::showOverlay() {
     place(*close, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -100}, {240, 72});
     close->addComponent<Image>()->color = Color{0.85f, 0.85f, 0.88f, 1};
     close->addComponent<Button>()->addListener([this] { closeAdvert(); });
-    label(world_, *close, "Label", "Close", 30, {0, 0}, {220, 64}).color = Color{0.1f, 0.1f, 0.1f, 1};
+    label(world_, *close, "Label", "Close", 30, {0, 0}, {220, 64}).color =
+        Color{0.1f, 0.1f, 0.1f, 1};
 
     overlay_ = Ref<GameObject>(root);
     updateOverlay();

@@ -54,8 +54,8 @@ Editions::Editions(World& world) : world_(world) {
         if (auto e = parseEdition(stored))
             edition_ = *e;
         else
-            log::warn("stored \"{}\" is '{}', not desktop or phone; the desktop edition", kStoredKey,
-                      stored);
+            log::warn("stored \"{}\" is '{}', not desktop or phone; the desktop edition",
+                      kStoredKey, stored);
     }
 
     const std::filesystem::path file = world.assets() / kDataFile;
