@@ -184,8 +184,8 @@ def button(name, pos, size, clicks, key=None, en=None, zh=None, face=PRIMARY, fo
 
 
 def round_button(name, pos, icon, clicks, size=84, anchor=(0.5, 0.5), obj_id=None, active=True,
-                 animator=False):
-    comps = [rect(pos, (size, size), anchor), image("menu/round", raycast=True),
+                 animator=False, pivot=(0.5, 0.5)):
+    comps = [rect(pos, (size, size), anchor, pivot), image("menu/round", raycast=True),
              {"type": "Button", "onClick": list(clicks)}]
     if animator:
         comps.append({"type": "Animator", "controller": "menu_pop"})
@@ -221,8 +221,8 @@ def dialog(obj_id, name, size, title_key, title_en, title_zh, body, close=None, 
     panel_kids = [text_obj("Title", title_key, title_en, title_zh, 38, GOLD, pos=(0, -30),
                            box=(size[0] - 60, 56), anchor=(0.5, 1), pivot=(0.5, 1))] + body
     if close:
-        panel_kids.append(round_button("Close", (-10, -10), "menu/icon_close", close, size=64,
-                                       anchor=(1, 1), obj_id=f"{obj_id}_close"))
+        panel_kids.append(round_button("Close", (-14, -14), "menu/icon_close", close, size=64,
+                                       anchor=(1, 1), pivot=(1, 1), obj_id=f"{obj_id}_close"))
     panel = {"id": f"{obj_id}_panel", "name": "Panel",
              "components": [rect((0, 0), size), image("menu/panel", raycast=True)]
              + ([pop_animator()] if animate else []),
@@ -244,11 +244,11 @@ def pop(target):
 
 def cash_badge(obj_id, name="Cash"):
     return {"name": name,
-            "components": [rect((-28, -26), (300, 64), anchor=(1, 1), pivot=(1, 1)),
+            "components": [rect((-28, -26), (340, 64), anchor=(1, 1), pivot=(1, 1)),
                            image("menu/panel", "#ffffffe0")],
             "children": [
-                {"name": "Coin", "components": [rect((-110, 0), (48, 48)), image("menu/coin")]},
-                plain_text("Amount", "$ 0", 32, GOLD, pos=(26, 0), box=(200, 50),
+                {"name": "Coin", "components": [rect((-134, 0), (48, 48)), image("menu/coin")]},
+                plain_text("Amount", "$ 0", 30, GOLD, pos=(28, 0), box=(252, 50),
                            alignment="middleRight", obj_id=obj_id,
                            extra=[{"type": "CashText", "prefix": "$ "}]),
             ]}
@@ -317,12 +317,15 @@ MATERIALS = {
 def main_panel():
     x = 250
     kids = [
-        {"name": "Sidebar", "components": [rect((0, 0), (520, 720), anchor=(0, 0.5), pivot=(0, 0.5)),
+        # The full height of any window shape.
+        {"name": "Sidebar", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+                                            "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                            "sizeDelta": [520, 0]},
                                            image("menu/shade", "#ffffffc0")]},
         text_obj("Title", "main.title", "BUS LINE", "巴士线路", 84, GOLD, pos=(x, 250),
                  box=(480, 110), anchor=(0, 0.5)),
         text_obj("Subtitle", "main.subtitle", "City & Mountain Driver", "城市与山路驾驶", 28, MUTED,
-                 pos=(x, 185), box=(480, 40), anchor=(0, 0.5)),
+                 pos=(x, 176), box=(480, 40), anchor=(0, 0.5)),
         button("PlayButton", (x, 80), (380, 110), [panels_call("ModeSelectionClicked")],
                "main.play", "PLAY", "开始游戏", font=46, icon="menu/icon_play", anchor=(0, 0.5),
                obj_id="play", animator=True),
@@ -424,7 +427,7 @@ def level_panel():
     for n in range(1, LEVELS + 1):
         row, column = divmod(n - 1, GRID_COLUMNS)
         x = (column - (GRID_COLUMNS - 1) / 2) * 176
-        y = 196 - row * 100
+        y = 192 - row * 96
         kids = [plain_text("Number", str(n), 34, WHITE, pos=(0, 8), box=(120, 44))]
         if n <= STAR_ROWS:
             kids.append(star_group(n))
@@ -451,7 +454,7 @@ def level_panel():
             "children": [
                 {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffffb0")]},
                 heading("level.heading", "Choose a level", "选择关卡"),
-                {"name": "Grid", "components": [rect((0, -30), (900, 520))], "children": buttons},
+                {"name": "Grid", "components": [rect((0, 5), (900, 480))], "children": buttons},
                 back_button([call("levelPanel", "LevelSelectionScript", "BackButtonClicked")],
                             "levelBack"),
                 button("UnlockAll", (-36, 30), (330, 76),
@@ -519,7 +522,7 @@ def bus_panel():
                          "Buy", "购买", icon="menu/icon_cart", font=30, obj_id="buy"),
               ]}
     no_cash = {"id": "noCash", "name": "NotEnoughCash", "active": False,
-               "components": [rect((0, 120), (560, 90)), image("menu/panel", "#ffffffff"),
+               "components": [rect((0, -178), (560, 90)), image("menu/panel", "#ffffffff"),
                               {"type": "NotEnoughCash"}],
                "children": [text_obj("Message", "bus.nocash", "You don't have enough cash",
                                      "你没有足够的现金", 30, "#ff6a50", box=(520, 70))]}
@@ -694,7 +697,7 @@ def key_row(i, action, en, zh, x, y):
         return {"name": name,
                 "components": [rect(pos, (width, 38)), image("menu/key_cell", raycast=True),
                                {"type": "Button", "onClick": [settings_call(op, i)]}],
-                "children": [plain_text("Key", "", 20, WHITE, box=(width - 12, 34),
+                "children": [plain_text("Key", "", 18, WHITE, box=(width - 12, 34),
                                         obj_id=obj_id)]}
     return {"name": action, "components": [rect((x, y), (540, 38))],
             "children": [
@@ -897,7 +900,7 @@ def about_dialog():
 def offer_dialog(obj_id, name, key, en, zh, msg, accept, cross):
     body = [{"name": "Badge", "components": [rect((0, 40), (90, 90)), image("menu/icon_video", GOLD)]},
             text_obj("Message", f"{key}.message", msg[0], msg[1], 26, WHITE, pos=(0, -30),
-                     box=(500, 60)),
+                     box=(520, 70)),
             button("Watch", (0, -110), (320, 76), [accept], f"{key}.watch", "Watch an advert",
                    "观看广告", face=GREEN, icon="menu/icon_video", font=26, colour=WHITE)]
     return dialog(obj_id, name, (580, 380), f"{key}.title", en, zh, body, close=[cross])
@@ -916,12 +919,14 @@ def daily_rewards_hook(objects):
 
 
 def link_notice():
-    """Shown for a few seconds when a web link cannot be opened (LinkNotice writes the text)."""
-    return {"id": "linkNotice", "name": "LinkNotice", "active": False,
-            "components": [rect((0, 110), (900, 64), anchor=(0.5, 0), pivot=(0.5, 0)),
-                           image("menu/panel", "#ffffffff")],
-            "children": [plain_text("Message", "", 24, "#ff6a50", box=(860, 56),
-                                    obj_id="linkNoticeText")]}
+    """Over everything for a few seconds when a web link cannot be opened; LinkNotice writes
+    the message with the address, so the player can type it in."""
+    body = [plain_text("Message", "", 24, WHITE, pos=(0, -6), box=(700, 70),
+                       obj_id="linkNoticeText"),
+            button("Ok", (0, -80), (200, 62), [menu_call("HideDialogue", {"ref": "linkNotice"})],
+                   "common.ok", "OK", "确定", face=PRIMARY, font=26, obj_id="linkNoticeOk")]
+    return dialog("linkNotice", "LinkNotice", (760, 260), "link.title", "Web link", "网页链接",
+                  body)
 
 
 def focus_frame():
@@ -963,7 +968,7 @@ def scene():
         daily["components"][2]["onClick"] = []
     canvas_kids.append(link_notice())
     canvas_kids.append(focus_frame())
-    back_order = ["conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
+    back_order = ["linkNoticeOk", "conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
                   "busOffer_close", "modeBack", "weatherBack", "levelBack", "busBack"]
     if has_daily:
         back_order[0:0] = ["dailyRewardOk", "dailyClose"]
