@@ -8,6 +8,9 @@
 #include "frontend/menu_sound.h"
 #include "publisher/advert_offer.h"
 #include "publisher/constant.h"
+#include "ui/ui_animator.h"
+
+#include <utility>
 
 void oneScene::start() {
     engine::SettingsStore& prefs = world().prefs();
@@ -23,12 +26,20 @@ void oneScene::start() {
 }
 
 void oneScene::show(Panel panel) {
-    menu::setActive(MainMenu, panel == Panel::Main);
+    const ObjectRef* shown = nullptr;
+    for (auto [p, o] :
+         {std::pair{Panel::Main, &MainMenu}, std::pair{Panel::Mode, &ModeSelection},
+          std::pair{Panel::Weather, &WeatherSelection}, std::pair{Panel::Level, &LevelSelection},
+          std::pair{Panel::Bus, &BusSelection}}) {
+        const bool wasShown = *o && (*o)->activeSelf();
+        menu::setActive(*o, p == panel);
+        if (p == panel && !wasShown) shown = o;
+    }
     menu::setActive(MainMenucam, panel == Panel::Main);
-    menu::setActive(ModeSelection, panel == Panel::Mode);
-    menu::setActive(WeatherSelection, panel == Panel::Weather);
-    menu::setActive(LevelSelection, panel == Panel::Level);
-    menu::setActive(BusSelection, panel == Panel::Bus);
+    // A panel that comes in settles from a little smaller (its UIAnimator's scale curve), so the
+    // change reads as a change rather than a cut.
+    if (shown && *shown)
+        if (auto* pop = (*shown)->getComponent<UIAnimator>()) pop->Scale();
 }
 
 void oneScene::mainMenu() {

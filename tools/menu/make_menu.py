@@ -237,6 +237,12 @@ def pop_animator():
             "scaleCurve_back": [[0, 1], [0.3, 0.6]]}
 
 
+def panel_transition():
+    """The short settle of a panel that oneScene brings in."""
+    return {"type": "UIAnimator", "animTime": 0.16, "scaleMode": 0,
+            "scaleCurve": [[0, 0.96], [0.16, 1]]}
+
+
 def pop(target):
     """The dialog panel's scale pulse, played when it opens."""
     return call(f"{target}_panel", "UIAnimator", "Scale")
@@ -358,7 +364,7 @@ def main_panel():
     # The store channel's own buttons along the bottom edge (each shows if the channel wants it).
     kids.append(publisher_panel.publisher_row())
     return {"id": "mainPanel", "name": "MainPanel",
-            "components": [fill_parent(),
+            "components": [fill_parent(), panel_transition(),
                            {"type": "NextAnim", "mainMenu": {"ref": "menu", "component": "MainMenuScript"},
                             "chain": ["PlayAnim", "RateAnim"], "interval": 0.12}],
             "children": kids}
@@ -378,7 +384,7 @@ def tile_button(name, pos, size, tile, clicks, key, en, zh, obj_id=None):
 
 def mode_panel():
     return {"id": "modePanel", "name": "ModePanel", "active": False,
-            "components": [fill_parent()],
+            "components": [fill_parent(), panel_transition()],
             "children": [
                 {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
                 heading("mode.heading", "Choose a mode", "选择模式"),
@@ -403,7 +409,7 @@ def weather_panel():
         tiles.append(tile_button(op, (x, -10), (280, 270), tile, [panels_call(op)], key, en, zh,
                                  obj_id=f"weather{i}"))
     return {"id": "weatherPanel", "name": "WeatherPanel", "active": False,
-            "components": [fill_parent()],
+            "components": [fill_parent(), panel_transition()],
             "children": [{"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
                          heading("weather.heading", "Choose the weather", "选择天气")]
             + tiles + [back_button([panels_call("ModeSelectionClicked")], "weatherBack"),
@@ -450,7 +456,7 @@ def level_panel():
     stars = {"type": "LevelSelectionStarScript",
              "starGroups": [{"ref": f"stars{n}"} for n in range(1, STAR_ROWS + 1)]}
     return {"id": "levelPanel", "name": "LevelPanel", "active": False,
-            "components": [fill_parent(), script, stars],
+            "components": [fill_parent(), script, stars, panel_transition()],
             "children": [
                 {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffffb0")]},
                 heading("level.heading", "Choose a level", "选择关卡"),
@@ -527,7 +533,7 @@ def bus_panel():
                "children": [text_obj("Message", "bus.nocash", "You don't have enough cash",
                                      "你没有足够的现金", 30, "#ff6a50", box=(520, 70))]}
     return {"id": "busPanel", "name": "BusPanel", "active": False,
-            "components": [fill_parent(), taxi],
+            "components": [fill_parent(), taxi, panel_transition()],
             "children": [
                 heading("bus.heading", "Choose your bus", "选择巴士"),
                 round_button("Left", (-420, -20), "menu/icon_left",
@@ -1025,13 +1031,18 @@ def animations():
     clip = {"wrapMode": "clamp",
             "tracks": [{"path": "", "property": "scale",
                         "keys": [[0, [0.7, 0.7, 1]], [0.16, [1.08, 1.08, 1]], [0.3, [1, 1, 1]]]}]}
+    # Shown holds the full size: the pop may be left at any frame (a long one steps past its
+    # end), and the button must not stay at the size of that frame.
+    shown = {"wrapMode": "clamp",
+             "tracks": [{"path": "", "property": "scale", "keys": [[0, [1, 1, 1]]]}]}
     controller = {"parameters": {"start": False},
                   "defaultState": "Idle",
                   "states": [{"name": "Idle"}, {"name": "Pop", "clip": "menu_pop"},
-                             {"name": "Shown"}],
+                             {"name": "Shown", "clip": "menu_shown"}],
                   "transitions": [{"from": "Idle", "to": "Pop", "when": {"start": True}},
                                   {"from": "Pop", "to": "Shown", "exitTime": 1}]}
     return {"assets/animations/menu_pop.json": clip,
+            "assets/animations/menu_shown.json": shown,
             "assets/animations/menu_pop.controller.json": controller}
 
 
