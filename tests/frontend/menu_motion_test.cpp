@@ -4,6 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -51,4 +52,22 @@ TEST(MenuMotion, APanelComesInWithAShortSettle) {
     EXPECT_LT(mode->transform().localScale().x, 1.0f);
     for (int i = 0; i < 6; ++i) w.frame(Time::kTicksPerSecond / 60);
     EXPECT_NEAR(mode->transform().localScale().x, 1.0f, 1e-4f);
+}
+
+// The showroom's buses turn on their turntables at 5 degrees a second.
+TEST(MenuMotion, TheShowroomBusesTurnAtFiveDegreesASecond) {
+    World w;
+    w.prefs().setInt("ConsentValue", 2);
+    ASSERT_TRUE(w.loadSceneNow("MainMenu"));
+    w.frame(Time::kTicksPerSecond / 60);
+    for (int n = 1; n <= 6; ++n) {
+        GameObject* spin = w.find(fmt::format("Stage/Carousel/Bus{}/Spin", n));
+        ASSERT_NE(spin, nullptr) << n;
+    }
+    GameObject* spin = w.find("Stage/Carousel/Bus3/Spin");
+    const float before = spin->transform().localEulerAngles().y;
+    for (int i = 0; i < 120; ++i) w.frame(Time::kTicksPerSecond / 60);
+    float turned = spin->transform().localEulerAngles().y - before;
+    if (turned < 0) turned += 360;
+    EXPECT_NEAR(turned, 10.0f, 0.01f);
 }
