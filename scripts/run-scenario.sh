@@ -27,4 +27,9 @@ done
 # Scripts play as an English desktop (the overseas channel) wherever they run, unless they
 # give a channel themselves, so a developer's own locale never changes what they find.
 export LC_ALL=C.UTF-8
+# Web links "open" without starting a browser: an opener that takes the address and succeeds.
+mkdir -p "$tmp/bin"
+printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/xdg-open"
+chmod +x "$tmp/bin/xdg-open"
+export PATH="$tmp/bin:$PATH"
 "$exe" --headless --scenario "$scn" --prefs "$tmp/prefs.json" ${args[@]+"${args[@]}"}

@@ -3,14 +3,15 @@
 #include "core/pref_keys.h"
 #include "engine/app/app_options.h"
 #include "engine/app/device.h"
-#include "engine/registry/json_io.h"
-#include "engine/base/log.h"
-#include "engine/scene/object.h"
-#include "engine/platform/platform_services.h"
 #include "engine/app/resources.h"
+#include "engine/base/log.h"
+#include "engine/native/edition.h"
+#include "engine/platform/platform_services.h"
+#include "engine/registry/json_io.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 
 #include <algorithm>
 
@@ -118,6 +119,8 @@ void Consent::setContentValue(int status) {
 }
 
 bool Consent::configureConsent() {
+    // The edition decides the identifier the publishers know the game by.
+    const bool desktop = engine::Editions::of(world()).desktop();
     appPackage = world().system<engine::Device>().applicationId();
     std::string file = engine::options().get(
         "consent-rows", (world().resources().assets() / kDefaultRows).string());
@@ -137,8 +140,13 @@ bool Consent::configureConsent() {
         break;
     }
     if (publisherID.empty() || privacyLink.empty()) {
-        engine::log::error(
-            "Privacy Policy or Publisher ID is NULL. No Ads will be Served. Please Fix.");
+        // Expected in the desktop edition, which has no publisher; a fault in a phone build.
+        constexpr const char* kNoRow =
+            "Privacy Policy or Publisher ID is NULL. No Ads will be Served. Please Fix.";
+        if (desktop)
+            engine::log::info("{} (the desktop edition shares nothing with advertisers)", kNoRow);
+        else
+            engine::log::error("{}", kNoRow);
         return false;
     }
     log("Privacy Policy Link: " + privacyLink);
@@ -146,14 +154,23 @@ bool Consent::configureConsent() {
 }
 
 void Consent::awake() {
-    // The rest of the answer's work waits for start(); only what covers the screen goes now.
-    if (getConsentValue() != 2) return;
+    // Configured now, so that a dialog with nothing to ask never covers a frame; the rest of the
+    // answer's work waits for start(), only what covers the screen goes now.
+    configured_ = configureConsent();
+    const bool nothingToAsk = !configured_ && engine::Editions::of(world()).desktop();
+    if (getConsentValue() != 2 && !nothingToAsk) return;
     for (const auto& child : gameObject().children()) child->setActive(false);
 }
 
 void Consent::start() {
     world().system<AbandonedFetches>().used = true;
-    if (!configureConsent()) {
+    if (!configured_) {
+        if (engine::Editions::of(world()).desktop()) {
+            // Nothing is shared, so there is nothing to ask: the rest of the start does not run
+            // and the player goes straight on.
+            hideDialog();
+            return;
+        }
         // Without a row the player could never leave a dialog that shows no buttons: the
         // built-in text is shown and the answer can still be given (the privacy page, which has
         // no address, stays hidden).

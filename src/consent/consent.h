@@ -69,6 +69,7 @@ class Consent : public engine::Component {
     void hideDialog();
     void fetched(PolicyFetchResult result);
     std::unique_ptr<PolicyFetch> fetch_;
+    bool configured_ = false;
 };
 
 // Whether a fetched text reads as a web page rather than plain text.

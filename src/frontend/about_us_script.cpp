@@ -1,8 +1,9 @@
 #include "frontend/about_us_script.h"
 
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
+#include "engine/native/edition.h"
 #include "engine/platform/platform_services.h"
+#include "engine/scene/object.h"
 #include "frontend/menu_sound.h"
 
 void aboutUsScript::aboutUsButtonClicked() {
@@ -15,13 +16,15 @@ void aboutUsScript::crossButtonClicked() {
     menu::setActive(aboutUsDialogue, false);
 }
 
-void aboutUsScript::open(const std::string& url, const char* field) {
+void aboutUsScript::open(const std::string& sceneUrl, const char* field, const char* link) {
     menu::click(buttonClickSound);
+    std::string url = link ? engine::Editions::of(world()).link(link) : std::string();
+    if (url.empty()) url = sceneUrl;
     if (url.empty()) {
         engine::log::warn("aboutUsScript on '{}': field '{}' is empty", gameObject().path(), field);
         return;
     }
-    engine::platform::openUrl(url);
+    menu::openLink(world(), url);
 }
 
 void aboutUsScript::game(int n) {

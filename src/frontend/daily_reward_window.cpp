@@ -5,8 +5,9 @@
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
+#include "publisher/advert_offer.h"
 #include "publisher/constant.h"
 
 #include <fmt/format.h>
@@ -43,12 +44,13 @@ void DailyRewardWindow::start() {
 void DailyRewardWindow::update() {
     if (!calendar) return;
     const engine::CalendarStatus s = calendar->status();
-    if (s.availableDay > 0) {
-        // The wait ran out while the window was up: show the reward that came in.
-        if (!ready) refresh();
+    // The clock moved the calendar on while the window was up (the wait ran out, or 48 hours
+    // passed and the run starts again at day 1): show what the claim would pay now.
+    if (s.availableDay != shownDay_ || (s.restarted ? 0 : s.runDay) != shownClaimedUpTo_) {
+        refresh();
         return;
     }
-    if (ready) refresh();
+    if (ready) return;
     if (statusText)
         statusText->text = chinese()
             ? fmt::format("{0} 回来领取下一个奖励", clockText(s.secondsLeft))
@@ -71,6 +73,8 @@ void DailyRewardWindow::refresh() {
     }
     // The days of this run: claimed up to runDay, the next one lit.
     const int claimedUpTo = s.restarted ? 0 : s.runDay;
+    shownDay_ = s.availableDay;
+    shownClaimedUpTo_ = claimedUpTo;
     const int next = ready ? s.availableDay : claimedUpTo % std::max<int>(1, int(calendar->rewards.size())) + 1;
     for (size_t i = 0; i < days.size(); ++i) {
         if (!days[i]) continue;
@@ -108,6 +112,11 @@ void DailyRewardWindow::ClaimButtonClicked() {
     if (calendar->status().availableDay == 0) {
         engine::log::info("DailyRewardWindow: the reward of the day is claimed already");
         refresh();
+        return;
+    }
+    // Without adverts (the desktop edition) the reward of the day is simply handed out.
+    if (!AdvertOffer::advertsOffered(world())) {
+        claimed();
         return;
     }
     Constant::instance().openVideo([this] { claimed(); }, this);

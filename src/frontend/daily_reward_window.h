@@ -3,7 +3,8 @@
 // the calendar (each day's picture and amount, the days claimed in this run ticked, the next one
 // lit), a status line ("You can collect your payment now!", or how long until the next reward)
 // and a claim button. Claiming plays a rewarded advert (Constant.openVideo); only a watched
-// advert claims, and the claimed reward is paid out:
+// advert claims (an edition without adverts hands the reward out at once), and the claimed
+// reward is paid out:
 //
 //   "Coins"   "XP" += amount, and `cashText` shows "$ " and the new cash;
 //   "Vehicle" "Bus" + amount = 1 (buses 1 to 6);
@@ -62,4 +63,7 @@ class DailyRewardWindow : public engine::Component {
     void payOut(const engine::DailyReward& reward);
     std::string message(const engine::DailyReward& reward) const;
     bool chinese() const;
+    // What the tiles show: the day on offer (0: none) and the last day claimed in the run.
+    int shownDay_ = -1;
+    int shownClaimedUpTo_ = -1;
 };

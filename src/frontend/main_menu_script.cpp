@@ -4,10 +4,11 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
+#include "engine/native/edition.h"
 #include "engine/platform/platform_services.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "frontend/menu_sound.h"
 #include "publisher/constant.h"
 
@@ -101,6 +102,9 @@ void MainMenuScript::RatebuttonClicked() {
     menu::click(buttonClickSound);
     world().prefs().setInt(PrefKeys::AlreadyRated, 1);
     engine::platform::analyticsEvent("Rate us button clicked");
+    // The desktop edition has no store to rate in: the project's own page takes the rating.
+    if (auto url = engine::Editions::of(world()).link("rate"); !url.empty())
+        menu::openLink(world(), url);
     menu::setActive(RateDialog, false);
     showAll(true);
 }
@@ -108,6 +112,8 @@ void MainMenuScript::RatebuttonClicked() {
 void MainMenuScript::SendFeedbackClicked() {
     menu::click(buttonClickSound);
     world().prefs().setInt(PrefKeys::AlreadyRated, 1);
+    if (auto url = engine::Editions::of(world()).link("feedback"); !url.empty())
+        menu::openLink(world(), url);
 }
 
 void MainMenuScript::NotNowButtonClicked() {
@@ -140,7 +146,7 @@ void MainMenuScript::MoreGameClicked() {
 
 void MainMenuScript::PrivacyPolicyClicked() {
     menu::click(buttonClickSound);
-    engine::platform::openUrl(privacyPolicyUrl);
+    menu::openLink(world(), privacyPolicyUrl);
     engine::platform::analyticsEvent("Privacy Policy Button clicked");
 }
 

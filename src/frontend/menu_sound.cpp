@@ -2,7 +2,11 @@
 
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/platform/platform_services.h"
 #include "engine/scene/object.h"
+#include "engine/scene/world.h"
+#include "frontend/link_notice.h"
 
 namespace menu {
 
@@ -25,6 +29,13 @@ void music(const engine::Ref<engine::GameObject>& musicObject) {
     if (!source || source->isPlaying()) return;
     source->setLoop(true);
     source->play();
+}
+
+bool openLink(engine::World& world, const std::string& url) {
+    if (engine::platform::openUrl(url)) return true;
+    engine::log::warn("the link {} could not be opened", url);
+    if (auto* notice = world.findObjectOfType<LinkNotice>()) notice->show(url);
+    return false;
 }
 
 }  // namespace menu

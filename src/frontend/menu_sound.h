@@ -3,8 +3,11 @@
 // on, the menu music only while music is on, both from an object's AudioSource.
 #include "engine/scene/ref.h"
 
+#include <string>
+
 namespace engine {
 class GameObject;
+class World;
 }
 
 namespace menu {
@@ -16,5 +19,8 @@ void click(const engine::Ref<engine::GameObject>& sound);
 void play(const engine::Ref<engine::GameObject>& sound);
 // Starts the menu music looped, when music is on and it is not playing already.
 void music(const engine::Ref<engine::GameObject>& musicObject);
+// Opens a web address in the player's browser; when it cannot be opened, the menu's LinkNotice
+// says so. False when it was not opened.
+bool openLink(engine::World& world, const std::string& url);
 
 }  // namespace menu

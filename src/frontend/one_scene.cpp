@@ -1,12 +1,16 @@
 #include "frontend/one_scene.h"
 
 #include "core/pref_keys.h"
-#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "frontend/menu_sound.h"
+#include "publisher/advert_offer.h"
 #include "publisher/constant.h"
+#include "ui/ui_animator.h"
+
+#include <utility>
 
 void oneScene::start() {
     engine::SettingsStore& prefs = world().prefs();
@@ -21,12 +25,20 @@ void oneScene::start() {
 }
 
 void oneScene::show(Panel panel) {
-    menu::setActive(MainMenu, panel == Panel::Main);
+    const ObjectRef* shown = nullptr;
+    for (auto [p, o] :
+         {std::pair{Panel::Main, &MainMenu}, std::pair{Panel::Mode, &ModeSelection},
+          std::pair{Panel::Weather, &WeatherSelection}, std::pair{Panel::Level, &LevelSelection},
+          std::pair{Panel::Bus, &BusSelection}}) {
+        const bool wasShown = *o && (*o)->activeSelf();
+        menu::setActive(*o, p == panel);
+        if (p == panel && !wasShown) shown = o;
+    }
     menu::setActive(MainMenucam, panel == Panel::Main);
-    menu::setActive(ModeSelection, panel == Panel::Mode);
-    menu::setActive(WeatherSelection, panel == Panel::Weather);
-    menu::setActive(LevelSelection, panel == Panel::Level);
-    menu::setActive(BusSelection, panel == Panel::Bus);
+    // A panel that comes in settles from a little smaller (its UIAnimator's scale curve), so the
+    // change reads as a change rather than a cut.
+    if (shown && *shown)
+        if (auto* pop = (*shown)->getComponent<UIAnimator>()) pop->Scale();
 }
 
 void oneScene::mainMenu() {
@@ -55,7 +67,9 @@ void oneScene::levelSelection() {
     prefs.setInt(PrefKeys::FreeMode, 0);
     // The count may have been raised by another visit meanwhile; the stored value decides.
     const int count = prefs.getInt(PrefKeys::InAppCount, 0);
-    if (count % 2 != 0 && prefs.getInt(PrefKeys::UnlockLevelsDialogue, 0) != 1)
+    // An offer is an advert, so an edition without adverts never makes one.
+    if (count % 2 != 0 && prefs.getInt(PrefKeys::UnlockLevelsDialogue, 0) != 1 &&
+        AdvertOffer::advertsOffered(world()))
         menu::setActive(inappDialogue_Levels, true);
     engine::platform::analyticsEvent("Career Mode Select");
 }
@@ -66,7 +80,8 @@ void oneScene::BusSelectionScene() {
     show(Panel::Bus);
     engine::SettingsStore& prefs = world().prefs();
     const int count = prefs.getInt(PrefKeys::InAppCount, 0);
-    if (count % 2 == 0 && prefs.getInt(PrefKeys::UnlockBusDialogue, 0) != 1)
+    if (count % 2 == 0 && prefs.getInt(PrefKeys::UnlockBusDialogue, 0) != 1 &&
+        AdvertOffer::advertsOffered(world()))
         menu::setActive(inappDialogue_Buses, true);
 }
 

@@ -1,11 +1,12 @@
 #include "publisher/constant.h"
 
+#include "engine/app/player.h"
 #include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
+#include "engine/native/edition.h"
 #include "engine/native/native_layer.h"
-#include "engine/scene/object.h"
-#include "engine/app/player.h"
 #include "engine/scenario/extensions.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
 #include <memory>
@@ -147,7 +148,19 @@ int Constant::getAge() {
     return nAge;
 }
 
+namespace {
+// The desktop edition has no publisher: no advert is offered, in test mode or out of it.
+bool editionHasAdverts() {
+    engine::World* world = engine::World::current();
+    return !world || engine::Editions::of(*world).advertsOffered();
+}
+}  // namespace
+
 bool Constant::getReward() {
+    if (!editionHasAdverts()) {
+        bReward = false;
+        return false;
+    }
     if (isTest) return false;
     engine::NativeLayer* native = nativeFor(*this);
     if (!native) return bReward;
@@ -161,6 +174,11 @@ void Constant::openVideo(std::function<void()> callback, engine::Component* owne
     entry.owned = owner != nullptr;
     entry.owner = engine::Ref<engine::Component>(owner);
     rewardEvent.clear();
+    if (!editionHasAdverts()) {
+        // As when the native side has no advert to show: the callback never runs.
+        engine::log::info("publisher bridge: no rewarded adverts in the desktop edition");
+        return;
+    }
     engine::NativeLayer* native = nativeFor(*this);
     if (!native) {
         // Counts as watched at once. Nothing is left pending, so a stray "RewardSuccess" later

@@ -4,8 +4,9 @@
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
 
 void HCTest::start() {
     engine::GameObject* root = &gameObject();
@@ -23,6 +24,11 @@ void HCTest::start() {
 }
 
 void HCTest::update() {
+    if (text) {
+        const std::string& scene = world().activeSceneName();
+        const bool shown = std::find(hiddenIn.begin(), hiddenIn.end(), scene) == hiddenIn.end();
+        if (text->enabled() != shown) text->setEnabled(shown);
+    }
     ++count;
     deltaTime += world().time().deltaTime();
     if (count < kWindow) return;
@@ -36,6 +42,9 @@ void HCTest::update() {
 }
 
 void HCTest::describe(engine::TypeBuilder<HCTest>& t) {
-    t.field("text", &HCTest::text).field("count", &HCTest::count).field("deltaTime", &HCTest::deltaTime);
+    t.field("text", &HCTest::text)
+        .field("hiddenIn", &HCTest::hiddenIn)
+        .field("count", &HCTest::count)
+        .field("deltaTime", &HCTest::deltaTime);
 }
 BUSLINE_COMPONENT(HCTest);

@@ -2,16 +2,21 @@
 // The frame-rate readout: every 60 frames it shows "FPS: n", n being 60 divided by the game
 // seconds those frames took, rounded up. Its object survives scene loads; a readout that finds
 // one already kept from an earlier scene leaves, so loading the level again never stacks them.
+// In the scenes of `hiddenIn` (the menus) it keeps counting but its text is not shown.
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/registry/registry.h"
 #include "engine/ui/text.h"
+
+#include <string>
+#include <vector>
 
 class HCTest : public engine::Component {
   public:
     static constexpr int kWindow = 60;
 
     engine::Ref<engine::Text> text;
+    std::vector<std::string> hiddenIn{"MainMenu"};
     int count = 0;
     float deltaTime = 0;
 

@@ -88,25 +88,46 @@ engine::Routine UIAnimatorSystem::StartScale(engine::Ref<engine::GameObject> gam
     if (!gameObject) co_return;
     engine::World& w = world();
     const engine::Vec3 s = gameObject->transform().localScale();
-    for (float t = 0; t <= animTime;) {
+    const auto apply = [&](float t) {
         const float c = Curve.evaluate(t);
         engine::Vec3 v;
-        bool known = true;
         switch (scaleMode) {
-            case ScaleMode::xyz: v = {c, c, c}; break;
-            case ScaleMode::xy: v = {s.x * c, s.y * c, 0}; break;
-            case ScaleMode::xz: v = {s.x * c, 0, s.z * c}; break;
-            case ScaleMode::yz: v = {0, s.y * c, s.z * c}; break;
-            case ScaleMode::x: v = {s.x * c, 0, 0}; break;
-            case ScaleMode::y: v = {0, s.y * c, 0}; break;
-            case ScaleMode::z: v = {0, 0, s.z * c}; break;
-            default: known = false;
+            case ScaleMode::xyz:
+                v = {c, c, c};
+                break;
+            case ScaleMode::xy:
+                v = {s.x * c, s.y * c, 0};
+                break;
+            case ScaleMode::xz:
+                v = {s.x * c, 0, s.z * c};
+                break;
+            case ScaleMode::yz:
+                v = {0, s.y * c, s.z * c};
+                break;
+            case ScaleMode::x:
+                v = {s.x * c, 0, 0};
+                break;
+            case ScaleMode::y:
+                v = {0, s.y * c, 0};
+                break;
+            case ScaleMode::z:
+                v = {0, 0, s.z * c};
+                break;
+            default:
+                return;
         }
-        if (known) gameObject->transform().setLocalScale(v);
+        gameObject->transform().setLocalScale(v);
+    };
+    float t = 0;
+    while (t <= animTime) {
+        apply(t);
         t += realSeconds(w) * animationSpeed;
         co_await engine::nextFrame();
         if (!gameObject) co_return;
     }
+    // However long the frames were, the pop ends at the curve's last value: a frame that steps
+    // past the end must not leave the widget at the size of the frame before.
+    if (animTime >= 0) apply(animTime);
     if (action) action();
 }
 
@@ -145,6 +166,7 @@ engine::Routine UIAnimatorSystem::StartRotate(engine::Ref<engine::GameObject> ga
         co_await engine::nextFrame();
         if (!gamObject) co_return;
     }
+    if (animTime >= 0) applyTurn(*gamObject, curve.evaluate(animTime));  // the turn's end
     if (action) action();
 }
 

@@ -5,11 +5,12 @@
 #include "consent/policy_fetch.h"
 #include "engine/app/device.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
+#include "engine/native/edition.h"
 #include "engine/platform/platform_services.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ struct Offline : ::testing::Test {
     void SetUp() override {
         log::clearCaptured();
         Consent::firstRunOnly = true;
+        Editions::of(world).set(Edition::Phone);
         world.system<Device>().overrideOnline(false);
     }
 };
@@ -85,6 +87,7 @@ TEST_F(Offline, AsksOnFirstStartHidesWithAcceptanceAndAsksAgainAfterADecline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        Editions::of(w).set(Edition::Phone);
         w.system<Device>().overrideOnline(false);
         Consent::firstRunOnly = c.firstRun;
         if (c.stored >= 0) w.prefs().setInt("ConsentValue", c.stored);
@@ -149,6 +152,7 @@ TEST_F(Offline, TheFirstMatchingRowWinsAndNoRowStillLetsThePlayerAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.appId);
         World w;
+        Editions::of(w).set(Edition::Phone);
         w.system<Device>().overrideOnline(false);
         w.system<Device>().overrideApplicationId(c.appId);
         Consent::firstRunOnly = true;
@@ -224,4 +228,25 @@ TEST(PolicyText, AnswersThatAreNoPlainTextAreRefused) {
             EXPECT_NE(why.find(c.why), std::string::npos) << why;
         }
     }
+}
+
+// The desktop edition has no publisher: its identifier matches no row, the dialog asks nothing
+// and hides before its first frame, and the missing row is no error there.
+TEST(DesktopEdition, NoRowMeansNothingToAsk) {
+    World w;
+    w.system<Device>().overrideOnline(false);
+    Editions::of(w).set(Edition::Desktop);
+    Consent::firstRunOnly = true;
+    log::clearCaptured();
+    Dialog d(w);
+    EXPECT_FALSE(d.root->activeSelf());
+    EXPECT_FALSE(d.accept->activeSelf());
+    EXPECT_EQ(w.prefs().getInt("ConsentValue", -1), -1);
+    const auto& lines = log::captured();
+    auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("[info] Privacy Policy or Publisher ID is NULL"));
+    EXPECT_FALSE(has("[error]"));
 }

@@ -1,5 +1,6 @@
 // The level controller through frames: set-up by mode and level, weather, countdown and fuel,
 // HUD buttons, and every ending of a level.
+#include "engine/native/edition.h"
 #include "engine/scene/scene_builder.h"
 #include "level_fixture.h"
 
@@ -305,8 +306,10 @@ TEST_F(LevelScene, CompletionForgetsTheCheckpoint) {
 }
 
 struct TimeOver : LevelScene {
-    // A one-second level, confirmed and run until its offer is open.
+    // A one-second level, confirmed and run until its offer is open. The offer is an advert,
+    // which only the phone edition has.
     void runOutOfTime() {
+        engine::Editions::of(world).set(engine::Edition::Phone);
         career(1);
         gs->levelTime[0] = 1;
         frames(1);

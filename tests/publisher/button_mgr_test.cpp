@@ -27,6 +27,7 @@ struct Front {
     GameObject *img = nullptr, *text = nullptr;
 
     Front(bool test, const std::string& channel, int age, bool adverts) {
+        phoneEdition(world);
         bridge = world.createObject("RewardNode")->addComponent<Constant>();
         bridge->isTest = test;
         auto& standIn = DesktopNative::install(world);
@@ -141,6 +142,7 @@ TEST(ButtonMgr, OperationsReachTheBridge) {
 
 TEST(GameReward, AUsedOfferHidesForThirtySeconds) {
     World w;
+    phoneEdition(w);
     GameObject* offer = w.createObject("Offer");
     auto* button = offer->addComponent<Button>();
     auto* reward = w.createObject("Rewards")->addComponent<GameReward>();

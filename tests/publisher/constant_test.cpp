@@ -33,6 +33,7 @@ TEST(Bridge, AnswersByWhereTheGameRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        phoneEdition(w);
         auto* b = w.createObject("RewardNode")->addComponent<Constant>();
         if (c.standIn) {
             auto& standIn = DesktopNative::install(w);
@@ -67,6 +68,7 @@ TEST_F(BridgeWorld, KeepsTheLayersAnswersWhenTheLayerGoes) {
 
 TEST(Bridge, ScenesSetTheBridgesAnswers) {
     World world;
+    phoneEdition(world);
     busline_test::ScratchDir dir;
     busline_test::writeText(dir / "Menu.json", R"({"objects": [{"name": "Bridge", "components": [
         {"type": "Constant", "isTest": false, "sChannel": "oppo", "nAge": 16, "bReward": false}]}]})");
@@ -123,6 +125,7 @@ TEST(Bridge, EachCallReachesTheLayerUnderItsOwnName) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.op) + (test ? " in test mode" : " through the stand-in"));
             World w;
+            phoneEdition(w);
             auto* b = w.createObject("RewardNode")->addComponent<Constant>();
             DesktopNative::install(w);
             b->isTest = test;
@@ -149,6 +152,7 @@ TEST(Bridge, ExitEndsTheGameOnlyInTestModeOrThroughTheLayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        phoneEdition(w);
         auto* b = w.createObject("RewardNode")->addComponent<Constant>();
         DesktopNative* standIn = c.standIn ? &DesktopNative::install(w) : nullptr;
         b->isTest = c.test;
@@ -190,6 +194,7 @@ TEST_F(BridgeWorld, CallbackOfADestroyedComponentIsDropped) {
 
 TEST(Bridge, SceneBindingInRewardEventRunsOnTheReward) {
     World world;
+    phoneEdition(world);
     busline_test::ScratchDir dir;
     busline_test::writeText(dir / "Shop.json", R"({"objects": [
         {"id": "n", "name": "RewardNode", "components": [{"type": "RewardNode"},
@@ -211,6 +216,7 @@ TEST(BridgeScenes, InstanceAndRewardNodeAcrossSceneLoads) {
         {"name": "RewardNode", "persistent": true, "components": [
             {"type": "Constant", "isTest": false, "sChannel": "oppo"}, {"type": "RewardNode"}]}]})");
     World w;
+    phoneEdition(w);
     DesktopNative::install(w);
     auto instanceName = [] {
         return Registry::instance().findStatic("Constant", "instance")->get();
@@ -237,6 +243,7 @@ TEST(BridgeScenes, InstanceAndRewardNodeAcrossSceneLoads) {
 
 TEST(BridgeScenes, WithoutABridgeInTheSceneAStandByAnswers) {
     World w;
+    phoneEdition(w);
     log::clearCaptured();
     int granted = 0;
     Constant::instance().openVideo([&] { ++granted; });

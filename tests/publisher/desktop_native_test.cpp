@@ -23,6 +23,7 @@ TEST(DesktopNative, AdvertPaysOnlyWhenWatchedToTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        phoneEdition(w);
         w.createObject("RewardNode")->addComponent<RewardNode>();
         auto* bridge = w.createObject("Bridge")->addComponent<Constant>();
         bridge->isTest = false;

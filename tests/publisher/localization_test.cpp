@@ -164,6 +164,7 @@ TEST(LanguageTable, WidgetsFollowASwitchOnTheNextFrameAndCodeChangesKeys) {
 
 TEST(LanguageTable, TheShippedTableHoldsEveryKeyTheCodeShows) {
     World w;
+    phoneEdition(w);
     const auto& mgr = LocalizationManager::GetInstance();
     for (const char* key : {"objective.boarded.1", "objective.boarded.4", "objective.chase.1",
                             "objective.chase.4", "objective.supplies", "level.timeOver",

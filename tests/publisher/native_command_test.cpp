@@ -9,6 +9,7 @@ using engine::scenario::ScriptError;
 
 TEST(NativeCommand, ConfiguresTheBridgeThatComesLaterAndTheStandIn) {
     World w;
+    phoneEdition(w);
     Host h(w);
     h.command(
         {{"native", {{"test", false}, {"channel", "hw"}, {"age", 12}, {"adverts", "close"}}}});
@@ -32,6 +33,7 @@ TEST(NativeCommand, ConfiguresTheBridgeThatComesLaterAndTheStandIn) {
 
 TEST(NativeCommand, WrongLinesChangeNothing) {
     World w;
+    phoneEdition(w);
     Host h(w);
     auto* b = w.createObject("RewardNode")->addComponent<Constant>();
     const nlohmann::json lines[] = {
@@ -102,7 +104,7 @@ TEST(NativeCommand, CommandLineSetsWhatTheStandInReports) {
 {"call": "@Constant", "op": "getReward"}
 {"expect": {"value:@Constant.sChannel": "hwiaa", "value:@Constant.bReward": false}}
 )",
-                        {"--channel", "hwiaa", "--adverts", "none"});
+                        {"--channel", "hwiaa", "--adverts", "none", "--edition", "phone"});
     EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
 
     auto bad = runScript("{\"boot\": true}\n", {"--adverts", "sometimes"});
@@ -110,4 +112,53 @@ TEST(NativeCommand, CommandLineSetsWhatTheStandInReports) {
     EXPECT_NE(bad.err.find("--adverts: 'sometimes' is not one of complete, close, none"),
               std::string::npos)
         << bad.err;
+}
+
+// The edition is chosen on the command line and kept: a later start without the option plays the
+// same edition, another option switches it, and a wrong name stops the program.
+TEST(Edition, ChosenOnTheCommandLineAndKeptForLaterStarts) {
+    busline_test::ScratchDir dir;
+    busline_test::writeText(dir / "script.jsonl", R"({"boot": true}
+{"frames": 2}
+{"print": ["prefs:Edition", "device:app_id"]}
+{"call": "@Constant", "op": "getReward"}
+{"print": ["value:@Constant.bReward"]}
+)");
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless", "--scenario",
+                                         (dir / "script.jsonl").string(), "--prefs",
+                                         (dir / "prefs.json").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return busline_test::runBusline(dir, args);
+    };
+    struct Step {
+        std::vector<std::string> args;
+        const char* edition;  // as stored; null: nothing stored
+        const char* appId;
+        bool reward;
+    };
+    const Step steps[] = {
+        {{}, nullptr, "net.busline.desktop", false},
+        {{"--edition", "phone"}, "phone", "com.busline.game", true},
+        {{}, "phone", "com.busline.game", true},
+        {{"--edition=desktop"}, "desktop", "net.busline.desktop", false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.args.empty() ? std::string("(no option)") : s.args.back());
+        auto r = run(s.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string stored = s.edition ? fmt::format("\"{}\"", s.edition) : "null";
+        EXPECT_NE(r.out.find(fmt::format("{{\"prefs:Edition\":{},\"device:app_id\":\"{}\"}}",
+                                         stored, s.appId)),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(fmt::format("{{\"value:@Constant.bReward\":{}}}", s.reward)),
+                  std::string::npos)
+            << r.out;
+        const std::string edition = s.edition ? s.edition : "desktop";
+        EXPECT_NE(r.err.find("[info] edition: " + edition), std::string::npos) << r.err;
+    }
+    auto bad = run({"--edition", "tablet"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("'tablet' is not one of desktop, phone"), std::string::npos) << bad.err;
 }

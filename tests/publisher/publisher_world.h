@@ -4,8 +4,9 @@
 // driving the bridge's command and probe the way a script does.
 #include "engine/base/log.h"
 #include "engine/native/desktop_native.h"
-#include "engine/scene/object.h"
+#include "engine/native/edition.h"
 #include "engine/scenario/extensions.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "publisher/constant.h"
 #include "publisher/reward_node.h"
@@ -22,6 +23,11 @@ constexpr int64_t kFrame = engine::Time::kTicksPerSecond / 60;
 // Runs whole frames until the world's game time reaches `seconds`.
 inline void runTo(engine::World& w, double seconds) {
     while (w.time().gameTicks() < engine::Time::fromSeconds(seconds)) w.frame(kFrame);
+}
+
+// The publisher's behaviour is the phone edition's; the desktop edition has no adverts at all.
+inline void phoneEdition(engine::World& w) {
+    engine::Editions::of(w).set(engine::Edition::Phone);
 }
 
 inline bool logged(const std::string& part) {
@@ -73,6 +79,7 @@ struct BridgeWorld : ::testing::Test {
 
     void SetUp() override {
         engine::log::clearCaptured();
+        phoneEdition(world);
         node = world.createObject("RewardNode");
         bridge = node->addComponent<Constant>();
         node->addComponent<RewardNode>();

@@ -257,3 +257,33 @@ TEST_F(Animations, LoopsPlayForwardAndTheToggleAlternates) {
     frames(20);
     EXPECT_NEAR(widget->transform().position().x, 100, 1e-4f);
 }
+
+// A pop or a turn ends at its curve's last value however long the frames are: at 3 frames a
+// second, or after one long frame (a scene that took a second to show), the step past the end
+// must not leave the widget where the frame before it was.
+TEST_F(Animations, EndsAtTheCurvesLastValueWhateverTheFrameTime) {
+    const AnimationCurve pop = AnimationCurve::linear({{0, 0.6f}, {0.18f, 1.06f}, {0.3f, 1}});
+    const AnimationCurve turn = AnimationCurve::linear({{0, 0}, {0.3f, 0.25f}});
+    struct Case {
+        const char* name;
+        int64_t firstFrame, frame;  // ticks
+    };
+    const Case cases[] = {
+        {"60 fps", kFrame, kFrame},
+        {"3 fps", Time::kTicksPerSecond / 3, Time::kTicksPerSecond / 3},
+        {"a long first frame", 2 * Time::kTicksPerSecond, kFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget->transform().setLocalScale({1, 1, 1});
+        world.frame(c.firstFrame);
+        calls = 0;
+        runner().ToScale(*widget, pop, 0.3f, 1, ScaleMode::xyz, count());
+        runner().Rotate(*widget, turn, 0.3f, 1, count());
+        EXPECT_NEAR(widget->transform().localScale().x, 0.6f, 1e-5f);  // the first step
+        for (int i = 0; i < 40 && calls < 2; ++i) world.frame(i == 0 ? c.firstFrame : c.frame);
+        EXPECT_EQ(calls, 2);
+        EXPECT_NEAR(widget->transform().localScale().x, 1.0f, 1e-5f);
+        EXPECT_NEAR(widget->transform().eulerAngles().z, 90, 1e-3f);
+    }
+}

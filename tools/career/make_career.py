@@ -153,6 +153,7 @@ def make(levels, last):
     """The career script up to level `last`, as lines of text."""
     count = len(levels)
     out = [
+        "# args: --edition phone",
         "# The whole career, written by tools/career/make_career.py from the level routes in",
         "# tests/scenarios/level/route_levelN.jsonl; run it again rather than editing this.",
         "# A fresh settings file: the consent dialog is answered, then every level is chosen in",

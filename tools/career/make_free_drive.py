@@ -136,7 +136,7 @@ def scenario(name):
     button, stored, seed, checks, start, way_in, way, first = WEATHERS[name]
     cruise = SPEED / 3.6
     lines = [
-        f"# args: --seed {seed}",
+        f"# args: --seed {seed} --edition phone",
         *(c.replace("\xa0", " ") for c in textwrap.wrap(
             f"Ten minutes of free drive in {WORDS[name]}, chosen in the menus, written by "
             "tools/career/make_free_drive.py (run it again rather than editing this). The seed "

@@ -90,6 +90,18 @@ def _tile(day, x):
             ]}
 
 
+def _claim_button(pos):
+    """Claim: through an advert where there are adverts, straight away where there are none."""
+    size = (300, 76)
+    button = _button("Claim", "Watch & claim", "观看并领取", "ClaimButtonClicked", pos, size=size,
+                     oid="dailyClaim")
+    button["children"][0]["components"].append({"type": "AdvertOffer"})
+    plain = _label("ClaimLabel", "Claim", "领取", (0, 0), size)
+    plain["components"].append({"type": "AdvertOffer", "shownWithoutAdverts": True})
+    button["children"].append(plain)
+    return button
+
+
 def open_button(pos, anchor=(0, 1)):
     """The button that opens the window: a parcel and "Daily reward", with a badge while a
     reward is waiting."""
@@ -127,8 +139,7 @@ def nodes(cash_text=None, level_panel=None):
                    "children": [_label("Label", "X", "X", (0, 0), (64, 64), font=30)]},
                   *tiles,
                   _label("Status", "", "", (0, -100), (860, 40), font=26, oid="dailyStatus"),
-                  _button("Claim", "Watch & claim", "观看并领取", "ClaimButtonClicked", (0, -180),
-                          size=(300, 76), oid="dailyClaim"),
+                  _claim_button((0, -180)),
                   _button("Later", "Later", "稍后", "CloseButtonClicked", (-330, -180),
                           size=(180, 64), oid="dailyLater", font=24),
               ]}]}

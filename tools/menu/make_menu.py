@@ -41,6 +41,9 @@ PRIMARY = "menu/button_primary"
 SECONDARY = "menu/button_secondary"
 GREEN = "menu/button_green"
 
+# An advert button: hidden in an edition without rewarded adverts (the desktop's).
+ADVERT_OFFER = {"type": "AdvertOffer"}
+
 # --- data -----------------------------------------------------------------------------------------
 # Bus n: name, price, top speed (km/h), seats, handling (of 5).
 BUSES = [
@@ -150,10 +153,10 @@ def panels_call(op):
 
 def button(name, pos, size, clicks, key=None, en=None, zh=None, face=PRIMARY, font=30,
            colour=None, icon=None, anchor=(0.5, 0.5), pivot=(0.5, 0.5), obj_id=None,
-           children=(), animator=False, active=True):
+           children=(), animator=False, active=True, extra=()):
     """A button with a face, an optional icon on its left and an optional label."""
     comps = [rect(pos, size, anchor, pivot), image(face, raycast=True),
-             {"type": "Button", "onClick": list(clicks)}]
+             {"type": "Button", "onClick": list(clicks)}] + list(extra)
     if animator:
         comps.append({"type": "Animator", "controller": "menu_pop"})
     kids = []
@@ -179,8 +182,8 @@ def button(name, pos, size, clicks, key=None, en=None, zh=None, face=PRIMARY, fo
 
 
 def round_button(name, pos, icon, clicks, size=84, anchor=(0.5, 0.5), obj_id=None, active=True,
-                 animator=False):
-    comps = [rect(pos, (size, size), anchor), image("menu/round", raycast=True),
+                 animator=False, pivot=(0.5, 0.5)):
+    comps = [rect(pos, (size, size), anchor, pivot), image("menu/round", raycast=True),
              {"type": "Button", "onClick": list(clicks)}]
     if animator:
         comps.append({"type": "Animator", "controller": "menu_pop"})
@@ -216,8 +219,8 @@ def dialog(obj_id, name, size, title_key, title_en, title_zh, body, close=None, 
     panel_kids = [text_obj("Title", title_key, title_en, title_zh, 38, GOLD, pos=(0, -30),
                            box=(size[0] - 60, 56), anchor=(0.5, 1), pivot=(0.5, 1))] + body
     if close:
-        panel_kids.append(round_button("Close", (-10, -10), "menu/icon_close", close, size=64,
-                                       anchor=(1, 1), obj_id=f"{obj_id}_close"))
+        panel_kids.append(round_button("Close", (-14, -14), "menu/icon_close", close, size=64,
+                                       anchor=(1, 1), pivot=(1, 1), obj_id=f"{obj_id}_close"))
     panel = {"id": f"{obj_id}_panel", "name": "Panel",
              "components": [rect((0, 0), size), image("menu/panel", raycast=True)]
              + ([pop_animator()] if animate else []),
@@ -232,6 +235,12 @@ def pop_animator():
             "scaleCurve_back": [[0, 1], [0.3, 0.6]]}
 
 
+def panel_transition():
+    """The short settle of a panel that oneScene brings in."""
+    return {"type": "UIAnimator", "animTime": 0.16, "scaleMode": 0,
+            "scaleCurve": [[0, 0.96], [0.16, 1]]}
+
+
 def pop(target):
     """The dialog panel's scale pulse, played when it opens."""
     return call(f"{target}_panel", "UIAnimator", "Scale")
@@ -239,11 +248,11 @@ def pop(target):
 
 def cash_badge(obj_id, name="Cash"):
     return {"name": name,
-            "components": [rect((-28, -26), (300, 64), anchor=(1, 1), pivot=(1, 1)),
+            "components": [rect((-28, -26), (340, 64), anchor=(1, 1), pivot=(1, 1)),
                            image("menu/panel", "#ffffffe0")],
             "children": [
-                {"name": "Coin", "components": [rect((-110, 0), (48, 48)), image("menu/coin")]},
-                plain_text("Amount", "$ 0", 32, GOLD, pos=(26, 0), box=(200, 50),
+                {"name": "Coin", "components": [rect((-134, 0), (48, 48)), image("menu/coin")]},
+                plain_text("Amount", "$ 0", 30, GOLD, pos=(28, 0), box=(252, 50),
                            alignment="middleRight", obj_id=obj_id,
                            extra=[{"type": "CashText", "prefix": "$ "}]),
             ]}
@@ -262,7 +271,7 @@ def fleet_bus(n):
                  "components": [{"type": "MeshRenderer", "mesh": "cylinder",
                                  "materials": ["menu_ring"]}]},
                 {"name": "Spin", "rotation": [0, 215, 0], "position": [0, 0.12, 0],
-                 "components": [{"type": "RotateCar", "degreesPerSecond": 12}],
+                 "components": [{"type": "RotateCar", "degreesPerSecond": 5}],
                  "children": [{"template": f"fleet_bus{n}"}]},
             ]}
 
@@ -312,12 +321,15 @@ MATERIALS = {
 def main_panel():
     x = 250
     kids = [
-        {"name": "Sidebar", "components": [rect((0, 0), (520, 720), anchor=(0, 0.5), pivot=(0, 0.5)),
+        # The full height of any window shape.
+        {"name": "Sidebar", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+                                            "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                            "sizeDelta": [520, 0]},
                                            image("menu/shade", "#ffffffc0")]},
         text_obj("Title", "main.title", "BUS LINE", "巴士线路", 84, GOLD, pos=(x, 250),
                  box=(480, 110), anchor=(0, 0.5)),
         text_obj("Subtitle", "main.subtitle", "City & Mountain Driver", "城市与山路驾驶", 28, MUTED,
-                 pos=(x, 185), box=(480, 40), anchor=(0, 0.5)),
+                 pos=(x, 176), box=(480, 40), anchor=(0, 0.5)),
         button("PlayButton", (x, 80), (380, 110), [panels_call("ModeSelectionClicked")],
                "main.play", "PLAY", "开始游戏", font=46, icon="menu/icon_play", anchor=(0, 0.5),
                obj_id="play", animator=True),
@@ -350,7 +362,7 @@ def main_panel():
     # The store channel's own buttons along the bottom edge (each shows if the channel wants it).
     kids.append(publisher_panel.publisher_row())
     return {"id": "mainPanel", "name": "MainPanel",
-            "components": [fill_parent(),
+            "components": [fill_parent(), panel_transition(),
                            {"type": "NextAnim", "mainMenu": {"ref": "menu", "component": "MainMenuScript"},
                             "chain": ["PlayAnim", "RateAnim"], "interval": 0.12}],
             "children": kids}
@@ -370,7 +382,7 @@ def tile_button(name, pos, size, tile, clicks, key, en, zh, obj_id=None):
 
 def mode_panel():
     return {"id": "modePanel", "name": "ModePanel", "active": False,
-            "components": [fill_parent()],
+            "components": [fill_parent(), panel_transition()],
             "children": [
                 {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
                 heading("mode.heading", "Choose a mode", "选择模式"),
@@ -395,7 +407,7 @@ def weather_panel():
         tiles.append(tile_button(op, (x, -10), (280, 270), tile, [panels_call(op)], key, en, zh,
                                  obj_id=f"weather{i}"))
     return {"id": "weatherPanel", "name": "WeatherPanel", "active": False,
-            "components": [fill_parent()],
+            "components": [fill_parent(), panel_transition()],
             "children": [{"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
                          heading("weather.heading", "Choose the weather", "选择天气")]
             + tiles + [back_button([panels_call("ModeSelectionClicked")], "weatherBack"),
@@ -419,7 +431,7 @@ def level_panel():
     for n in range(1, LEVELS + 1):
         row, column = divmod(n - 1, GRID_COLUMNS)
         x = (column - (GRID_COLUMNS - 1) / 2) * 176
-        y = 196 - row * 100
+        y = 192 - row * 96
         kids = [plain_text("Number", str(n), 34, WHITE, pos=(0, 8), box=(120, 44))]
         if n <= STAR_ROWS:
             kids.append(star_group(n))
@@ -442,18 +454,18 @@ def level_panel():
     stars = {"type": "LevelSelectionStarScript",
              "starGroups": [{"ref": f"stars{n}"} for n in range(1, STAR_ROWS + 1)]}
     return {"id": "levelPanel", "name": "LevelPanel", "active": False,
-            "components": [fill_parent(), script, stars],
+            "components": [fill_parent(), script, stars, panel_transition()],
             "children": [
                 {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffffb0")]},
                 heading("level.heading", "Choose a level", "选择关卡"),
-                {"name": "Grid", "components": [rect((0, -30), (900, 520))], "children": buttons},
+                {"name": "Grid", "components": [rect((0, 5), (900, 480))], "children": buttons},
                 back_button([call("levelPanel", "LevelSelectionScript", "BackButtonClicked")],
                             "levelBack"),
                 button("UnlockAll", (-36, 30), (330, 76),
                        [call("levelPanel", "LevelSelectionScript", "unlockAllLevels")],
                        "level.unlockall", "Unlock all levels", "解锁全部关卡", face=GREEN,
                        icon="menu/icon_video", font=24, anchor=(1, 0), pivot=(1, 0),
-                       obj_id="unlockLevels"),
+                       obj_id="unlockLevels", extra=[ADVERT_OFFER]),
                 cash_badge("levelCash"),
             ]}
 
@@ -514,12 +526,12 @@ def bus_panel():
                          "Buy", "购买", icon="menu/icon_cart", font=30, obj_id="buy"),
               ]}
     no_cash = {"id": "noCash", "name": "NotEnoughCash", "active": False,
-               "components": [rect((0, 120), (560, 90)), image("menu/panel", "#ffffffff"),
+               "components": [rect((0, -178), (560, 90)), image("menu/panel", "#ffffffff"),
                               {"type": "NotEnoughCash"}],
                "children": [text_obj("Message", "bus.nocash", "You don't have enough cash",
                                      "你没有足够的现金", 30, "#ff6a50", box=(520, 70))]}
     return {"id": "busPanel", "name": "BusPanel", "active": False,
-            "components": [fill_parent(), taxi],
+            "components": [fill_parent(), taxi, panel_transition()],
             "children": [
                 heading("bus.heading", "Choose your bus", "选择巴士"),
                 round_button("Left", (-420, -20), "menu/icon_left",
@@ -535,11 +547,12 @@ def bus_panel():
                        anchor=(1, 0), pivot=(1, 0), obj_id="select", colour=WHITE),
                 button("EarnCash", (36, 30), (300, 76), [taxi_call("VideoButtonClicked")],
                        "bus.earn", f"+{ADVERT_CASH:,} cash", f"+{ADVERT_CASH:,} 现金", face=SECONDARY,
-                       icon="menu/icon_video", font=26, anchor=(0, 0), pivot=(0, 0)),
+                       icon="menu/icon_video", font=26, anchor=(0, 0), pivot=(0, 0),
+                       extra=[ADVERT_OFFER]),
                 button("UnlockAll", (36, 116), (300, 76), [taxi_call("unlockAllBuses")],
                        "bus.unlockall", "Unlock all buses", "解锁全部巴士", face=SECONDARY,
                        icon="menu/icon_video", font=24, anchor=(0, 0), pivot=(0, 0),
-                       obj_id="unlockBuses"),
+                       obj_id="unlockBuses", extra=[ADVERT_OFFER]),
                 back_button([taxi_call("BackButtonClicked")], "busBack"),
                 cash_badge("busCash"),
                 no_cash,
@@ -688,7 +701,7 @@ def key_row(i, action, en, zh, x, y):
         return {"name": name,
                 "components": [rect(pos, (width, 38)), image("menu/key_cell", raycast=True),
                                {"type": "Button", "onClick": [settings_call(op, i)]}],
-                "children": [plain_text("Key", "", 20, WHITE, box=(width - 12, 34),
+                "children": [plain_text("Key", "", 18, WHITE, box=(width - 12, 34),
                                         obj_id=obj_id)]}
     return {"name": action, "components": [rect((x, y), (540, 38))],
             "children": [
@@ -891,7 +904,7 @@ def about_dialog():
 def offer_dialog(obj_id, name, key, en, zh, msg, accept, cross):
     body = [{"name": "Badge", "components": [rect((0, 40), (90, 90)), image("menu/icon_video", GOLD)]},
             text_obj("Message", f"{key}.message", msg[0], msg[1], 26, WHITE, pos=(0, -30),
-                     box=(500, 60)),
+                     box=(520, 70)),
             button("Watch", (0, -110), (320, 76), [accept], f"{key}.watch", "Watch an advert",
                    "观看广告", face=GREEN, icon="menu/icon_video", font=26, colour=WHITE)]
     return dialog(obj_id, name, (580, 380), f"{key}.title", en, zh, body, close=[cross])
@@ -907,6 +920,17 @@ def daily_rewards_hook(objects):
     from tools.menu import daily_rewards
     objects.extend(daily_rewards.nodes(cash_text=None, level_panel={"ref": "levelPanel"}))
     return True
+
+
+def link_notice():
+    """Over everything for a few seconds when a web link cannot be opened; LinkNotice writes
+    the message with the address, so the player can type it in."""
+    body = [plain_text("Message", "", 24, WHITE, pos=(0, -6), box=(700, 70),
+                       obj_id="linkNoticeText"),
+            button("Ok", (0, -80), (200, 62), [menu_call("HideDialogue", {"ref": "linkNotice"})],
+                   "common.ok", "OK", "确定", face=PRIMARY, font=26, obj_id="linkNoticeOk")]
+    return dialog("linkNotice", "LinkNotice", (760, 260), "link.title", "Web link", "网页链接",
+                  body)
 
 
 def focus_frame():
@@ -946,8 +970,9 @@ def scene():
     else:
         daily["active"] = False
         daily["components"][2]["onClick"] = []
+    canvas_kids.append(link_notice())
     canvas_kids.append(focus_frame())
-    back_order = ["conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
+    back_order = ["linkNoticeOk", "conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
                   "busOffer_close", "modeBack", "weatherBack", "levelBack", "busBack"]
     if has_daily:
         back_order[0:0] = ["dailyRewardOk", "dailyClose"]
@@ -974,6 +999,8 @@ def scene():
          "gPlusUrl": LINKS["gplus"], "youtubeUrl": LINKS["youtube"], "moreUrl": LINKS["more"],
          "gameUrls": LINKS["games"]},
         settings_menu_component(),
+        {"type": "LinkNotice", "notice": {"ref": "linkNotice"},
+         "message": {"ref": "linkNoticeText", "component": "Text"}},
         {"type": "MenuFocus", "highlight": {"ref": "focusFrame", "component": "RectTransform"},
          "backButtons": [{"ref": b, "component": "Button"} for b in back_order]},
     ]
@@ -1002,13 +1029,18 @@ def animations():
     clip = {"wrapMode": "clamp",
             "tracks": [{"path": "", "property": "scale",
                         "keys": [[0, [0.7, 0.7, 1]], [0.16, [1.08, 1.08, 1]], [0.3, [1, 1, 1]]]}]}
+    # Shown holds the full size: the pop may be left at any frame (a long one steps past its
+    # end), and the button must not stay at the size of that frame.
+    shown = {"wrapMode": "clamp",
+             "tracks": [{"path": "", "property": "scale", "keys": [[0, [1, 1, 1]]]}]}
     controller = {"parameters": {"start": False},
                   "defaultState": "Idle",
                   "states": [{"name": "Idle"}, {"name": "Pop", "clip": "menu_pop"},
-                             {"name": "Shown"}],
+                             {"name": "Shown", "clip": "menu_shown"}],
                   "transitions": [{"from": "Idle", "to": "Pop", "when": {"start": True}},
                                   {"from": "Pop", "to": "Shown", "exitTime": 1}]}
     return {"assets/animations/menu_pop.json": clip,
+            "assets/animations/menu_shown.json": shown,
             "assets/animations/menu_pop.controller.json": controller}
 
 

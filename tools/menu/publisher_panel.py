@@ -61,10 +61,11 @@ def publisher_row():
                   {"name": "Text", "components": [fill_parent(), text("Age notice", 22),
                                                   localized("publisher.ageNotice", "Age notice",
                                                             "适龄提示")]}])
-    age_notice["components"][0] = rect((30, -30), (220, 56), anchor=(0, 1), pivot=(0, 1))
+    # Right of the menu's sidebar, clear of its title.
+    age_notice["components"][0] = rect((548, -30), (220, 56), anchor=(0, 1), pivot=(0, 1))
     badge = publisher_button("AgeBadge", "AgeBt", "ClickAge", "", "", "", (0, 0), children=[],
                              image="ui/button")
-    badge["components"][0] = rect((270, -30), (64, 64), anchor=(0, 1), pivot=(0, 1))
+    badge["components"][0] = rect((788, -26), (64, 64), anchor=(0, 1), pivot=(0, 1))
     return {"id": "publisherRow", "name": "Publisher",
             "components": [fill_parent(),
                            {"type": "GameReward", "btns": [{"ref": "pubReward", "component": "Button"}],

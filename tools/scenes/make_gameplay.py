@@ -212,7 +212,7 @@ def hud_canvas():
                              {"type": "Animator", "controller": "splash_fade", "enabled": False}]}
     hint = label("Hint", "E: engine   W/S: pedals   A/D: turn   G: gear   Tab: switches   C: controls   V: view   P: pause",
                  "E：启动   W/S：踏板   A/D：转向   G：挡位   Tab：开关   C：操控方式   V：视角   P：暂停",
-                 (0, -80), (900, 30), font=18, color="#ffffffb0", anchor=top, oid="hint")
+                 (0, -80), (900, 30), font=16, color="#ffffffb0", anchor=top, oid="hint")
 
     objective = dialog("objectiveDialog", "ObjectiveDialog", "Objective", "任务", [
         label("ObjectiveText", "Drive the bus to the marked bay and stand still inside it until the bar is full.",

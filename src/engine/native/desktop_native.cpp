@@ -1,5 +1,12 @@
 #include "engine/native/desktop_native.h"
 
+#include "engine/native/edition.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
 #include "engine/app/app_options.h"
 #include "engine/input/input.h"
 #include "engine/base/log.h"
@@ -7,6 +14,7 @@
 #include "engine/app/player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -99,7 +107,14 @@ DesktopNativeSettings DesktopNativeSettings::fromOptions() {
 }
 
 DesktopNative::DesktopNative(World& world)
-    : world_(world), settings_(DesktopNativeSettings::fromOptions()) {}
+    : world_(world), settings_(DesktopNativeSettings::fromOptions()) {
+    // The edition is chosen, stored and logged as the layer comes up.
+    Editions::of(world);
+}
+
+AdvertOutcome DesktopNative::adverts() const {
+    return Editions::of(world_).advertsOffered() ? settings_.adverts : AdvertOutcome::None;
+}
 
 DesktopNative& DesktopNative::install(World& world) {
     auto& standIn = world.system<DesktopNative>();
@@ -107,7 +122,7 @@ DesktopNative& DesktopNative::install(World& world) {
         NativeLayer::attach(&standIn);
         log::info("publisher layer: desktop stand-in (channel '{}', age {}, adverts {})",
                   standIn.settings_.channel, standIn.settings_.age,
-                  advertOutcomeName(standIn.settings_.adverts));
+                  advertOutcomeName(standIn.adverts()));
     }
     return standIn;
 }
@@ -126,11 +141,12 @@ std::vector<std::string> DesktopNative::toasts() const {
 }
 
 bool DesktopNative::rewardOffered() {
+    if (!Editions::of(world_).advertsOffered()) return false;
     return settings_.reward.value_or(settings_.adverts != AdvertOutcome::None);
 }
 
 void DesktopNative::playAdvert() {
-    if (settings_.adverts == AdvertOutcome::None) {
+    if (adverts() == AdvertOutcome::None) {
         log::info("publisher stand-in: no rewarded advert is available");
         return;
     }
@@ -145,6 +161,7 @@ void DesktopNative::playAdvert() {
     float seconds =
         std::max(0.0f, completes ? settings_.advertSeconds : settings_.closeAfterSeconds);
     endsAt_ = world_.time().gameTicks() + Time::fromSeconds(seconds);
+    showOverlay();
     log::info(
         "publisher stand-in: rewarded advert on screen ({} after {} s; {} watches it to the "
         "end, {} closes it)",
@@ -172,7 +189,9 @@ void DesktopNative::input() {
         else if (choice_ == Choice::Close)
             endAdvert(false);
         else if (world_.time().gameTicks() >= endsAt_)
-            endAdvert(settings_.adverts == AdvertOutcome::Complete);
+            endAdvert(adverts() == AdvertOutcome::Complete);
+        else
+            updateOverlay();
     }
     choice_ = Choice::None;
     int64_t now = world_.time().realTicks();
@@ -182,6 +201,7 @@ void DesktopNative::input() {
 void DesktopNative::endAdvert(bool watched) {
     showing_ = false;
     choice_ = Choice::None;
+    hideOverlay();
     if (!watched) {
         log::info("publisher stand-in: advert closed before the end; no reward");
         return;
@@ -196,6 +216,78 @@ void DesktopNative::endAdvert(bool watched) {
         return;
     }
     target->sendMessage("RewardSuccess");
+}
+
+namespace {
+
+RectTransform& place(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+    auto* r = o.getComponent<RectTransform>();
+    if (!r) r = o.addComponent<RectTransform>();
+    r->anchorMin = anchorMin;
+    r->anchorMax = anchorMax;
+    r->anchoredPosition = pos;
+    r->sizeDelta = size;
+    return *r;
+}
+
+Text& label(World& w, GameObject& parent, const char* name, const std::string& text, int size,
+            Vec2 pos, Vec2 box) {
+    GameObject* o = w.createObject(name, &parent);
+    place(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box);
+    auto* t = o->addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    return *t;
+}
+
+}  // namespace
+
+// The phone's advert covers the whole screen and takes every touch until it ends: a shade over
+// every canvas, the advert's panel with its countdown, and its close button.
+void DesktopNative::showOverlay() {
+    if (GameObject* shown = overlay_.get()) {
+        shown->setActive(true);
+        updateOverlay();
+        return;
+    }
+    GameObject* root = world_.createObject(kOverlayName);
+    world_.dontDestroyOnLoad(root);
+    auto* canvas = root->addComponent<Canvas>();
+    canvas->sortOrder = 30000;
+    GameObject* shade = world_.createObject("Shade", root);
+    place(*shade, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    shade->addComponent<Image>()->color = Color{0.02f, 0.03f, 0.05f, 0.92f};
+
+    GameObject* panel = world_.createObject("Panel", root);
+    place(*panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 360});
+    panel->addComponent<Image>()->color = Color{0.12f, 0.16f, 0.22f, 1};
+    label(world_, *panel, "Title", "Advert", 44, {0, 110}, {560, 64});
+    countdown_ = Ref<Text>(&label(world_, *panel, "Countdown", "", 30, {0, 20}, {560, 50}));
+
+    GameObject* close = world_.createObject("Close", panel);
+    place(*close, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -100}, {240, 72});
+    close->addComponent<Image>()->color = Color{0.85f, 0.85f, 0.88f, 1};
+    close->addComponent<Button>()->addListener([this] { closeAdvert(); });
+    label(world_, *close, "Label", "Close", 30, {0, 0}, {220, 64}).color =
+        Color{0.1f, 0.1f, 0.1f, 1};
+
+    overlay_ = Ref<GameObject>(root);
+    updateOverlay();
+}
+
+void DesktopNative::updateOverlay() {
+    if (!countdown_) return;
+    const int left = int(std::ceil(advertSecondsLeft() - 1e-4f));
+    countdown_->text = adverts() == AdvertOutcome::Complete
+                           ? fmt::format("Reward in {} s", left)
+                           : fmt::format("Closing in {} s (no reward)", left);
+}
+
+void DesktopNative::hideOverlay() {
+    // Kept for the next advert, out of sight and out of the pointer's way.
+    if (GameObject* o = overlay_.get()) o->setActive(false);
 }
 
 void DesktopNative::toast(const std::string& text) {

@@ -8,12 +8,16 @@
 //   - with `--adverts close` it is closed before the end, and nothing comes back;
 //   - with `--adverts none` there is no advert at all;
 //   - the player may watch it to the end at once (End) or close it (Backspace).
+// While an advert plays, a panel over everything shows its countdown and a close button, as a
+// phone's advert does; the stand-in's answer (--adverts) follows that button: `close` presses it
+// before the end. In the desktop edition (engine/native/edition.h) there are no adverts at all.
 // Tips become toasts: logged, and kept for a few seconds for a renderer to show. The exit flow
 // ends the application.
 //
 // It joins the frame at the input point: an advert that ends there delivers its reward before
 // the frame's per-frame steps, the way the phone's message arrives between frames.
 #include "engine/native/native_layer.h"
+#include "engine/scene/ref.h"
 #include "engine/scene/world.h"
 
 #include <cstdint>
@@ -23,6 +27,8 @@
 #include <vector>
 
 namespace engine {
+
+class Text;
 
 enum class AdvertOutcome { Complete, Close, None };
 
@@ -64,7 +70,12 @@ class DesktopNative : public WorldSystem, public NativeLayer {
     const DesktopNativeSettings& settings() const { return settings_; }
     void configure(DesktopNativeSettings settings) { settings_ = std::move(settings); }
 
-    // What a renderer shows.
+    // The advert's outcome in force: the settings', or none in the desktop edition.
+    AdvertOutcome adverts() const;
+
+    // What a renderer shows. The panel of the advert on screen is the root object named
+    // kOverlayName (children Panel/Countdown, Panel/Close).
+    static constexpr const char* kOverlayName = "AdvertOverlay";
     bool advertShowing() const { return showing_; }
     // Game seconds until the advert on screen ends by itself (watched or closed); 0 when none.
     float advertSecondsLeft() const;
@@ -98,6 +109,9 @@ class DesktopNative : public WorldSystem, public NativeLayer {
         int64_t untilRealTicks = 0;
     };
     void endAdvert(bool watched);
+    void showOverlay();
+    void updateOverlay();
+    void hideOverlay();
 
     World& world_;
     DesktopNativeSettings settings_;
@@ -106,6 +120,8 @@ class DesktopNative : public WorldSystem, public NativeLayer {
     Choice choice_ = Choice::None;
     std::vector<Toast> toasts_;
     int lastState_ = 0;
+    Ref<GameObject> overlay_;
+    Ref<Text> countdown_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/scene/world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -13,6 +14,7 @@ namespace engine {
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("sortOrder", &Canvas::sortOrder)
         .field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 BUSLINE_COMPONENT(Canvas);
@@ -24,8 +26,22 @@ float Canvas::scaleFor(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(math::lerp(logWidth, logHeight, math::clamp01(match)));
 }
 
+float Canvas::scaleFor(Vec2 screen, Vec2 reference, ScreenMatchMode mode, float match) {
+    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+    switch (mode) {
+        case ScreenMatchMode::Expand:
+            return std::min(screen.x / reference.x, screen.y / reference.y);
+        case ScreenMatchMode::Shrink:
+            return std::max(screen.x / reference.x, screen.y / reference.y);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    return scaleFor(screen, reference, match);
+}
+
 float Canvas::scaleFactor() const {
-    return scaleFor(world().system<Input>().screenSize(), referenceResolution, matchWidthOrHeight);
+    return scaleFor(world().system<Input>().screenSize(), referenceResolution, screenMatchMode,
+                    matchWidthOrHeight);
 }
 
 void Canvas::awake() {

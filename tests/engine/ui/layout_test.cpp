@@ -84,8 +84,9 @@ struct Screen {
 const Screen kScreens[] = {
     {1280, 720, 1.0f},
     {1920, 1080, 1.5f},
-    // Neither ratio alone: the width says 1, the height 1024/720; matched halfway in log space.
-    {1280, 1024, std::sqrt(1024.0f / 720.0f)},
+    // The width says 1, the height 1024/720: the smaller ratio, so the design fits across.
+    {1280, 1024, 1.0f},
+    {2560, 1080, 1.5f},
 };
 
 }  // namespace
@@ -111,6 +112,34 @@ TEST(UiLayout, AnchorsAndPivotGiveScreenCornersAtEachScreenSize) {
             expectNear(k[1], Vec2(bl.x, tr.y), (what + ", top-left").c_str());
             expectNear(k[2], tr, (what + ", top-right").c_str());
             expectNear(k[3], Vec2(tr.x, bl.y), (what + ", bottom-right").c_str());
+        }
+    }
+}
+
+TEST(UiLayout, EachMatchModeScalesByItsRatio) {
+    struct Case {
+        ScreenMatchMode mode;
+        Vec2 screen;
+        float scale;
+    };
+    const Vec2 reference{1280, 720};
+    const Case cases[] = {
+        {ScreenMatchMode::Expand, {1024, 768}, 0.8f},   // 4:3: by the width
+        {ScreenMatchMode::Expand, {2560, 1080}, 1.5f},  // 21:9: by the height
+        {ScreenMatchMode::Expand, {3840, 2160}, 3.0f},
+        {ScreenMatchMode::Shrink, {1024, 768}, 768.0f / 720.0f},
+        {ScreenMatchMode::Shrink, {2560, 1080}, 2.0f},
+        // Halfway in log space between the two ratios.
+        {ScreenMatchMode::MatchWidthOrHeight, {1280, 1024}, std::sqrt(1024.0f / 720.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(enumName(c.mode)) + " " + std::to_string(int(c.screen.x)));
+        EXPECT_NEAR(Canvas::scaleFor(c.screen, reference, c.mode, 0.5f), c.scale, 1e-5f);
+        // Expanded, the canvas holds the whole design in both directions.
+        if (c.mode == ScreenMatchMode::Expand) {
+            Vec2 units = c.screen / c.scale;
+            EXPECT_GE(units.x, reference.x - 1e-3f);
+            EXPECT_GE(units.y, reference.y - 1e-3f);
         }
     }
 }
