@@ -138,6 +138,8 @@ int playInWindow(World& world) {
     QualitySettings& quality = world.system<QualitySettings>();
     quality.choose(world.prefs(), opts.get("quality"), window->softwareRenderer());
     Presenter& presenter = world.system<Presenter>();
+    // The dynamic resolution keeps the scene within a display refresh.
+    presenter.setFrameTarget(1.0 / double(displayRate(*window)));
     if (!presenter.attach(*window, !scripted)) {
         fmt::print(stderr, "busline: the renderer does not start on this system ({})\n",
                    window->renderer());
