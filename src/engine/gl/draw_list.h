@@ -53,7 +53,7 @@ struct Sky {
     glm::vec3 horizon{0.81f, 0.89f, 0.96f};
     glm::vec3 bottom{0.42f, 0.42f, 0.42f};
     float exponent = 1;
-    bool stars = false;   // a dark sky shows stars and a moon where the light comes from
+    bool stars = false;  // a dark sky shows stars and a moon where the light comes from
 };
 
 enum class Clear { Sky, Color, Depth, Nothing };
@@ -114,9 +114,9 @@ struct UiText {
     std::string text;
     glm::vec2 corners[4];  // its rectangle, like UiQuad's
     glm::vec4 color{1};
-    int fontSize = 24;     // pixels
-    int alignH = 0;        // 0 left, 1 centre, 2 right
-    int alignV = 0;        // 0 top, 1 middle, 2 bottom
+    int fontSize = 24;  // pixels
+    int alignH = 0;     // 0 left, 1 centre, 2 right
+    int alignV = 0;     // 0 top, 1 middle, 2 bottom
     bool wrap = true;
     bool bold = false;
     float lineSpacing = 1;
@@ -141,7 +141,10 @@ struct DrawList {
     bool shadows = true;
     float shadowDistance = 50;
     int maxLocalLights = 4;  // point and spot lights shading one pixel (at most 4)
-    float renderScale = 1;   // of the window's pixels the cameras draw
+    // The software renderer's shading: small meshes lit per vertex, fog per vertex below 25 m
+    // (see SceneRenderer).
+    bool cheapShading = false;
+    float renderScale = 1;  // of the window's pixels the cameras draw
     std::vector<UiItem> ui;
 
     void clear() {

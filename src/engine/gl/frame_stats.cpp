@@ -54,7 +54,8 @@ ProcessUsage processUsage() {
     if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &boot) == 0) {
         std::istringstream f(stat.substr(close + 2));
         std::string field;
-        for (int i = 3; i < 22 && (f >> field); ++i) {}
+        for (int i = 3; i < 22 && (f >> field); ++i) {
+        }
         unsigned long long ticks = 0;
         if (f >> ticks) {
             double now = double(boot.tv_sec) + double(boot.tv_nsec) / 1e9;
@@ -77,21 +78,24 @@ void FrameStats::frameShown(const std::string& scene, double seconds, int drawCa
         times_.clear();
         drawCalls_.clear();
         triangles_.clear();
+        scales_.clear();
         last_ = -1;
     }
     times_.push_back(last_ < 0 ? 0.0f : float(seconds - last_));
     last_ = seconds;
     drawCalls_.push_back(drawCalls);
     triangles_.push_back(triangles);
+    scales_.push_back(1);
 }
 
 void FrameStats::report(std::ostream& out, int skip) const {
     size_t from = std::min(times_.size(), size_t(std::max(skip, 1)));
     std::vector<float> t(times_.begin() + std::ptrdiff_t(from), times_.end());
-    double calls = 0, tris = 0;
+    double calls = 0, tris = 0, scale = 0;
     for (size_t i = from; i < times_.size(); ++i) {
         calls += drawCalls_[i];
         tris += triangles_[i];
+        scale += scales_[i];
     }
     double n = std::max<double>(1, double(t.size()));
     double sum = 0;
@@ -107,6 +111,7 @@ void FrameStats::report(std::ostream& out, int skip) const {
     out << fmt::format("mean fps: {:.1f}\n", sum > 0 ? double(t.size()) / sum : 0.0);
     out << fmt::format("draw calls per frame: {:.0f}\n", calls / n);
     out << fmt::format("triangles per frame: {:.0f}\n", tris / n);
+    out << fmt::format("mean scene scale: {:.2f}\n", t.empty() ? 1.0 : scale / n);
     out << fmt::format("first frame s: {:.3f}\n", firstFrame_);
     out << fmt::format("scene first frame s: {:.3f}\n", sceneShown_);
     out << fmt::format("scene cpu cores: {:.2f}\n",

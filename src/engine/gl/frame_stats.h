@@ -22,27 +22,32 @@ ProcessUsage processUsage();
 // Frame times are kept for the scene on screen: a new scene starts them again, so a run that
 // boots, passes the menus and then plays a level reports the level.
 class FrameStats {
-public:
+  public:
     // One picture of scene `scene` went on screen at `seconds` (any steady clock) after drawing
     // so much.
     void frameShown(const std::string& scene, double seconds, int drawCalls, int triangles);
     int frames() const { return int(times_.size()); }
+    // The share of the window's pixels the 3D scene of the frame just shown was drawn at.
+    void sceneScale(float scale) {
+        if (!scales_.empty()) scales_.back() = scale;
+    }
     // Seconds from process start to the first picture; negative before it.
     double firstFrameSeconds() const { return firstFrame_; }
 
     // The report; frame times skip the first `skip` frames (loading, the first shader builds).
     void report(std::ostream& out, int skip) const;
 
-private:
+  private:
     std::vector<float> times_;  // frame i's time; the first frame has none of its own (0)
     std::vector<int> drawCalls_, triangles_;
+    std::vector<float> scales_;
     std::string scene_;
     int totalFrames_ = 0;
     double last_ = -1;
     double firstFrame_ = -1;
-    double sceneShown_ = -1;     // seconds since process start of the scene's first frame
-    double sceneCpuStart_ = 0;   // the process's CPU seconds then
-    double sceneClockStart_ = 0; // `seconds` then
+    double sceneShown_ = -1;      // seconds since process start of the scene's first frame
+    double sceneCpuStart_ = 0;    // the process's CPU seconds then
+    double sceneClockStart_ = 0;  // `seconds` then
 };
 
 }  // namespace engine::gl

@@ -1,6 +1,6 @@
 #include "engine/gl/scene_collector.h"
 
-#include "engine/scene/object.h"
+#include "engine/gl/gpu_resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -8,12 +8,12 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_settings.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/text.h"
-#include "engine/gl/gpu_resources.h"
-#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,12 @@ namespace engine::gl {
 
 namespace {
 
-glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
-glm::vec4 rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+glm::vec4 rgba(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 Sky skyFrom(const Material& m) {
     Sky s;
@@ -62,7 +66,8 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
         ViewDraw v;
         glm::ivec2 size = screen;
         if (!cam->targetTexture.empty()) {
-            glm::ivec2 ts = glm::clamp(glm::ivec2(cam->targetTextureSize), glm::ivec2(1), glm::ivec2(4096));
+            glm::ivec2 ts =
+                glm::clamp(glm::ivec2(cam->targetTextureSize), glm::ivec2(1), glm::ivec2(4096));
             v.target = &resources_.target(cam->targetTexture, ts);
             size = ts;
         }
@@ -80,19 +85,25 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
         v.orthographic = cam->orthographic;
         v.background = rgb(cam->backgroundColor);
         switch (cam->clearFlags) {
-        case CameraClearFlags::Skybox: {
-            MaterialPtr sky = cam->skyMaterial();
-            if (sky) {
-                v.clear = Clear::Sky;
-                v.sky = skyFrom(*sky);
-            } else {
-                v.clear = Clear::Color;
+            case CameraClearFlags::Skybox: {
+                MaterialPtr sky = cam->skyMaterial();
+                if (sky) {
+                    v.clear = Clear::Sky;
+                    v.sky = skyFrom(*sky);
+                } else {
+                    v.clear = Clear::Color;
+                }
+                break;
             }
-            break;
-        }
-        case CameraClearFlags::SolidColor: v.clear = Clear::Color; break;
-        case CameraClearFlags::Depth: v.clear = Clear::Depth; break;
-        case CameraClearFlags::Nothing: v.clear = Clear::Nothing; break;
+            case CameraClearFlags::SolidColor:
+                v.clear = Clear::Color;
+                break;
+            case CameraClearFlags::Depth:
+                v.clear = Clear::Depth;
+                break;
+            case CameraClearFlags::Nothing:
+                v.clear = Clear::Nothing;
+                break;
         }
         out.views.push_back(v);
     }
@@ -214,8 +225,10 @@ void SceneCollector::collectUi(World& world, DrawList& out) {
                 q.color = rgba(item.color);
                 const Sprite& sprite = img->activeSprite();
                 if (sprite) {
-                    if (!sprite.file().empty()) q.texture = resources_.texture(sprite.file());
-                    else q.texture = resources_.targetTexture(sprite.path());
+                    if (!sprite.file().empty())
+                        q.texture = resources_.texture(sprite.file());
+                    else
+                        q.texture = resources_.targetTexture(sprite.path());
                 }
                 if (img->type == ImageType::Filled) {
                     q.fill = img->fillMethod == FillMethod::Horizontal ? UiQuad::Fill::Horizontal
@@ -257,8 +270,10 @@ void SceneCollector::collectUi(World& world, DrawList& out) {
             q.uv = {c.uvMin.x, c.uvMin.y, c.uvMax.x, c.uvMax.y};
             q.color = rgba(c.color);
             if (c.texture) {
-                if (!c.texture.file().empty()) q.texture = resources_.texture(c.texture.file());
-                else q.texture = resources_.targetTexture(c.texture.path());
+                if (!c.texture.file().empty())
+                    q.texture = resources_.texture(c.texture.file());
+                else
+                    q.texture = resources_.targetTexture(c.texture.path());
             }
             out.ui.push_back(u);
         }

@@ -1,11 +1,11 @@
 #include "engine/gl/scene_renderer.h"
 
 #include "engine/base/log.h"
+#include "engine/gl/gpu_mesh.h"
+#include "engine/gl/texture.h"
 #include "engine/render/light_grid.h"
 #include "engine/render/particle_streak.h"
 #include "engine/render/static_batcher.h"
-#include "engine/gl/gpu_mesh.h"
-#include "engine/gl/texture.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/constants.hpp>
@@ -35,6 +35,11 @@ constexpr float kMinPixels = 1.0f;
 constexpr float kGridMeshSize = 12.0f;
 // A mesh whose radius is under this share of its distance gets its fog per vertex.
 constexpr float kVertexFogSize = 0.35f;
+// Cheap shading (DrawList::cheapShading, the software renderer's): a small mesh takes up to this
+// many of its nearest lights, per vertex; and a mesh under this radius, in metres, has its fog
+// worked out per vertex however near the eye it is.
+constexpr int kCheapMeshLights = 6;
+constexpr float kCheapVertexFogSize = 25.0f;
 // Views drawn into a texture are drawn every this many frames.
 constexpr uint64_t kTargetInterval = 2;
 // The sun's shadow map is drawn again at least every this many frames, for the casters that move.
@@ -70,6 +75,13 @@ uniform float uFogDensity;
 uniform vec2 uFade;
 out vec2 vFog;  // how much of the colour stays through the fog, how far it fades to the horizon
 #endif
+#if VERTEX_LIGHTS
+uniform vec4 uLightPos[MAX_LIGHTS];
+uniform vec4 uLightColor[MAX_LIGHTS];
+uniform vec4 uLightDir[MAX_LIGHTS];
+uniform int uLightCount;
+out vec3 vLocal;  // the mesh's local lights at this vertex
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -80,6 +92,20 @@ void main() {
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     // The sun's projection is orthographic, so this is exact per vertex.
     vShadow = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
+#if VERTEX_LIGHTS
+    vLocal = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPos[i].xyz - w.xyz;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float r = uLightPos[i].w;
+        float att = clamp(1.0 - dist * dist / (r * r), 0.0, 1.0);
+        att *= att;
+        if (uLightColor[i].w > -1.5)
+            att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+        vLocal += uLightColor[i].rgb * att * max(dot(n, l), 0.0);
+    }
+#endif
 #if VERTEX_FOG
     vec3 fromEye = w.xyz - uEye;
     float dist2 = dot(fromEye, fromEye);
@@ -99,6 +125,9 @@ in vec2 vUv;
 in vec3 vShadow;
 #if VERTEX_FOG
 in vec2 vFog;
+#endif
+#if VERTEX_LIGHTS
+in vec3 vLocal;
 #endif
 out vec4 fragColor;
 uniform vec4 uColor;
@@ -163,6 +192,9 @@ void main() {
     vec3 light = vAmbient + vSun * sunShadow();
 #else
     vec3 light = vAmbient + vSun;
+#endif
+#if VERTEX_LIGHTS
+    light += vLocal;
 #endif
 #if LIGHTS
 #if LIGHT_GRID
@@ -370,7 +402,7 @@ std::vector<glm::vec3> ring(float elevation, int segments) {
 }
 
 void spriteQuad(std::vector<float>& out, glm::vec3 dir) {
-    static const float corners[6][2] = {{-.5f, -.5f}, {.5f, .5f}, {.5f, -.5f},
+    static const float corners[6][2] = {{-.5f, -.5f}, {.5f, .5f},  {.5f, -.5f},
                                         {-.5f, -.5f}, {-.5f, .5f}, {.5f, .5f}};
     for (const auto& c : corners) out.insert(out.end(), {dir.x, dir.y, dir.z, c[0], c[1]});
 }
@@ -441,7 +473,8 @@ bool SceneRenderer::init() {
     glGenVertexArrays(1, &starVao_);
     glGenBuffers(1, &starVbo_);
     setupSpriteBuffer(starVao_, starVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stars.size() * sizeof(float)), stars.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stars.size() * sizeof(float)), stars.data(),
+                 GL_STATIC_DRAW);
     glGenVertexArrays(1, &sunVao_);
     glGenBuffers(1, &sunVbo_);
     setupSpriteBuffer(sunVao_, sunVbo_);
@@ -454,9 +487,11 @@ bool SceneRenderer::init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -468,11 +503,11 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
         "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
         "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n"
-        "#define CELL_LIGHTS {}\n",
+        "#define CELL_LIGHTS {}\n#define VERTEX_LIGHTS {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
         LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0,
-        features & kLightGrid ? 1 : 0, cellLights_);
+        features & kLightGrid ? 1 : 0, cellLights_, features & kVertexLights ? 1 : 0);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -518,10 +553,15 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
     const bool scaled = scale < 0.999f;
     glm::ivec2 sceneSize = windowSize;
     if (scaled) {
+        // The picture is kept at the window's size and drawn into its lower-left part, so a
+        // dynamic resolution that changes the scale every few frames allocates nothing.
         sceneSize = glm::max(glm::ivec2(glm::vec2(windowSize) * scale), glm::ivec2(1));
-        scaledScene_.resize(sceneSize);
+        scaledScene_.resize(windowSize);
         scaledScene_.bind();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, sceneSize.x, sceneSize.y);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
     }
     ++frame_;
     for (size_t i = 0; i < list.views.size(); ++i) {
@@ -536,9 +576,12 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
             it->second = frame_;
         }
         glm::ivec2 size = v.target ? v.target->size() : sceneSize;
-        if (v.target) v.target->bind();
-        else if (scaled) scaledScene_.bind();
-        else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (v.target)
+            v.target->bind();
+        else if (scaled)
+            scaledScene_.bind();
+        else
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glm::ivec4 vp(int(v.viewport.x * float(size.x)), int(v.viewport.y * float(size.y)),
                       std::max(1, int(v.viewport.z * float(size.x))),
                       std::max(1, int(v.viewport.w * float(size.y))));
@@ -547,20 +590,24 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
         glScissor(vp.x, vp.y, vp.z, vp.w);
         glDepthMask(GL_TRUE);
         switch (v.clear) {
-        case Clear::Sky: {
-            // What shows below the dome's lowest ring: its colour.
-            float t = std::pow(std::sin(glm::radians(-kDomeBottom)), 1.0f / std::max(v.sky.exponent, 0.05f));
-            glm::vec3 c = glm::mix(v.sky.horizon, v.sky.bottom, t);
-            glClearColor(c.r, c.g, c.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
-        case Clear::Color:
-            glClearColor(v.background.r, v.background.g, v.background.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case Clear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case Clear::Nothing: break;
+            case Clear::Sky: {
+                // What shows below the dome's lowest ring: its colour.
+                float t = std::pow(std::sin(glm::radians(-kDomeBottom)),
+                                   1.0f / std::max(v.sky.exponent, 0.05f));
+                glm::vec3 c = glm::mix(v.sky.horizon, v.sky.bottom, t);
+                glClearColor(c.r, c.g, c.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            }
+            case Clear::Color:
+                glClearColor(v.background.r, v.background.g, v.background.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case Clear::Depth:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case Clear::Nothing:
+                break;
         }
         drawView(list, v);
         glDisable(GL_SCISSOR_TEST);
@@ -613,7 +660,8 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     });
     if (locals.size() > size_t(LightGrid::kMaxLights)) locals.resize(LightGrid::kMaxLights);
     const int perCell = std::clamp(list.maxLocalLights, 0, LightGrid::kPerCell);
-    if (perCell == 0) locals.clear();
+    if (perCell == 0)
+        locals.clear();
     else if (perCell != cellLights_) {
         // The programs are built for one count of lights a cell.
         cellLights_ = perCell;
@@ -631,12 +679,12 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
             bool spot = l.kind == LightDraw::Kind::Spot;
             float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
             lightCol[i] = glm::vec4(l.color, spot ? std::cos(half) : -2.0f);
-            lightDir[i] = glm::vec4(glm::normalize(l.direction), spot ? std::cos(half * 0.7f) : 1.0f);
+            lightDir[i] =
+                glm::vec4(glm::normalize(l.direction), spot ? std::cos(half * 0.7f) : 1.0f);
         }
         lightGrid_.build(gridLights, view.eye, kLightCell, perCell);
         uploadLightGrid();
     }
-
 
     // Every variant gets the view's uniforms the first time this view uses it.
     ++viewSerial_;
@@ -696,29 +744,38 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         }
         const bool lights = n > 0;
         const bool grid = lights && (m.boundsRadius <= 0 || m.boundsRadius > kGridMeshSize);
+        // Cheap shading lights a small mesh at its vertices: the lights cost its pixels nothing.
+        const bool vertexLights = lights && !grid && list.cheapShading;
         if (lights && !grid) {
             std::sort(near.begin(), near.begin() + n);
-            n = std::min(n, perCell);
+            n = std::min(n, vertexLights ? kCheapMeshLights : perCell);
         }
         unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u);
         // Fog and the fade change slowly over a mesh that is small for its distance: worked out
         // at its vertices, they cost its pixels nothing.
         if (m.boundsRadius > 0 &&
-            m.boundsRadius < kVertexFogSize * glm::distance(m.boundsCentre, view.eye))
+            (m.boundsRadius < kVertexFogSize * glm::distance(m.boundsCentre, view.eye) ||
+             (list.cheapShading && m.boundsRadius < kCheapVertexFogSize)))
             features |= kVertexFog;
-        if (m.unlit) features |= kUnlit;
+        if (m.unlit)
+            features |= kUnlit;
         else
             features |= (shadows && m.receiveShadows && visible(shadowPlanes, m) ? kShadows : 0u) |
-                        (lights ? kLights : 0u) | (grid ? kLightGrid : 0u);
+                        (vertexLights ? kVertexLights
+                         : lights     ? kLights
+                                      : 0u) |
+                        (grid ? kLightGrid : 0u);
         ShaderProgram* p = prepare(features);
         if (!p) return;
         p->set("uModel", m.model);
-        p->set("uNormalMatrix", m.worldSpace ? glm::mat4(1) : glm::transpose(glm::inverse(m.model)));
+        p->set("uNormalMatrix",
+               m.worldSpace ? glm::mat4(1) : glm::transpose(glm::inverse(m.model)));
         p->set("uColor", m.color);
         p->set("uUvTransform", m.uvTransform);
         if (m.texture) glBindTexture(GL_TEXTURE_2D, m.texture->id());
         if (lights && !grid && !m.unlit) {
-            glm::vec4 pos[LightGrid::kPerCell], col[LightGrid::kPerCell], dir[LightGrid::kPerCell];
+            constexpr int kMost = std::max(int(LightGrid::kPerCell), kCheapMeshLights);
+            glm::vec4 pos[kMost], col[kMost], dir[kMost];
             for (int k = 0; k < n; ++k) {
                 int i = near[size_t(k)].second;
                 pos[k] = lightPos[i], col[k] = lightCol[i], dir[k] = lightDir[i];
@@ -754,8 +811,11 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
             ++stats_.culled;
             continue;
         }
-        if (m.transparent) transparent.push_back(&m);
-        else opaque.push_back({std::max(0.0f, glm::distance(m.boundsCentre, view.eye) - m.boundsRadius), &m});
+        if (m.transparent)
+            transparent.push_back(&m);
+        else
+            opaque.push_back(
+                {std::max(0.0f, glm::distance(m.boundsCentre, view.eye) - m.boundsRadius), &m});
     }
     std::sort(opaque.begin(), opaque.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -763,9 +823,11 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     // The sky after the opaque meshes, so it only costs the pixels they left uncovered.
     if (view.clear == Clear::Sky) drawSky(view, sun);
     if (!transparent.empty()) {
-        std::sort(transparent.begin(), transparent.end(), [&](const MeshDraw* a, const MeshDraw* b) {
-            return glm::distance(a->boundsCentre, view.eye) > glm::distance(b->boundsCentre, view.eye);
-        });
+        std::sort(transparent.begin(), transparent.end(),
+                  [&](const MeshDraw* a, const MeshDraw* b) {
+                      return glm::distance(a->boundsCentre, view.eye) >
+                             glm::distance(b->boundsCentre, view.eye);
+                  });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -791,12 +853,13 @@ void SceneRenderer::uploadLightGrid() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     glBindTexture(GL_TEXTURE_2D, lightGridTex_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, LightGrid::kCells, LightGrid::kCells,
-                    GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, lightGrid_.cells().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, LightGrid::kCells, LightGrid::kCells, GL_RGBA_INTEGER,
+                    GL_UNSIGNED_BYTE, lightGrid_.cells().data());
     glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun) {
+void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view,
+                                  const LightDraw& sun) {
     if (!shadowMapReady_) {
         if (!shadowFbo_) {
             glGenFramebuffers(1, &shadowFbo_);
@@ -877,7 +940,8 @@ void SceneRenderer::drawShadowMap(const DrawList& list, const ViewDraw& view, co
 
 void SceneRenderer::drawSky(const ViewDraw& view, const LightDraw* sun) {
     glm::mat4 viewProj = view.proj * glm::mat4(glm::mat3(view.view));
-    glm::vec3 sunDir = sun ? glm::normalize(sun->direction) : glm::normalize(glm::vec3(0.3f, -0.6f, 0.7f));
+    glm::vec3 sunDir =
+        sun ? glm::normalize(sun->direction) : glm::normalize(glm::vec3(0.3f, -0.6f, 0.7f));
     glm::vec3 sunColor = sun ? glm::min(sun->color, glm::vec3(1.5f)) : glm::vec3(1);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -913,11 +977,13 @@ void SceneRenderer::drawSky(const ViewDraw& view, const LightDraw* sun) {
     spriteQuad(disc, -sunDir);
     glBindVertexArray(sunVao_);
     glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(disc.size() * sizeof(float)), disc.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(disc.size() * sizeof(float)), disc.data(),
+                 GL_STREAM_DRAW);
     // A moon at night where the light comes from, a sun by day.
     skySprite_.set("uSize", view.sky.stars ? 0.04f : 0.06f);
-    skySprite_.set("uColor", view.sky.stars ? glm::vec4(0.86f, 0.88f, 0.95f, 1)
-                                            : glm::vec4(glm::min(sunColor * 1.2f + 0.2f, glm::vec3(1)), 1));
+    skySprite_.set("uColor", view.sky.stars
+                                 ? glm::vec4(0.86f, 0.88f, 0.95f, 1)
+                                 : glm::vec4(glm::min(sunColor * 1.2f + 0.2f, glm::vec3(1)), 1));
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;
     glDisable(GL_BLEND);
@@ -933,7 +999,7 @@ void SceneRenderer::drawParticles(const DrawList& list, const ViewDraw& view) {
     glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
     particleData_.clear();
     particleData_.reserve(list.particles.size() * 60);
-    static const float corners[6][2] = {{-.5f, -.5f}, {.5f, .5f}, {.5f, -.5f},
+    static const float corners[6][2] = {{-.5f, -.5f}, {.5f, .5f},  {.5f, -.5f},
                                         {-.5f, -.5f}, {-.5f, .5f}, {.5f, .5f}};
     for (const ParticleDraw& p : list.particles) {
         if (p.color.a <= 0 || p.size <= 0) continue;
@@ -942,8 +1008,8 @@ void SceneRenderer::drawParticles(const DrawList& list, const ViewDraw& view) {
         if (q.elongation > 1) c.a *= kStreakAlpha;
         for (const auto& k : corners) {
             glm::vec3 w = p.position + q.across * (k[0] * q.width) + q.along * (k[1] * q.length);
-            particleData_.insert(particleData_.end(), {w.x, w.y, w.z, k[0], k[1], q.elongation,
-                                                       c.r, c.g, c.b, c.a});
+            particleData_.insert(particleData_.end(),
+                                 {w.x, w.y, w.z, k[0], k[1], q.elongation, c.r, c.g, c.b, c.a});
         }
     }
     if (particleData_.empty()) return;

@@ -1,11 +1,11 @@
 #pragma once
 // Draws the 3D part of a DrawList: for each view, the lit meshes (one directional light with a
-// shadow map, and per pixel the few point and spot lights of its cell of a light grid), the sky where they left
-// room, then the transparent meshes and the particles.
-#include "engine/render/light_grid.h"
+// shadow map, and per pixel the few point and spot lights of its cell of a light grid), the sky
+// where they left room, then the transparent meshes and the particles.
 #include "engine/gl/draw_list.h"
 #include "engine/gl/shader.h"
 #include "engine/gl/texture.h"
+#include "engine/render/light_grid.h"
 
 #include <glm/vec2.hpp>
 
@@ -23,7 +23,7 @@ struct RenderStats {
 };
 
 class SceneRenderer {
-public:
+  public:
     // False (logged) when a shader does not build on this driver.
     bool init();
     ~SceneRenderer();
@@ -36,7 +36,7 @@ public:
     // 2: four of them (soft edges).
     void setShadowFilter(int filter);
 
-private:
+  private:
     void drawView(const DrawList& list, const ViewDraw& view);
     void drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun);
     void drawSky(const ViewDraw& view, const LightDraw* sun);
@@ -44,8 +44,16 @@ private:
     // Sends lightGrid_ to its texture, bound on unit 2.
     void uploadLightGrid();
 
-    enum Feature : unsigned { kShadows = 1, kLights = 2, kFog = 4, kTexture = 8, kUnlit = 16,
-                            kVertexFog = 32, kLightGrid = 64 };
+    enum Feature : unsigned {
+        kShadows = 1,
+        kLights = 2,
+        kFog = 4,
+        kTexture = 8,
+        kUnlit = 16,
+        kVertexFog = 32,
+        kLightGrid = 64,
+        kVertexLights = 128
+    };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);
     void dropPrograms();  // the lit programs, built again as they are next needed

@@ -1,7 +1,7 @@
 #include "engine/render/quality_settings.h"
 
-#include "engine/registry/field_codec.h"
 #include "engine/base/log.h"
+#include "engine/registry/field_codec.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/settings/settings_store.h"
 
@@ -13,11 +13,11 @@ namespace engine {
 
 namespace {
 class LevelContext : public NullFieldContext {
-public:
+  public:
     explicit LevelContext(std::string where) : where_(std::move(where)) {}
     void error(const std::string& m) override { log::error("{}: {}", where_, m); }
 
-private:
+  private:
     std::string where_;
 };
 }  // namespace
@@ -72,7 +72,21 @@ void QualitySettings::load(const std::filesystem::path& file) {
                 FieldCodec<bool>::fromJson(v, q.vSync, ctx);
             else if (k == "renderScale")
                 FieldCodec<float>::fromJson(v, q.renderScale, ctx);
-            else if (k == "viewDistance")
+            else if (k == "minRenderScale")
+                FieldCodec<float>::fromJson(v, q.minRenderScale, ctx);
+            else if (k == "shading") {
+                const std::string name = v.is_string() ? v.get<std::string>() : std::string();
+                if (name == "auto")
+                    q.shading = QualityLevel::Shading::Auto;
+                else if (name == "cheap")
+                    q.shading = QualityLevel::Shading::Cheap;
+                else if (name == "full")
+                    q.shading = QualityLevel::Shading::Full;
+                else
+                    log::error(
+                        "{}: shading is \"auto\", \"cheap\" or \"full\", found {}; using auto", at,
+                        v.dump());
+            } else if (k == "viewDistance")
                 FieldCodec<float>::fromJson(v, q.viewDistance, ctx);
             else
                 log::warn("{}: unknown key '{}' ignored", at, k);
@@ -83,6 +97,9 @@ void QualitySettings::load(const std::filesystem::path& file) {
             q.antiAliasing = 0;
         }
         q.renderScale = std::clamp(q.renderScale, 0.25f, 1.0f);
+        q.minRenderScale = q.minRenderScale < 0
+                               ? q.renderScale
+                               : std::clamp(q.minRenderScale, 0.25f, q.renderScale);
         q.shadowResolution = std::clamp(q.shadowResolution, 128, 8192);
         if (q.shadowFilter < 0 || q.shadowFilter > 2) {
             log::error("{}: shadowFilter is 0, 1 or 2, found {}; using 1", at, q.shadowFilter);

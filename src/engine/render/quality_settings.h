@@ -25,19 +25,28 @@ struct QualityLevel {
     // How a pixel reads the shadow map: 0 one texel (hard edges), 1 one bilinear comparison,
     // 2 four of them (soft edges).
     int shadowFilter = 1;
-    int antiAliasing = 0;         // MSAA samples: 0, 2, 4 or 8
-    int pixelLightCount = 2;      // lights shaded per pixel; the rest per vertex
+    int antiAliasing = 0;     // MSAA samples: 0, 2, 4 or 8
+    int pixelLightCount = 2;  // lights shaded per pixel; the rest per vertex
     // Kept off on software renderers, where it stalls for seconds at a time.
     bool anisotropicFiltering = false;
     bool vSync = true;
     float renderScale = 1.0f;  // of the window's pixels, 0.25..1
-    float viewDistance = 0;    // metres a camera sees at most; 0: its own far plane
+    // Dynamic resolution: when frames fall behind the display, the 3D scene is drawn smaller,
+    // down to this share of the window's pixels (renderScale..0.25); the UI stays at full size.
+    // Equal to renderScale (the default): a fixed size.
+    float minRenderScale = -1;  // -1: renderScale
+    // How the lit meshes are shaded: "auto" cheaply on a software renderer and fully on a
+    // graphics card, "cheap" always (per-vertex light for all but the nearest lights, one program),
+    // "full" never.
+    enum class Shading { Auto, Cheap, Full };
+    Shading shading = Shading::Auto;
+    float viewDistance = 0;  // metres a camera sees at most; 0: its own far plane
 };
 
 class SettingsStore;
 
 class QualitySettings : public WorldSystem {
-public:
+  public:
     static constexpr int kOrder = system_order::kQuality;
     explicit QualitySettings(World& world);
 
@@ -59,7 +68,7 @@ public:
     void choose(SettingsStore& prefs, const std::optional<std::string>& option,
                 bool softwareRenderer);
 
-private:
+  private:
     void load(const std::filesystem::path& file);
     std::vector<QualityLevel> levels_;
     int current_ = 0;

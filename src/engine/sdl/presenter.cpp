@@ -1,22 +1,23 @@
 #include "engine/sdl/presenter.h"
 
-#include "engine/desktop/display_mode.h"
-#include "engine/input/input.h"
-#include "engine/base/log.h"
 #include "engine/app/player.h"
-#include "engine/render/quality_settings.h"
+#include "engine/base/log.h"
+#include "engine/desktop/display_mode.h"
 #include "engine/gl/gpu_resources.h"
 #include "engine/gl/scene_collector.h"
 #include "engine/gl/scene_renderer.h"
 #include "engine/gl/screenshot.h"
 #include "engine/gl/text_renderer.h"
 #include "engine/gl/ui_renderer.h"
+#include "engine/input/input.h"
+#include "engine/render/quality_settings.h"
 #include "engine/sdl/window.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::gl {
 
@@ -77,6 +78,17 @@ void Presenter::render() {
         }
     }
     collector_->collect(world_, size, list_);
+    if (auto* q = world_.findSystem<QualitySettings>()) {
+        using Shading = QualityLevel::Shading;
+        const QualityLevel& level = q->current();
+        list_.cheapShading = level.shading == Shading::Cheap ||
+                             (level.shading == Shading::Auto && window_->softwareRenderer());
+        // A screenshot shows the level's own scale, whatever the frame times were lately.
+        const float high = level.renderScale;
+        const float low = level.minRenderScale < 0 ? high : std::min(level.minRenderScale, high);
+        sceneScale_ = screenshotting_ ? high : std::clamp(sceneScale_, low, high);
+        list_.renderScale = sceneScale_;
+    }
     scene_->draw(list_, size);
     ui_->draw(list_.ui, size, text_.get());
     lastTriangles_ = scene_->stats().triangles;
@@ -92,8 +104,15 @@ void Presenter::draw() {
     }
     window_->swap();
     ++frames_;
-    stats_.frameShown(world_.activeSceneName(), double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()),
-                      lastDrawCalls_, lastTriangles_);
+    const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    stats_.frameShown(world_.activeSceneName(), now, lastDrawCalls_, lastTriangles_);
+    stats_.sceneScale(list_.views.empty() ? 1.0f : list_.renderScale);
+    if (auto* q = world_.findSystem<QualitySettings>(); q && lastShown_ >= 0) {
+        const QualityLevel& level = q->current();
+        const float low = level.minRenderScale < 0 ? level.renderScale : level.minRenderScale;
+        adaptScale(now - lastShown_, low, level.renderScale);
+    }
+    lastShown_ = now;
     inFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     if (inFlight_.size() > 2) {
         auto oldest = static_cast<GLsync>(inFlight_.front());
@@ -108,8 +127,43 @@ void Presenter::draw() {
 
 bool Presenter::screenshot(const std::filesystem::path& file) {
     if (!window_) return false;
+    screenshotting_ = true;
     render();
+    screenshotting_ = false;
     return writeScreenshot(file, window_->drawableSize());
+}
+
+namespace {
+// The dynamic resolution moves in steps of this share of the window, at most once every this
+// many frames, and only when the recent frame time is this far off its target.
+constexpr float kScaleStep = 0.05f;
+constexpr int kScaleHold = 12;
+constexpr double kTooSlow = 1.08, kRoomToGrow = 0.75;
+}  // namespace
+
+void Presenter::adaptScale(double seconds, float low, float high) {
+    if (frameTarget_ <= 0 || low >= high) {
+        sceneScale_ = high;
+        return;
+    }
+    // A frame of a second or more is a load or a stall, not the picture's cost.
+    if (seconds > 0.5) return;
+    smoothed_ = smoothed_ <= 0 ? seconds : smoothed_ + (seconds - smoothed_) * 0.15;
+    if (++sinceChange_ < kScaleHold) return;
+    float next = sceneScale_;
+    if (smoothed_ > frameTarget_ * kTooSlow) {
+        // The raster cost follows the pixels, the square of the scale: step by what the frame is
+        // over, a step at least.
+        const float wanted = sceneScale_ * float(std::sqrt(frameTarget_ / smoothed_));
+        next = std::min(sceneScale_ - kScaleStep, std::round(wanted / kScaleStep) * kScaleStep);
+    } else if (smoothed_ < frameTarget_ * kRoomToGrow) {
+        next = sceneScale_ + kScaleStep;
+    }
+    next = std::clamp(next, low, high);
+    if (next != sceneScale_) {
+        sceneScale_ = next;
+        sinceChange_ = 0;
+    }
 }
 
 void Presenter::pumpEvents() {
@@ -118,14 +172,19 @@ void Presenter::pumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (desk_->handle(e, feedInput_ ? &input : nullptr, window_->windowSize(),
                               window_->drawableSize())) {
-        case DesktopInput::Action::Quit:
-            // A script stops at the end of this frame too.
-            quit_ = true;
-            requestStop();
-            break;
-        case DesktopInput::Action::ToggleFullscreen: window_->toggleFullscreen(); break;
-        case DesktopInput::Action::Screenshot: screenshotRequested_ = true; break;
-        case DesktopInput::Action::None: break;
+            case DesktopInput::Action::Quit:
+                // A script stops at the end of this frame too.
+                quit_ = true;
+                requestStop();
+                break;
+            case DesktopInput::Action::ToggleFullscreen:
+                window_->toggleFullscreen();
+                break;
+            case DesktopInput::Action::Screenshot:
+                screenshotRequested_ = true;
+                break;
+            case DesktopInput::Action::None:
+                break;
         }
     }
     // The game's own requests (a settings dialog), then what the window is after them.

@@ -2,10 +2,10 @@
 // Shows the world in the window. At the frame's draw point it gathers what the scene holds,
 // draws it, presents it, and then takes the desktop's events, which feed the next frame's input.
 // The player creates it after the UI's systems, so the overlay has drawn when it gathers.
-#include "engine/sdl/desktop_input.h"
 #include "engine/gl/draw_list.h"
 #include "engine/gl/frame_stats.h"
 #include "engine/scene/world.h"
+#include "engine/sdl/desktop_input.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,7 +21,7 @@ class GpuResources;
 class SceneCollector;
 
 class Presenter : public WorldSystem {
-public:
+  public:
     static constexpr int kOrder = system_order::kPresenter;
     explicit Presenter(World& world);
     ~Presenter() override;
@@ -48,7 +48,14 @@ public:
 
     void draw() override;
 
-private:
+    // The frame time the dynamic resolution aims at (a display refresh); 0 leaves it off.
+    void setFrameTarget(double seconds) { frameTarget_ = seconds; }
+    // The share of the window's pixels the 3D scene was last drawn at.
+    float sceneScale() const { return sceneScale_; }
+
+  private:
+    // Moves sceneScale_ after a frame that took `seconds`, between the quality level's bounds.
+    void adaptScale(double seconds, float low, float high);
     void render();
     void pumpEvents();
 
@@ -69,6 +76,12 @@ private:
     std::unique_ptr<DesktopInput> desk_;
     DrawList list_;
     FrameStats stats_;
+    double frameTarget_ = 0;
+    float sceneScale_ = 1;
+    double lastShown_ = -1;
+    double smoothed_ = 0;  // the recent frame time, seconds
+    int sinceChange_ = 0;
+    bool screenshotting_ = false;
     // Fences of the frames handed to the driver and not yet known to be done; at most two are
     // in flight, so the CPU never runs further ahead of the picture than that.
     std::vector<void*> inFlight_;

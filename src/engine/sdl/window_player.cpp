@@ -3,27 +3,31 @@
 // (`--scenario`) with every frame shown. Registers itself with main through registerPlayer.
 #include "engine/app/app_options.h"
 #include "engine/app/out_of_memory.h"
-#include "engine/audio/audio_system.h"
-#include "engine/input/input.h"
-#include "engine/base/log.h"
 #include "engine/app/player.h"
+#include "engine/audio/audio_system.h"
+#include "engine/base/log.h"
+#include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
 #include "engine/scenario/extensions.h"
 #include "engine/scenario/runner.h"
-#include "engine/settings/settings_store.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/overlay.h"
+#include "engine/scene/world.h"
 #include "engine/sdl/presenter.h"
 #include "engine/sdl/sound_output.h"
 #include "engine/sdl/window.h"
-#include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/overlay.h"
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 namespace engine::gl {
@@ -34,7 +38,7 @@ namespace {
 // kill the game from there without it ever seeing a quit. Step after the presenter, which pumps
 // the window's events, so the save comes in the frame the focus went.
 class FocusLossSave : public WorldSystem {
-public:
+  public:
     static constexpr int kOrder = system_order::kFocusSave;
     explicit FocusLossSave(World& world) : world_(world) {}
     void draw() override {
@@ -53,11 +57,17 @@ public:
         return 0;
     }
 
-private:
+  private:
     World& world_;
     std::atomic<bool> lost_{false};
     bool cursorHidden_ = false;
 };
+
+// How the heap is held while a window is open (see holdHeap): blocks under 32 MiB come from the
+// heap, up to 64 MiB of free space stays at its top, and it grows 8 MiB at a time.
+constexpr int kHeldMmapThreshold = 32 << 20;
+constexpr int kHeldTrimThreshold = 64 << 20;
+constexpr int kHeldTopPad = 8 << 20;
 
 // The display's refresh rate, or 60 when it does not say.
 int displayRate(const Window& window) {
@@ -69,7 +79,22 @@ int displayRate(const Window& window) {
     return 60;
 }
 
+// A software renderer allocates the triangles it bins for its raster threads, and much else, in
+// the game's own heap, and frees them every frame. Left to itself the C library hands the top
+// of the heap back to the system when a frame frees it and asks for it again in the next, and
+// every page comes back as a fault inside a draw call. Held, the heap stays at its high mark:
+// large blocks come from it instead of maps of their own, and neither is given back between
+// frames. BUSLINE_HEAP=free leaves the C library's own policy, for measuring the difference.
+void holdHeap() {
+    if (const char* h = std::getenv("BUSLINE_HEAP"); h && std::string_view(h) == "free") return;
+    // Only if the environment has not set them (MALLOC_*_ variables win, for experiments).
+    if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, kHeldMmapThreshold);
+    if (!std::getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, kHeldTrimThreshold);
+    if (!std::getenv("MALLOC_TOP_PAD_")) mallopt(M_TOP_PAD, kHeldTopPad);
+}
+
 int playInWindow(World& world) {
+    holdHeap();
     const AppOptions& opts = options();
     WindowConfig config;
     const bool scripted = opts.has("scenario");
@@ -83,7 +108,8 @@ int playInWindow(World& world) {
                 if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
             }
         }
-        WindowGeometry g = restoreWindowGeometry(world.prefs(), displays, {config.width, config.height});
+        WindowGeometry g =
+            restoreWindowGeometry(world.prefs(), displays, {config.width, config.height});
         config.width = g.width;
         config.height = g.height;
         config.x = g.x;
@@ -113,6 +139,8 @@ int playInWindow(World& world) {
     QualitySettings& quality = world.system<QualitySettings>();
     quality.choose(world.prefs(), opts.get("quality"), window->softwareRenderer());
     Presenter& presenter = world.system<Presenter>();
+    // The dynamic resolution keeps the scene within a display refresh.
+    presenter.setFrameTarget(1.0 / double(displayRate(*window)));
     if (!presenter.attach(*window, !scripted)) {
         fmt::print(stderr, "busline: the renderer does not start on this system ({})\n",
                    window->renderer());
@@ -185,12 +213,14 @@ int playInWindow(World& world) {
         noteOutOfMemory();
         status = 1;
     }
-    double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    double seconds =
+        double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
     if (presenter.framesDrawn() > 0 && seconds > 0)
-        log::info("window: {} frames in {:.2f} s ({:.1f} frames per second); the last drew {} "
-                  "triangles in {} draw calls",
-                  presenter.framesDrawn(), seconds, presenter.framesDrawn() / seconds,
-                  presenter.lastTriangles(), presenter.lastDrawCalls());
+        log::info(
+            "window: {} frames in {:.2f} s ({:.1f} frames per second); the last drew {} "
+            "triangles in {} draw calls",
+            presenter.framesDrawn(), seconds, presenter.framesDrawn() / seconds,
+            presenter.lastTriangles(), presenter.lastDrawCalls());
     if (opts.has("stats")) presenter.stats().report(std::cout, int(opts.getInt("stats-skip", 30)));
 
     SDL_DelEventWatch(&FocusLossSave::watch, &focus);
@@ -210,13 +240,17 @@ const bool registered = registerPlayer(playInWindow);
 const bool declared =
     declareOption({"width", "N", "window width in pixels (default 1280)", intRange(320, 16384)}) &&
     declareOption({"height", "N", "window height in pixels (default 720)", intRange(240, 16384)}) &&
-    declareOption({"fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter switch)", {}}) &&
-    declareOption({"stats", "", "on exit, print a frame-time report (frames, median and 99th "
-                                "percentile frame time, draw calls and triangles per frame)", {}}) &&
+    declareOption(
+        {"fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter switch)", {}}) &&
+    declareOption({"stats",
+                   "",
+                   "on exit, print a frame-time report (frames, median and 99th "
+                   "percentile frame time, draw calls and triangles per frame)",
+                   {}}) &&
     declareOption({"stats-skip", "N", "frames left out of the --stats frame times (default 30)",
                    intRange(0, 1000000)}) &&
-    declareOption({"quality", "NAME",
-                   "the quality level (Low, Medium, High), kept for later runs", {}});
+    declareOption(
+        {"quality", "NAME", "the quality level (Low, Medium, High), kept for later runs", {}});
 
 const bool screenshotCommand = scenario::registerCommand(
     {"screenshot",

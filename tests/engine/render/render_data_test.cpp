@@ -1,16 +1,16 @@
 // Render data in the DataTest scene: shared materials and per-renderer copies, the scene's
 // lighting environment and skies, cameras and their matrices, renderer bounds, quality levels.
-#include "engine/scene/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
-#include "engine/settings/settings_store.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/scratch_assets.h"
 #include "engine/render/skybox.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +211,7 @@ TEST(Quality, TheDesktopChoiceComesFromTheCommandLineTheStoreOrTheRenderer) {
              Case{nullptr, std::nullopt, false, "High", nullptr},
              Case{"Medium", std::nullopt, true, "Medium", "Medium"},
              Case{"Medium", "High", true, "High", "High"},
-             Case{"Medium", "Ultra", true, "Medium", "Medium"},  // an unknown option: logged
+             Case{"Medium", "Ultra", true, "Medium", "Medium"},    // an unknown option: logged
              Case{"Ultra", std::nullopt, false, "High", "Ultra"},  // a bad stored name is kept
          }) {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " " + c.option.value_or("-"));
@@ -257,4 +257,32 @@ TEST(Quality, ABadFileLeavesOneDefaultLevel) {
     ScratchAssets none;
     World bare(WorldOptions{none.root});
     EXPECT_EQ(bare.system<QualitySettings>().current().name, "Default");
+}
+
+TEST(Quality, TheSceneScaleFloorStaysUnderTheScaleAndShadingIsANamedChoice) {
+    ScratchAssets assets;
+    assets.write("quality.json", R"({"levels": [
+        {"name": "Fixed", "renderScale": 0.9},
+        {"name": "Dynamic", "renderScale": 1, "minRenderScale": 0.5, "shading": "cheap"},
+        {"name": "Above", "renderScale": 0.8, "minRenderScale": 0.95, "shading": "full"},
+        {"name": "Below", "minRenderScale": 0.1, "shading": "fast"}]})");
+    World w(WorldOptions{assets.root});
+    log::clearCaptured();
+    const auto& levels = w.system<QualitySettings>().levels();
+    ASSERT_EQ(levels.size(), 4u);
+    using Shading = QualityLevel::Shading;
+    struct Case {
+        float scale, floor;
+        Shading shading;
+    } cases[] = {{0.9f, 0.9f, Shading::Auto},
+                 {1, 0.5f, Shading::Cheap},
+                 {0.8f, 0.8f, Shading::Full},
+                 {1, 0.25f, Shading::Auto}};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i].name);
+        EXPECT_FLOAT_EQ(levels[i].renderScale, cases[i].scale);
+        EXPECT_FLOAT_EQ(levels[i].minRenderScale, cases[i].floor);
+        EXPECT_EQ(levels[i].shading, cases[i].shading);
+    }
+    EXPECT_TRUE(logged({"quality.json: level 3", "shading is \"auto\", \"cheap\" or \"full\""}));
 }
