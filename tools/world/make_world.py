@@ -435,7 +435,8 @@ def levels_markdown(sites):
         "parked car templates, kinematic until the level starts |",
         "| `Pedestrians` (a `WaypointPath` of `Waypoint1`..., child `Pedestrian1`) | "
         "`collideWithHumen` | an instance of `assets/templates/pedestrian.json` walking the "
-        "pavement to and fro; the gameplay scene gives it the level controller |",
+        "pavement to and fro, halting for a vehicle across her way (a bus standing at the stop); "
+        "the gameplay scene gives it the level controller |",
         "| `Obstacles` (children `Hurdle1`... tag `hurdle`), `DropZone`, `DropSound` | "
         "`ObjectDropScript` | hurdles on the road, which the bus's `Colliding` bumps with a "
         "sound; the drop zone beside it carries its `ObjectDropScript` (a hurdle pushed in fails "
