@@ -185,8 +185,8 @@ LEVELS = [
           [(-300, -3), (82, -6), (90, -8), (98, -6), (177.5, -3), (177.5, 252.5), (110, 254),
            (100, 257)],
           [("stop", "main_s2")], "north_n2",
-          hazards=[("traffic", [(340, 3), (-340, 3)], 3),
-                   ("traffic", [(172.5, 240), (172.5, -240)], 2)]),
+          hazards=[("traffic", [(160, 3), (-340, 3)], 3),
+                   ("traffic", [(172.5, 240), (172.5, 15)], 2)]),
     Level(3, "Night parking in town", "night", (2.5, -200, 0),
           [(2.5, -200), (2.5, 247), (238, 247.5), (249, 245.2), (262, 243)], [], "north_s3",
           hazards=[("traffic", [(-2.5, 240), (-2.5, -240)], 2),
@@ -205,7 +205,7 @@ LEVELS = [
     Level(6, "Night run down the highway", "night", (-100, -3, 90),
           [(-100, -3), *FUEL_DETOUR, (880, -2), (900, 14), (900, 30)],
           [("fuel", "fuel_lane")], "rest_bay1",
-          hazards=[("traffic", [(940, 4), (360, 4)], 4, 12)]),
+          hazards=[("traffic", [(860, 4), (360, 4)], 4, 12)]),
     Level(7, "The crossing and the hills in a storm", "snowy + rainy day", (-650, -450, 0),
           [(-650, -450), (-650, 700), (-790, 700), (-790, 718)],
           [("crossing", "crossing_west")], "lodge_bay2",
@@ -297,7 +297,7 @@ LEVELS = [
           [("stop", "river_s1"), ("gate", "army_gate"), ("boarding", "parade_boarding")],
           "depot_supply_bay",
           hazards=[("pedestrians", [(192, 400.4), (208, 400.4)]),
-                   ("traffic", [(940, 412.5), (10, 412.5)], 3),
+                   ("traffic", [(575, 412.5), (230, 412.5)], 3),
                    ("held_cars", [(602.5, 400, 0), (602.5, 393, 0)]),
                    ("waterfall", (175, 4, 430), (40, 8, 20)),
                    RIVER_WATER,
@@ -853,6 +853,8 @@ def _hazard(g, hz, sites, surface):
     elif kind in ("stones", "landslide"):
         _rockfall(g, sites[hz[1]], kind == "stones", surface)
     elif kind == "traffic":
+        level = next(lv for lv in LEVELS if f"Level{lv.n}" == g.name)
+        _check_lane_clear_of_route(g.name, hz[1], _driven_stretches(level, sites))
         rail_and_road.traffic(g, hz, surface)
     elif kind == "held_cars":
         rail_and_road.held_cars(g, hz[1], surface)
@@ -878,6 +880,57 @@ def _hazard(g, hz, sites, surface):
         _police_car(g, (x, surface(x, z), z), yaw)
     else:
         raise ValueError(f"unknown hazard {kind}")
+
+
+# A traffic car halts wherever it is while the bus is within 50 m of it, so its lane keeps clear of
+# every stretch the bus must drive: a car halted where the route crosses its lane would wait there
+# as long as the bus waits for it. The bus's half width, a car's and a margin, between the middle
+# lines; the neighbouring lane of the same road is further off.
+LANE_CLEARANCE = 3.5
+
+
+def _segment_distance(a, b, c, d):
+    def point(p, s, e):
+        dx, dz = e[0] - s[0], e[1] - s[1]
+        l2 = dx * dx + dz * dz
+        t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - s[0]) * dx + (p[1] - s[1]) * dz) / l2))
+        return math.hypot(p[0] - (s[0] + t * dx), p[1] - (s[1] + t * dz))
+
+    def side(o, p, q):
+        return (p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0])
+
+    if side(a, b, c) * side(a, b, d) < 0 and side(c, d, a) * side(c, d, b) < 0:
+        return 0.0
+    return min(point(a, c, d), point(b, c, d), point(c, a, b), point(d, a, b))
+
+
+# Where stones come down on the bus's lane it is driven round them in the far lane: the whole road
+# counts as driven there, this far each side of the rocks.
+STONES_DETOUR = 40
+
+
+def _driven_stretches(level, sites):
+    stretches = list(zip(level.route, level.route[1:]))
+    for hz in level.hazards:
+        if hz[0] != "stones":
+            continue
+        site = sites[hz[1]]
+        x, z = site.pos[0], site.pos[2]
+        fx, fz = math.sin(math.radians(site.yaw)), math.cos(math.radians(site.yaw))
+        stretches.append(((x - fx * STONES_DETOUR, z - fz * STONES_DETOUR),
+                          (x + fx * STONES_DETOUR, z + fz * STONES_DETOUR)))
+    return stretches
+
+
+def _check_lane_clear_of_route(level, lane, stretches):
+    for a, b in zip(lane, lane[1:]):
+        for c, d in stretches:
+            gap = _segment_distance(a, b, c, d)
+            if gap < LANE_CLEARANCE:
+                raise ValueError(
+                    f"{level}: the traffic lane {a}-{b} comes {gap:.1f} m from the route's "
+                    f"stretch {c}-{d} (at least {LANE_CLEARANCE} m): a car halted for the bus "
+                    "would stand in its way")
 
 
 def _rockfall(g, site, stones, surface):

@@ -430,7 +430,10 @@ def levels_markdown(sites):
         "verge, tagged `hurdle`, and fail nothing |",
         "| `TrafficCars`, `TrafficCars2` (children `Lane`, `Traffic1`...) | `StopMovingCars` on "
         "each `TrafficN/Car` | traffic car templates spaced along one right-hand lane (`Lane`, "
-        "checked to be paved all along), each joining the whole lane after its first run |",
+        "checked to be paved all along and to keep 3.5 m clear of the level's route and of "
+        "the whole road past falling stones, where the bus takes the far lane, so that no car "
+        "halted for the bus stands where the bus must pass), each joining the whole lane after "
+        "its first run |",
         "| `HeldCars` (children `HeldCar1`... with the parked car `Car`) | `StopAndStartCar` | "
         "parked car templates, kinematic until the level starts |",
         "| `Pedestrians` (a `WaypointPath` of `Waypoint1`..., child `Pedestrian1`) | "
