@@ -87,6 +87,15 @@ SPLASH_CLIP = "splash"
 # before the place they land, so a careful driver sees them fall ahead and can go round them.
 # Stones fall on the bus's lane; the slide's rocks on the far lane and the verge.
 ROCKFALL_AHEAD = 28
+# Falling stones warn further off: the volume lies this far before them (closer only where the
+# level starts nearer), its sign's lamps blink and the rock face rumbles, and the stones come down
+# STONES_FALL_DELAY s later, so that they land far enough ahead to be seen over the bus's roof
+# from the chase view. A careful driver slows and goes round them in the far lane.
+STONES_WARN_AHEAD = 80
+STONES_FALL_DELAY = 1.0
+STONES_RUMBLE_CLIP = "thunder"  # the rumble of a rock face giving way
+# Their sign stands this far past the volume, on the verge ahead of the driver as it lights.
+STONES_SIGN_PAST = 30
 ROCKFALL_LIFT = 10      # they start at least this high above the road
 STONE_SIZE = 1.6
 STONE_MASS = 250.0
@@ -851,7 +860,8 @@ def _hazard(g, hz, sites, surface):
         trigger(n, hz[2])
         n.components.append(schema.object_drop(sound.node_id))
     elif kind in ("stones", "landslide"):
-        _rockfall(g, sites[hz[1]], kind == "stones", surface)
+        level = next(lv for lv in LEVELS if f"Level{lv.n}" == g.name)
+        _rockfall(g, sites[hz[1]], kind == "stones", surface, level.spawn)
     elif kind == "traffic":
         level = next(lv for lv in LEVELS if f"Level{lv.n}" == g.name)
         _check_lane_clear_of_route(g.name, hz[1], _driven_stretches(level, sites))
@@ -933,7 +943,7 @@ def _check_lane_clear_of_route(level, lane, stretches):
                     "would stand in its way")
 
 
-def _rockfall(g, site, stones, surface):
+def _rockfall(g, site, stones, surface, spawn):
     """Rocks that come down off the rock above the road when the bus drives into the volume
     before them. The volume's LandSliding wakes them (they wait out of sight: rocks perched
     above the road would fall before anyone came), lets them fall and lights the lamps on the
@@ -942,17 +952,45 @@ def _rockfall(g, site, stones, surface):
     prefix = "Stones" if stones else "Slide"
     base = _id(g, site, prefix)
     name = "FallingStones" if stones else "Landslide"
+    ahead = ROCKFALL_AHEAD
+    if stones:
+        from_spawn = math.dist((spawn[0], spawn[1]), (site.pos[0], site.pos[2]))
+        ahead = min(STONES_WARN_AHEAD, from_spawn - 10)
+    # The volume and the sign stand on the road where they are, which may climb to the rocks.
+    yaw = math.radians(site.yaw)
+
+    def height(back):
+        x, z = site.pos[0] - math.sin(yaw) * back, site.pos[2] - math.cos(yaw) * back
+        return round(surface(x, z) - site.pos[1], 3)
+
     n = g.add(Node(name, pos=site.pos, rot=(0, site.yaw, 0)))
-    trigger(n, (12, 6, 4), (0, 3, -ROCKFALL_AHEAD))
+    trigger(n, (12, 6, 4), (0, height(ahead) + 3, -ahead))
+    # A slide's sign stands by its volume, the stones' further on where the driver sees it light.
+    at = ahead - STONES_SIGN_PAST if stones else ahead
+    dy = height(at)
     rocks = g.add(Node("Stones" if stones else "SlideRocks", pos=site.pos, rot=(0, site.yaw, 0),
                        active=False, node_id=f"{base}Rocks"))
-    # The warning sign stands on the verge by the volume; its lamps light with the fall.
+    # The warning sign stands on the verge by the volume. A slide's lamps light with the fall; the
+    # stones' blink before it, over the rumble of the rock face.
     sign = g.add(Node("RockfallSign", pos=site.pos, rot=(0, site.yaw, 0)))
-    box(sign, "Post", (6.4, 1.1, -ROCKFALL_AHEAD), (0.12, 2.2, 0.12), "metal", collider=False)
-    box(sign, "Board", (6.4, 2.4, -ROCKFALL_AHEAD), (0.1, 1.1, 1.1), "sign_warning", (45, 0, 0),
+    box(sign, "Post", (6.4, dy + 1.1, -at), (0.12, 2.2, 0.12), "metal", collider=False)
+    box(sign, "Board", (6.4, dy + 2.4, -at), (0.1, 1.1, 1.1), "sign_warning", (45, 0, 0),
         collider=False)
+    if stones:
+        warning = sign.add(Node("Lamps", active=False, node_id=f"{base}Warning"))
+        warning.components.append({"type": "Animation", "clip": "indicator_blink"})
+        lit = warning.add(Node("Lamp"))
+        lamp_parent = lit
+        glow = lit.add(Node("Glow", pos=(6.0, dy + 3.2, -at)))
+        glow.components.append({"type": "Light", "lightType": "point", "color": "#ffb020",
+                                "intensity": 2.5, "range": 12})
+    else:
+        lamp_parent = rocks
+    # The rock face rumbles as the warning lights, a slide's as it comes down.
+    rumble = sign.add(Node("Rumble", pos=(6.4, dy + 3.0, -at), node_id=f"{base}Rumble"))
+    rumble.components.append(schema.audio_source(STONES_RUMBLE_CLIP))
     for i, a in enumerate((-0.45, 0.45)):
-        box(rocks, f"Lamp{i + 1}", (6.4, 3.2, -ROCKFALL_AHEAD + a), (0.16, 0.2, 0.2),
+        box(lamp_parent, f"Lamp{i + 1}", (6.4, dy + 3.2, -at + a), (0.16, 0.2, 0.2),
             "lamp_amber", collider=False, shadows=False)
     top = max(site.info["rocks"][1], site.pos[1] + ROCKFALL_LIFT) - site.pos[1]
     if stones:
@@ -963,6 +1001,10 @@ def _rockfall(g, site, stones, surface):
         # Along the bus's lane, a little apart, so a careful driver can go round them.
         places = [(LANE - 0.3, -4, 0), (LANE + 0.4, 1, 2.5), (LANE - 0.1, 5.5, 5)]
         size, mass = STONE_SIZE, STONE_MASS
+        # An amber lamp on the verge wakes with them and lights where they land.
+        lamp = rocks.add(Node("Glow", pos=(LANE + 4.5, 3.0, 0)))
+        lamp.components.append({"type": "Light", "lightType": "point", "color": "#ffb020",
+                                "intensity": 3.0, "range": 14})
     else:
         places = [(-LANE + dx, a, h) for dx, a, h in
                   ((-0.8, -6, 0), (0.6, -2, 3), (-2.5, 1, 1.5), (1.0, 3, 5), (-4.0, 6, 2.5),
@@ -978,7 +1020,13 @@ def _rockfall(g, site, stones, surface):
         r.components.append(schema.rigidbody(mass, kinematic=True))
         if stones:
             r.components.append(schema.stone_hit(explosion.node_id))
-    n.components.append(schema.land_sliding(rocks.node_id, rocks.node_id))
+    if stones:
+        n.components.append(schema.land_sliding(rocks.node_id, warning.node_id,
+                                                sound_id=rumble.node_id,
+                                                delay=STONES_FALL_DELAY))
+    else:
+        n.components.append(schema.land_sliding(rocks.node_id, rocks.node_id,
+                                                sound_id=rumble.node_id))
 
 
 def _police_car(g, pos, yaw):

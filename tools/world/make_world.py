@@ -422,12 +422,17 @@ def levels_markdown(sites):
         "roadway; `WaterSplash` (inactive: spray and its sound) is copied where the bus goes in; "
         "the spray by the fall shows the HUD's `Splash` |",
         "| `FallingStones` and `Stones`, `Landslide` and `SlideRocks`, `RockfallSign` | "
-        f"`LandSliding`, `StoneHit` on each stone | the volume across the road "
+        f"`LandSliding`, `StoneHit` on each stone | a slide's volume across the road "
         f"{levels.ROCKFALL_AHEAD} m before the rocks wakes the rocks (inactive, held kinematic "
         "until then, out of sight above the road) and lets them fall, lights the two lamps on "
-        "`RockfallSign` and shakes the camera. `Stones` land on the bus's lane and each carries "
-        "`StoneHit` (with its inactive `Explosion`); a slide's rocks land on the far lane and the "
-        "verge, tagged `hurdle`, and fail nothing |",
+        "`RockfallSign`, plays its `Rumble` and shakes the camera; its rocks land on the far lane "
+        "and the verge, "
+        "tagged `hurdle`, and fail nothing. Falling stones warn first: their volume lies "
+        f"{levels.STONES_WARN_AHEAD} m before them (less where the level starts nearer), the "
+        "lamps of `RockfallSign/Lamps` blink with an amber glow and its `Rumble` plays, the "
+        f"camera shakes, and {levels.STONES_FALL_DELAY:g} s later the `Stones` come down on the "
+        "bus's lane, far enough ahead to be seen over the bus's roof from the chase view; each "
+        "carries `StoneHit` (with its inactive `Explosion`) |",
         "| `TrafficCars`, `TrafficCars2` (children `Lane`, `Traffic1`...) | `StopMovingCars` on "
         "each `TrafficN/Car` | traffic car templates spaced along one right-hand lane (`Lane`, "
         "checked to be paved all along and to keep 3.5 m clear of the level's route and of "
