@@ -394,7 +394,9 @@ def levels_markdown(sites):
         "it hides stands beside it in `WarningBoard`, since the trigger removes itself |",
         "| `LevelCrossing` (children `CrossingTrigger`, `Barrier1`, `Barrier2`, `Train`) | "
         "`TrainMovement` on `CrossingTrigger` | the volume lies before the track on the side the "
-        "route comes from; the barriers (`Animation` barrier_raise, pivot `Arm`) and the train "
+        f"route comes from, from the barrier back to {levels.rail_and_road.TRIGGER_TO:g} m from "
+        "the track, so a bus waiting anywhere short of the closed barrier calls the train; the "
+        "barriers (`Animation` barrier_raise, pivot `Arm`) and the train "
         "(`train_express` as `Consist`, `Animation` train_pass replayed each time it is shown, "
         "with the flashing `Signals`) have no colliders |",
         "| `ArmyBoarding` (children `BoardingBay`, `BoardingPoint`, `Soldiers/Soldier1`..., "
