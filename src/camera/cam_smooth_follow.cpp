@@ -1,12 +1,13 @@
 #include "camera/cam_smooth_follow.h"
 
 #include "camera/cam_fix_to.h"
+#include "core/bus_model.h"
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <glm/geometric.hpp>
 
@@ -40,7 +41,7 @@ BUSLINE_COMPONENT(CamSmoothFollow);
 
 void CamSmoothFollow::start() {
     engine::log::debug("CamSmoothFollow on '{}': following bus model {}", gameObject().path(),
-                       world().prefs().getInt(PrefKeys::SelectedBus, 1));
+                       BusModel::selected(world().prefs()));
     if (!target)
         engine::log::warn(
             "CamSmoothFollow on '{}': field 'target' is not set; the view stays still",
