@@ -129,6 +129,7 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
     t.field("levelWeather", &GameplayScript::levelWeather);
     t.field("levelVehicle", &GameplayScript::levelVehicle);
     t.field("levelObjective", &GameplayScript::levelObjective);
+    t.field("failReasonText", &GameplayScript::failReasonText);
     t.op("SetControls", &GameplayScript::SetControls)
         .op("FreeMode", &GameplayScript::FreeMode)
         .op("ShowObjectiveDialog", &GameplayScript::ShowObjectiveDialog)
@@ -731,8 +732,19 @@ void GameplayScript::ShowGameOverDialog() {
     }
 }
 
+void GameplayScript::failBecause(const std::string& reasonKey) {
+    if (levelEnded) return;
+    ShowGameOverDialog();
+    if (levelEnded) showFailReason(reasonKey);
+}
+
+void GameplayScript::showFailReason(const std::string& reasonKey) {
+    LocalizationText::show(failReasonText.get(), reasonKey);
+}
+
 void GameplayScript::ShowRanOutFuelDialog() {
     if (!endLevel()) return;
+    showFailReason("level.failed.fuel");
     silenceVehicles();
     playFailJingleAndFade();
     HideControls();
@@ -783,6 +795,7 @@ void GameplayScript::TimeOver() {
     report("level Failed Because of Time Over");
     GameOver();
     LocalizationText::show(GameOverText.get(), "level.timeOver");
+    showFailReason("level.failed.time");
 }
 
 void GameplayScript::NextButtonClicked() {

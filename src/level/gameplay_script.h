@@ -89,6 +89,8 @@ class GameplayScript : public engine::Component {
     std::vector<ObjectRef> levelVehicle;
     // The language-table key of each level's objective sentence, index level - 1.
     std::vector<std::string> levelObjective;
+    // The failure dialog's line under its title that says what happened.
+    engine::Ref<engine::Text> failReasonText;
 
     void awake() override;
     void start() override;
@@ -123,6 +125,10 @@ class GameplayScript : public engine::Component {
     void ShowLevelCompleteDialog();
     void GameOver();
     void ShowGameOverDialog();
+    // Fails the level as ShowGameOverDialog does, saying why: `reasonKey` is the language
+    // table's sentence under the dialog's title ("level.failed.water"...). Nothing when the
+    // level has ended already.
+    void failBecause(const std::string& reasonKey);
     void ShowRanOutFuelDialog();
     void TimeOver();
     void WatchvideoOnTimeOver();
@@ -170,6 +176,7 @@ class GameplayScript : public engine::Component {
     void startInLevelVehicle(engine::GameObject* spawn);
     void playClick();
     void silenceVehicles();
+    void showFailReason(const std::string& reasonKey);
     void holdVehicle();
     void playFailJingleAndFade();
     // Entry `index` of a per-level array, or null with a logged error naming the array.

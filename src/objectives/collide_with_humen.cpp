@@ -96,5 +96,5 @@ void collideWithHumen::onTriggerEnter(engine::Collider& other) {
     GameplayScript* controller = hazard::openLevel(*this, GPScript.get());
     if (!controller) return;
     world().prefs().setInt(PrefKeys::HitWithMan, 1);
-    controller->ShowGameOverDialog();
+    controller->failBecause("level.failed.pedestrian");
 }
