@@ -390,6 +390,11 @@ def build_group(level, sites, surface):
     if "stop" in kinds:
         # Where she is going: the drop-off when the level has one, else the bay.
         _passenger_destination(g, sites[dict(level.steps)["drop"]] if "drop" in kinds else dest)
+    # The way the level is meant to be driven, from the spawn to the bay, on the ground: the
+    # mini-map draws what is left of it ahead of the bus.
+    route = g.add(Node("Route"))
+    route.components.append(schema.waypoint_path(
+        [(round(x, 3), round(surface(x, z), 3), round(z, 3)) for x, z in level.route]))
     return g
 
 
