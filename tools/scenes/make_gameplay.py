@@ -587,7 +587,7 @@ def arrow_rig(table):
                       "scale": [0.3, 0.8, 0.3],
                       "components": [{"type": "MeshRenderer", "mesh": "cone", "materials": ["world_paint_white"],
                                       "castShadows": False}]}]}
-    return {"id": "arrowRig", "name": "GuidanceArrow", "position": [0, 4.9, 1.5],
+    return {"id": "arrowRig", "name": "GuidanceArrow", "position": [0, 6.4, 1.5],
             "components": [{"type": "ArrowHandlerScript", "arrow": ref("guideArrow"), "Stop": stops,
                             "Destination": bays}],
             "children": [arrow, pointer]}
