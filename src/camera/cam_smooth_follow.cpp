@@ -1,6 +1,7 @@
 #include "camera/cam_smooth_follow.h"
 
 #include "camera/cam_fix_to.h"
+#include "core/bus_model.h"
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
@@ -43,7 +44,7 @@ BUSLINE_COMPONENT(CamSmoothFollow);
 
 void CamSmoothFollow::start() {
     engine::log::debug("CamSmoothFollow on '{}': following bus model {}", gameObject().path(),
-                       world().prefs().getInt(PrefKeys::SelectedBus, 1));
+                       BusModel::selected(world().prefs()));
 }
 
 void CamSmoothFollow::onEnable() {

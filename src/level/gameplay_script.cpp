@@ -7,13 +7,14 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/rigidbody_pause.h"
+#include "engine/physics/vehicle_controller.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/skybox.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "level/desktop_manners.h"
 #include "level/snow_weather.h"
 #include "publisher/constant.h"
@@ -128,6 +129,7 @@ void GameplayScript::describe(engine::TypeBuilder<GameplayScript>& t) {
     t.field("levelWeather", &GameplayScript::levelWeather);
     t.field("levelVehicle", &GameplayScript::levelVehicle);
     t.field("levelObjective", &GameplayScript::levelObjective);
+    t.field("failReasonText", &GameplayScript::failReasonText);
     t.op("SetControls", &GameplayScript::SetControls)
         .op("FreeMode", &GameplayScript::FreeMode)
         .op("ShowObjectiveDialog", &GameplayScript::ShowObjectiveDialog)
@@ -256,9 +258,10 @@ void GameplayScript::startInLevelVehicle(engine::GameObject* spawn) {
     if (!vehicle || !spawn || vehicle == BUS.get()) return;
     auto* handover = world().findObjectOfType<VehicleHandover>();
     if (!handover) {
-        engine::log::error("GameplayScript on '{}': no VehicleHandover to hand '{}' to; "
-                           "level {} is driven in the bus",
-                           gameObject().path(), vehicle->path(), levelNumber);
+        engine::log::error(
+            "GameplayScript on '{}': no VehicleHandover to hand '{}' to; "
+            "level {} is driven in the bus",
+            gameObject().path(), vehicle->path(), levelNumber);
         return;
     }
     setActive(BUS, false);
@@ -278,17 +281,17 @@ void GameplayScript::setSkies(const engine::MaterialPtr& sky) {
     if (sky) world().system<engine::RenderSettings>().skybox = sky;
 }
 
-// Fog fades into the sky's horizon, so the far edge of the map meets the sky without a seam; without
-// a sky it keeps the scene's colour.
+// Fog fades into the sky's horizon, so the far edge of the map meets the sky without a seam;
+// without a sky it keeps the scene's colour.
 void GameplayScript::setFog(const engine::MaterialPtr& sky, float density, float haze) {
     auto& env = world().system<engine::RenderSettings>();
     env.fog = true;
     env.fogDensity = density;
     if (sky) {
         const engine::Color& h = sky->skyHorizon;
-        env.fogColor = engine::Color{h.r + (kRainHaze.r - h.r) * haze,
-                                     h.g + (kRainHaze.g - h.g) * haze,
-                                     h.b + (kRainHaze.b - h.b) * haze, 1.0f};
+        env.fogColor =
+            engine::Color{h.r + (kRainHaze.r - h.r) * haze, h.g + (kRainHaze.g - h.g) * haze,
+                          h.b + (kRainHaze.b - h.b) * haze, 1.0f};
     }
 }
 
@@ -406,6 +409,8 @@ void GameplayScript::FreeMode() {
 }
 
 void GameplayScript::ShowControls() {
+    // An ended level keeps its result up: no stale dialog's button gives the driving HUD back.
+    if (levelEnded) return;
     auto& prefs = world().prefs();
     const int mode = prefs.getInt(PrefKeys::FreeMode, 0);
     if (mode == 0 || mode == 1) {
@@ -426,8 +431,20 @@ void GameplayScript::HideControls() {
 }
 
 void GameplayScript::ShowObjectiveDialog() {
+    if (levelEnded) return;
     HideControls();
+    // Time ran out meanwhile (a boarding outlasted the countdown): the offer of more time is up,
+    // and the objective waits for the advert's reward rather than cover the offer.
+    if (timeOverOfferOpen()) {
+        objectiveWaiting = true;
+        return;
+    }
+    objectiveWaiting = false;
     setActive(ObjectiveDialog, true);
+}
+
+bool GameplayScript::timeOverOfferOpen() const {
+    return !levelEnded && !isGameComplete && IsGameStarted && totalTime < 0;
 }
 
 void GameplayScript::HideObjectiveDialog() {
@@ -436,6 +453,7 @@ void GameplayScript::HideObjectiveDialog() {
 }
 
 void GameplayScript::okButtonClicked() {
+    if (levelEnded) return;
     playClick();
     HideObjectiveDialog();
     IsGameStarted = true;
@@ -508,6 +526,8 @@ void GameplayScript::ShowPauseDialog() {
 }
 
 void GameplayScript::resumeButtonClicked() {
+    // The ending closed the pause dialog and holds the vehicle; nothing is left to resume.
+    if (levelEnded) return;
     Constant::instance().changeState(5);
     if (auto* hold = BUS ? BUS->getComponent<engine::RigidbodyPause>() : nullptr)
         hold->setPause(false);
@@ -540,12 +560,24 @@ void GameplayScript::chooseWeather(int weather, std::string_view event) {
     restartButtonClicked();
 }
 
-void GameplayScript::Sunny() { chooseWeather(0, "Sunny Weather"); }
-void GameplayScript::RainyDay() { chooseWeather(1, "Rainy Day "); }
-void GameplayScript::Night() { chooseWeather(2, "Night Scene"); }
-void GameplayScript::RainyNight() { chooseWeather(3, "Rainy Night "); }
-void GameplayScript::SnowFallStart() { snowFallStart(*this); }
-void GameplayScript::SnowFallStop() { snowFallStop(*this); }
+void GameplayScript::Sunny() {
+    chooseWeather(0, "Sunny Weather");
+}
+void GameplayScript::RainyDay() {
+    chooseWeather(1, "Rainy Day ");
+}
+void GameplayScript::Night() {
+    chooseWeather(2, "Night Scene");
+}
+void GameplayScript::RainyNight() {
+    chooseWeather(3, "Rainy Night ");
+}
+void GameplayScript::SnowFallStart() {
+    snowFallStart(*this);
+}
+void GameplayScript::SnowFallStop() {
+    snowFallStop(*this);
+}
 
 void GameplayScript::homeButtonClicked() {
     report("Back to main  menu");
@@ -596,7 +628,30 @@ bool GameplayScript::endLevel() {
     levelEnded = true;
     isGameComplete = true;
     closeLevelDialogs();
+    holdVehicle();
+    silenceVehicles();
     return true;
+}
+
+// The result is up: whatever was held down before (a key whose control the result hid, a pedal)
+// lets go, the driving input stops writing, and the vehicle stands on its brakes where it is.
+void GameplayScript::holdVehicle() {
+    engine::GameObject* vehicle = BUS.get();
+    if (!vehicle) return;
+    engine::VehicleController* controller = vehicle->getComponent<engine::VehicleController>();
+    if (auto* input = vehicle->getComponent<BusStandardInput>()) {
+        input->AcceleratorReleased();
+        input->BrakeReleased();
+        input->LeftReleased();
+        input->RightReleased();
+        input->setEnabled(false);
+        if (input->vehicleController) controller = input->vehicleController.get();
+    }
+    if (!controller) return;
+    controller->setThrottleInput(0);
+    controller->setSteerInput(0);
+    controller->setBrakeInput(1);
+    controller->setHandbrakeInput(1);
 }
 
 void GameplayScript::closeLevelDialogs() {
@@ -646,6 +701,13 @@ void GameplayScript::GameOver() {
 
 void GameplayScript::silenceVehicles() {
     if (auto* sounds = world().findObjectOfType<AllEngineSounds>()) sounds->DisableAllSounds();
+    // The reverse beeper, the vehicle's own sounds and the cockpit's (siren, indicators, chime)
+    // stop too, whichever vehicle is driven now.
+    if (auto* reverse = audioOf(ReverseSound)) reverse->stop();
+    for (const ObjectRef* root : {&BUS, &DashBoard})
+        if (*root)
+            for (auto* source : (*root)->getComponentsInChildren<engine::AudioSource>(true))
+                source->stop();
 }
 
 void GameplayScript::playFailJingleAndFade() {
@@ -670,8 +732,19 @@ void GameplayScript::ShowGameOverDialog() {
     }
 }
 
+void GameplayScript::failBecause(const std::string& reasonKey) {
+    if (levelEnded) return;
+    ShowGameOverDialog();
+    if (levelEnded) showFailReason(reasonKey);
+}
+
+void GameplayScript::showFailReason(const std::string& reasonKey) {
+    LocalizationText::show(failReasonText.get(), reasonKey);
+}
+
 void GameplayScript::ShowRanOutFuelDialog() {
     if (!endLevel()) return;
+    showFailReason("level.failed.fuel");
     silenceVehicles();
     playFailJingleAndFade();
     HideControls();
@@ -701,9 +774,11 @@ void GameplayScript::watchvideoClicked() {
 }
 
 void GameplayScript::HasWatchedVideo() {
+    if (levelEnded) return;
     totalTime = advertSeconds;
     world().time().setTimeScale(1);
     setActive(WatchVideoDialogue, false);
+    if (objectiveWaiting) ShowObjectiveDialog();
 }
 
 void GameplayScript::NoWatchVideoClicked() {
@@ -720,6 +795,7 @@ void GameplayScript::TimeOver() {
     report("level Failed Because of Time Over");
     GameOver();
     LocalizationText::show(GameOverText.get(), "level.timeOver");
+    showFailReason("level.failed.time");
 }
 
 void GameplayScript::NextButtonClicked() {

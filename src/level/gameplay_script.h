@@ -5,11 +5,11 @@
 // objective; once the player confirms, it runs the countdown and the fuel gauge every frame. The
 // level's endings (completion, failure, time over with its advert offer, out of fuel) are
 // operations here too, called by the objective and hazard triggers.
-#include "engine/scene/component.h"
-#include "engine/scene/ref.h"
 #include "engine/registry/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -85,10 +85,13 @@ class GameplayScript : public engine::Component {
     // Each career level's weather, index level - 1: presets joined by " + ", or "scene light".
     std::vector<std::string> levelWeather;
     // The vehicle a career level is driven in from its spawn instead of the bus, index level - 1;
-    // a missing or empty entry keeps the bus. It is handed over through the scene's VehicleHandover.
+    // a missing or empty entry keeps the bus. It is handed over through the scene's
+    // VehicleHandover.
     std::vector<ObjectRef> levelVehicle;
     // The language-table key of each level's objective sentence, index level - 1.
     std::vector<std::string> levelObjective;
+    // The failure dialog's line under its title that says what happened.
+    engine::Ref<engine::Text> failReasonText;
 
     void awake() override;
     void start() override;
@@ -123,6 +126,10 @@ class GameplayScript : public engine::Component {
     void ShowLevelCompleteDialog();
     void GameOver();
     void ShowGameOverDialog();
+    // Fails the level as ShowGameOverDialog does, saying why: `reasonKey` is the language
+    // table's sentence under the dialog's title ("level.failed.water"...). Nothing when the
+    // level has ended already.
+    void failBecause(const std::string& reasonKey);
     void ShowRanOutFuelDialog();
     void TimeOver();
     void WatchvideoOnTimeOver();
@@ -151,6 +158,9 @@ class GameplayScript : public engine::Component {
     bool levelEnded = false;
     // Free drive hides the fuel gauge, so its tank never runs dry.
     bool freeDrive = false;
+    // An objective that came while the time-over offer was up, shown once the advert has paid.
+    bool objectiveWaiting = false;
+    bool timeOverOfferOpen() const;
     // Ends the level unless it has ended already; false when it had.
     bool endLevel();
     void closeLevelDialogs();
@@ -167,6 +177,8 @@ class GameplayScript : public engine::Component {
     void startInLevelVehicle(engine::GameObject* spawn);
     void playClick();
     void silenceVehicles();
+    void showFailReason(const std::string& reasonKey);
+    void holdVehicle();
     void playFailJingleAndFade();
     // Entry `index` of a per-level array, or null with a logged error naming the array.
     template <typename V>

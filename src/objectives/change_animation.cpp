@@ -1,13 +1,14 @@
 #include "objectives/change_animation.h"
 
+#include "core/bus_model.h"
 #include "core/pref_keys.h"
 #include "engine/anim/animation.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/collider.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 namespace {
 constexpr int kBusWithItsOwnSeats = 3;
@@ -33,7 +34,7 @@ BUSLINE_STATICS(ChangeAnimation) {
 void ChangeAnimation::start() {
     armyPersonNumber = 0;
     currenLevel = world().prefs().getInt(PrefKeys::CurrentLevel, 1);
-    currentBus = world().prefs().getInt(PrefKeys::SelectedBus, 1);
+    currentBus = BusModel::selected(world().prefs());
     indexes.resize(armyPersonsTruck1.size());
     for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = int(i);
 }
@@ -53,9 +54,10 @@ void ChangeAnimation::onTriggerEnter(engine::Collider& other) {
         if (engine::GameObject* model = seated[size_t(armyPersonNumber)].get())
             model->setActive(true);
     } else {
-        engine::log::warn("ChangeAnimation on '{}': the seated list for bus {} has {} models, "
-                          "fewer than 2; nobody is shown aboard",
-                          gameObject().path(), currentBus, seated.size());
+        engine::log::warn(
+            "ChangeAnimation on '{}': the seated list for bus {} has {} models, "
+            "fewer than 2; nobody is shown aboard",
+            gameObject().path(), currentBus, seated.size());
     }
     if (auto* anim = soldier.getComponent<engine::Animation>()) anim->stop();
     soldier.setActive(false);
@@ -65,9 +67,10 @@ void ChangeAnimation::onTriggerEnter(engine::Collider& other) {
     if (boarding)
         boarding->startTruck();
     else
-        engine::log::error("ChangeAnimation on '{}': no boarding controller for level {}; the "
-                           "truck is not let go",
-                           gameObject().path(), currenLevel);
+        engine::log::error(
+            "ChangeAnimation on '{}': no boarding controller for level {}; the "
+            "truck is not let go",
+            gameObject().path(), currenLevel);
 }
 
 void ChangeAnimation::changePath() {

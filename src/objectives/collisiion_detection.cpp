@@ -1,7 +1,8 @@
 #include "objectives/collisiion_detection.h"
 
-#include "engine/scene/object.h"
+#include "engine/base/log.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/hazard_failure.h"
@@ -40,5 +41,5 @@ void CollisiionDetection::onTriggerEnter(engine::Collider& other) {
 }
 
 void CollisiionDetection::ShowGameover() {
-    hazard::fail(*this, "CollisiionDetection");
+    hazard::fail(*this, "CollisiionDetection", "level.failed.water");
 }

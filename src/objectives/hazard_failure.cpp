@@ -1,7 +1,7 @@
 #include "objectives/hazard_failure.h"
 
-#include "engine/scene/component.h"
 #include "engine/base/log.h"
+#include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/world.h"
@@ -51,9 +51,9 @@ void requireController(const engine::Component& hazard, const char* type) {
                            type, hazard.gameObject().path());
 }
 
-void fail(const engine::Component& hazard, const char* type) {
+void fail(const engine::Component& hazard, const char* type, const std::string& reasonKey) {
     if (auto* controller = hazard.world().findObjectOfType<GameplayScript>()) {
-        controller->ShowGameOverDialog();
+        controller->failBecause(reasonKey);
     } else {
         engine::log::error("{} on '{}': no GameplayScript in the scene to fail", type,
                            hazard.gameObject().path());

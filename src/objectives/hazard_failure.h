@@ -3,6 +3,8 @@
 // once or after its delay; from that moment, and once the level has ended in any way, the other
 // hazards stand down. So a level fails once, at the time and in the way of the first hazard that
 // struck, and a hazard met after the level was completed changes nothing.
+#include <string>
+
 namespace engine {
 class Component;
 }
@@ -17,7 +19,8 @@ GameplayScript* openLevel(const engine::Component& hazard, GameplayScript* contr
 void commit(GameplayScript& controller, const engine::Component& hazard);
 // Reports, once per hazard at its start, a scene without a level controller to fail.
 void requireController(const engine::Component& hazard, const char* type);
-// The level controller's failure dialog, for a hazard whose delay has run out.
-void fail(const engine::Component& hazard, const char* type);
+// The level controller's failure dialog, for a hazard whose delay has run out; `reasonKey` is the
+// language table's sentence saying what happened.
+void fail(const engine::Component& hazard, const char* type, const std::string& reasonKey);
 
 }  // namespace hazard

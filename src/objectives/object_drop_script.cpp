@@ -2,8 +2,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 
@@ -29,7 +29,7 @@ void ObjectDropScript::LevelComplete() {
     // The controller's own failure marks the level ended; marking it here first would make a
     // controller that refuses to end an ended level refuse this failure too.
     if (auto* controller = world().findObjectOfType<GameplayScript>()) {
-        controller->GameOver();
+        controller->failBecause("level.failed.obstacle");
     } else {
         engine::log::error("ObjectDropScript on '{}': no GameplayScript in the scene to fail",
                            gameObject().path());

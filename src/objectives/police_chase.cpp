@@ -3,10 +3,10 @@
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 
@@ -132,7 +132,8 @@ void PoliceChase::update() {
     // Started here rather than on waking: a siren on the car's own children wakes after it.
     if (siren && PlayerPrefTags::isSoundOn)
         if (auto* source = siren->getComponent<engine::AudioSource>();
-            source && !source->isPlaying()) {
+            // A siren paused with the level (the window away) waits for the level to go on.
+            source && !source->isPlaying() && !source->isPaused()) {
             source->setLoop(true);
             source->play();
         }

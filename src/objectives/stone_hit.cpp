@@ -3,9 +3,9 @@
 #include "core/player_pref_tags.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "level/gameplay_script.h"
 #include "objectives/hazard_failure.h"
@@ -70,5 +70,5 @@ void StoneHit::MakeExplosion() {
 }
 
 void StoneHit::ShowGameover() {
-    hazard::fail(*this, "StoneHit");
+    hazard::fail(*this, "StoneHit", "level.failed.rocks");
 }

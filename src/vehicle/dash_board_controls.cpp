@@ -1,17 +1,18 @@
 #include "vehicle/dash_board_controls.h"
 
+#include "core/bus_model.h"
 #include "core/player_pref_tags.h"
 #include "core/pref_keys.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/light.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/image.h"
-#include "engine/scene/world.h"
 
 namespace {
 
@@ -118,8 +119,9 @@ BUSLINE_COMPONENT(DashBoardControls);
 
 void DashBoardControls::start() {
     panelClose();
-    currentBus = world().prefs().getInt(PrefKeys::SelectedBus, 1);
-    const bool cabA = currentBus == 1 || currentBus == 3;
+    // A stored number that is no model is model 1 here too, as for the body and the cameras.
+    currentBus = BusModel::selected(world().prefs());
+    const bool cabA = BusModel::firstCab(currentBus);
     show(IndicatorFOr1And3, cabA);
     show(IndicatorFOr2And4, !cabA);
     show(IndicatorFOr2And4Left, !cabA);
@@ -247,7 +249,8 @@ void DashBoardControls::setBeam(float range) {
         engine::GameObject& variant = *variants[i];
         if (!variant.activeInHierarchy()) continue;
         if (variant.children().empty()) return;
-        if (auto* light = variant.children()[0]->getComponent<engine::Light>()) light->range = range;
+        if (auto* light = variant.children()[0]->getComponent<engine::Light>())
+            light->range = range;
         return;
     }
 }

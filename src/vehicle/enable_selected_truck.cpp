@@ -1,10 +1,11 @@
 #include "vehicle/enable_selected_truck.h"
 
+#include "core/bus_model.h"
 #include "core/pref_keys.h"
-#include "engine/scene/object.h"
 #include "engine/physics/box_collider.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "objectives/arrow_handler_script.h"
 
 void enableSelectedTruck::describe(engine::TypeBuilder<enableSelectedTruck>& t) {
@@ -25,7 +26,7 @@ void enableSelectedTruck::setZones(bool on) {
 
 void enableSelectedTruck::onEnable() {
     setZones(true);
-    currentTruck = world().prefs().getInt(PrefKeys::SelectedBus, 1);
+    currentTruck = BusModel::selected(world().prefs());
     if (TruckMeshes && TruckMeshes->activeInHierarchy()) {
         alreadyActive = true;
     } else {

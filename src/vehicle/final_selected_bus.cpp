@@ -1,11 +1,12 @@
 #include "vehicle/final_selected_bus.h"
 
+#include "core/bus_model.h"
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/settings/settings_store.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 namespace {
 void setActive(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -23,10 +24,11 @@ BUSLINE_COMPONENT(FinalSelectedBus);
 
 void FinalSelectedBus::start() {
     int n = world().prefs().getInt(PrefKeys::SelectedBus, 1);
-    if (n < 1 || n > int(buses.size())) {
-        engine::log::warn("FinalSelectedBus on '{}': \"{}\" is {}, not a bus model 1..{}; showing "
-                          "model 1",
-                          gameObject().path(), PrefKeys::SelectedBus, n, buses.size());
+    if (n != BusModel::fromStored(n) || n > int(buses.size())) {
+        engine::log::warn(
+            "FinalSelectedBus on '{}': \"{}\" is {}, not a bus model 1..{}; showing "
+            "model 1",
+            gameObject().path(), PrefKeys::SelectedBus, n, buses.size());
         n = 1;
     }
     for (size_t k = 0; k < buses.size(); ++k) setActive(buses[k], int(k) + 1 == n);
@@ -45,7 +47,7 @@ void SelectedBus::describe(engine::TypeBuilder<SelectedBus>& t) {
 BUSLINE_COMPONENT(SelectedBus);
 
 void SelectedBus::start() {
-    const int n = world().prefs().getInt(PrefKeys::SelectedBus, 1);
+    const int n = BusModel::selected(world().prefs());
     const ObjectRef* shown = n == 1 ? &Bus1 : n == 2 ? &Bus2 : n == 3 ? &Bus3 : nullptr;
     if (!shown) return;  // it knows three models; the others are another selector's
     setActive(*shown, true);

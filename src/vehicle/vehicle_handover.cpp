@@ -1,7 +1,7 @@
 #include "vehicle/vehicle_handover.h"
 
-#include "engine/registry/field_codec.h"
 #include "engine/base/log.h"
+#include "engine/registry/field_codec.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "level/gameplay_script.h"
@@ -84,7 +84,9 @@ GameObject* VehicleHandover::driven() const {
     return world().findIncludingInactive("Bus");
 }
 
-void VehicleHandover::ResetVals() { letGo(driven()); }
+void VehicleHandover::ResetVals() {
+    letGo(driven());
+}
 
 void VehicleHandover::ChangeFinalTruck() {
     if (!takeOverShown())
@@ -142,7 +144,14 @@ bool VehicleHandover::takeOver(GameObject& next) {
                 f.copy(*from, const_cast<Component&>(*to), engine::RefRemap{});
             }
         }
-        // Everything else in the scene that pointed at the old vehicle now points at the new.
+        // Everything else in the scene that pointed at the old vehicle now points at the new;
+        // what pointed at a part the new vehicle has no counterpart for (the bus's siren lamps,
+        // its passenger bodies) lets go of it, so no switch works the vehicle left behind.
+        forEachObject(*old, [&](GameObject& part) {
+            if (!remap.objects.count(&part)) remap.objects[&part] = nullptr;
+            for (auto& c : part.components())
+                if (!remap.components.count(c.get())) remap.components[c.get()] = nullptr;
+        });
         for (auto& root : world().roots())
             forEachObject(*root, [&](GameObject& o) {
                 if (within(&o, old) || within(&o, &next)) return;

@@ -8,12 +8,14 @@
 // reference of the scene to the vehicle driven so far (the HUD's pedals, turn buttons and gear,
 // the level controller's BUS, the cameras' targets and mounts, the engine sounds) is turned to the
 // same part of the new vehicle: its object, a child at the same path (EngineSound, BrakeSound,
-// CameraMounts/CabA...), or a component of the same type on those. References the new vehicle
-// has no counterpart for stay as they are. The guidance arrow rides over to the new vehicle; the
-// gear and the steering scheme carry over; held controls are let go.
+// CameraMounts/CabA...), or a component of the same type on those; the cockpit's switches reach
+// the lamps by the bus's paths under "Lamps". A reference to a part the new vehicle has no
+// counterpart for is let go (set to none), so nothing works the vehicle left behind. The guidance
+// arrow rides over to the new vehicle; the gear and the steering scheme carry over; held controls
+// are let go.
+#include "engine/registry/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/registry/registry.h"
 
 class VehicleHandover : public engine::Component {
   public:

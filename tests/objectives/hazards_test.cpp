@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"pedestrian", "Car", false}, TagCase{"stone", "Car", true},
                       TagCase{"stone", "Bus", false}, TagCase{"stone", "hurdle", false}));
 
-TEST_F(Hazards, APedestrianWalksItsPathAndBeingRunIntoFailsTheLevelAtOnce) {
+TEST_F(Hazards, APedestrianHaltsForAStandingBusAndBeingRunIntoFailsTheLevelAtOnce) {
     play();
     moveBus(walkAt);
     engine::GameObject* route = obj("Crossing");
@@ -246,29 +246,34 @@ TEST_F(Hazards, APedestrianWalksItsPathAndBeingRunIntoFailsTheLevelAtOnce) {
     engine::GameObject* walker =
         world.instantiateTemplate("pedestrian", walkAt + Vec3(0, 0, -12), engine::Quat(1, 0, 0, 0));
     ASSERT_NE(walker, nullptr);
-    walker->getComponent<collideWithHumen>()->GPScript = gs;
+    auto* pedestrian = walker->getComponent<collideWithHumen>();
+    pedestrian->GPScript = gs;
     walker->getComponent<engine::PathFollower>()->path =
         route->getComponent<engine::WaypointPath>();
     engine::GameObject* leg = walker->transform().find("LegL");
     ASSERT_NE(leg, nullptr);
 
+    // She walks up to the standing bus and waits before it, however long it stands there.
     std::vector<float> legSwing;
-    double lastClear = 0;
-    float zWhenHit = 0;
-    while (!failed() && world.time().time() < 20) {
-        lastClear = world.time().time();
+    while (!pedestrian->waiting() && world.time().time() < 20) {
         world.frame(level_test::kFrame);
         legSwing.push_back(leg->transform().localEulerAngles().x);
-        zWhenHit = walker->transform().position().z - walkAt.z;
     }
-    ASSERT_TRUE(failed());
-    EXPECT_GT(lastClear, 5.0);  // it had a walk of several metres to cover first
-    // The bus is 2.5 m wide and the pedestrian 0.8 m across: it failed the frame they met.
-    EXPECT_NEAR(zWhenHit, -1.65f, 0.1f);
-    EXPECT_EQ(prefs().getInt("hitWithMan", 0), 1);
-    EXPECT_TRUE(walker->getComponent<engine::Animation>()->isPlaying());
+    ASSERT_TRUE(pedestrian->waiting());
     const auto [lo, hi] = std::minmax_element(legSwing.begin(), legSwing.end());
-    EXPECT_GT(*hi - *lo, 20.0f);  // the legs swing as it walks
+    EXPECT_GT(*hi - *lo, 20.0f);  // the legs swing as she walks
+    until([&] { return failed(); }, 15);
+    EXPECT_FALSE(failed());
+    // The bus is 2.5 m wide, her volume 0.8 m across: she stands clear of its side.
+    const float z = walker->transform().position().z - walkAt.z;
+    EXPECT_LT(z, -1.65f);
+    EXPECT_GT(z, -1.65f - 1.6f);
+    EXPECT_EQ(walker->getComponent<engine::Animation>()->speed, 0.0f);  // and stands still
+
+    // A bus driven onto her fails the level at once.
+    moveBus(walker->transform().position());
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(prefs().getInt("hitWithMan", 0), 1);
 }
 
 namespace {

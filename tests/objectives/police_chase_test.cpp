@@ -3,6 +3,7 @@
 // road, and stopping when the level ends.
 #include "objectives/police_chase.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
 #include "level/zone_fixture.h"
 
 #include <glm/geometric.hpp>
@@ -112,6 +113,22 @@ TEST_F(Chase, ClosesInFollowsTheBusRouteAndKeepsItsDistance) {
     EXPECT_LE(gap(), 25.0f);
     EXPECT_FALSE(active(gs->LevelFailDialog));
     EXPECT_TRUE(sirenOn());
+}
+
+TEST_F(Chase, WithTheWindowAwayTheCarAndItsSirenWaitWithTheLevel) {
+    police->setActive(true);
+    runTo(world.time().time() + 1);
+    ASSERT_TRUE(sirenOn());
+    world.system<engine::Input>().focusEvent(false);
+    frames(1);  // the frame the focus went in still ran
+    const engine::Vec3 at = police->transform().position();
+    frames(30);
+    EXPECT_FALSE(sirenOn());
+    EXPECT_EQ(police->transform().position(), at);
+    world.system<engine::Input>().focusEvent(true);
+    frames(2);
+    EXPECT_TRUE(sirenOn());
+    EXPECT_TRUE(chase->isChasing());
 }
 
 TEST_F(Chase, TheLevelEndingStopsTheChase) {

@@ -18,6 +18,13 @@ CODE = [
     ("objective.chase.4", "Drive fast and Escape from the Police Sight", "快速驾驶，摆脱警察的视线"),
     ("objective.supplies", "Transport the millitary supplies to the destination", "把军用物资运到目的地"),
     ("level.timeOver", "Time Over!!!", "时间到！！！"),
+    # What happened, under the failure dialog's title.
+    ("level.failed.water", "The bus went into the river.", "巴士冲进了河里。"),
+    ("level.failed.rocks", "Falling rocks hit the bus.", "落石砸中了巴士。"),
+    ("level.failed.pedestrian", "The bus ran into a pedestrian.", "巴士撞到了行人。"),
+    ("level.failed.obstacle", "The bus knocked an obstacle off the road.", "巴士把障碍物撞下了路。"),
+    ("level.failed.time", "The time ran out before the bus got there.", "巴士没能按时到达。"),
+    ("level.failed.fuel", "The tank is empty.", "油箱空了。"),
     ("publisher.serviceTip", "Customer service: support@busline.example", "客服邮箱：support@busline.example"),
 ]
 

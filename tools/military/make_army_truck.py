@@ -117,6 +117,61 @@ def truck_body():
 
 AXLES = [("F", 3.0, True), ("M", -1.2, False), ("R", -2.6, False)]
 
+# The cockpit's switches reach a driven vehicle's lamps by the bus's paths below "Lamps" (the
+# hand-over pairs parts by path). The lorry has one lamp set, under the bus's first set's name;
+# the second set's name is there, empty, so that whichever bus was chosen the lorry's own lamps
+# answer. Positions in the lorry's frame.
+LAMP_SET, OTHER_SET = "Set13", "Set2456"
+HEAD_LAMP = (-0.85, 1.55, 4.49)
+TAIL_LAMP = (-1.05, 1.0, -4.41)
+INDICATORS = [("Front", (-1.12, 1.2, 4.49), (0.2, 0.16, 0.05)),
+              ("Rear", (-1.05, 1.25, -4.41), (0.2, 0.16, 0.05)),
+              ("Side", (-1.25, 1.25, 3.5), (0.05, 0.12, 0.26))]
+
+
+def lamps():
+    """The lorry's working lamps, laid out as the bus's: headlights with the beam as the set's
+    first child, rear lights, blinking indicators over dim lenses; every lamp starts dark."""
+    def glow(name, pos, size, material):
+        return {"name": name, "position": list(pos), "scale": list(size), "components": [
+            {"type": "MeshRenderer", "mesh": "box", "materials": [material], "castShadows": False}]}
+
+    def mirrored(p):
+        return (-p[0], p[1], p[2])
+
+    def indicator_boxes(right, material, suffix=""):
+        return [glow(n + suffix, mirrored(p) if right else p, size, material)
+                for n, p, size in INDICATORS]
+
+    def sets(children):
+        return [{"name": LAMP_SET, "children": children}, {"name": OTHER_SET}]
+
+    def indicator(name, right):
+        return {"name": name, "active": False,
+                "components": [{"type": "Animation", "clip": "indicator_blink"}],
+                "children": [{"name": "Lamp", "children": sets(
+                    indicator_boxes(right, "lamp_indicator_glow"))}]}
+
+    head = sets([
+        {"name": "Beam", "position": [0, 1.55, 4.7], "rotation": [2, 0, 0], "components": [
+            {"type": "Light", "lightType": "spot", "color": "#fff1d8", "intensity": 10,
+             "range": 50, "spotAngle": 60}]},
+        glow("GlowL", HEAD_LAMP, (0.37, 0.32, 0.05), "lamp_head_glow"),
+        glow("GlowR", mirrored(HEAD_LAMP), (0.37, 0.32, 0.05), "lamp_head_glow")])
+    rear = sets([
+        {"name": "Glow", "position": [0, TAIL_LAMP[1], TAIL_LAMP[2] - 0.4], "components": [
+            {"type": "Light", "lightType": "point", "color": "#ff2a1a", "intensity": 1.6,
+             "range": 7}]},
+        glow("TailL", TAIL_LAMP, (0.32, 0.22, 0.05), "lamp_tail_glow"),
+        glow("TailR", mirrored(TAIL_LAMP), (0.32, 0.22, 0.05), "lamp_tail_glow")])
+    lenses = sets(indicator_boxes(False, "lamp_indicator_lens") +
+                  indicator_boxes(True, "lamp_indicator_lens", "R"))
+    return {"name": "Lamps", "children": [
+        {"name": "Lenses", "children": lenses},
+        {"name": "Indicators", "children": [indicator("Left", False), indicator("Right", True)]},
+        {"name": "Headlights", "active": False, "children": head},
+        {"name": "RearLights", "active": False, "children": rear}]}
+
 
 def truck(i="", name="ArmyTruck"):
     """The driven lorry. `i` keeps the ids apart where two share a file."""
@@ -150,10 +205,6 @@ def truck(i="", name="ArmyTruck"):
         {"name": "Glow", "position": [0, 1.1, -4.9], "components": [
             {"type": "Light", "lightType": "point", "color": "#ff2a1a", "intensity": 1.5,
              "range": 4}]}]}
-    headlights = {"name": "Headlights", "active": False, "children": [
-        {"name": f"Spot{s}", "position": [x, 1.55, 4.6], "rotation": [6, 0, 0], "components": [
-            {"type": "Light", "lightType": "spot", "color": "#fff3d6", "intensity": 2.0,
-             "range": 45, "spotAngle": 55}]} for s, x in (("L", -0.85), ("R", 0.85))]}
     dust = {"name": "Dust", "children": [
         {"id": f"{i}p{k + 1}", "name": f"p{k + 1}", "active": False,
          "position": [x, 0.25, -3.2], "rotation": [-15, 180, 0], "components": [
@@ -187,7 +238,7 @@ def truck(i="", name="ArmyTruck"):
         "children": [
             colliders, {"name": "Wheels", "children": wheels},
             {"name": "WheelVisuals", "children": visuals}, truck_body(), brake_lights,
-            headlights, mounts,
+            lamps(), mounts,
             {"id": f"{i}engineSound", "name": "EngineSound", "position": [0, 1.2, 3.8],
              "components": [{"type": "AudioSource", "clip": "engine_run", "loop": True,
                              "playOnAwake": True, "volume": 0}]},

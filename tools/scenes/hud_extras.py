@@ -4,7 +4,8 @@
     objects += hud_extras.objects(bus={"ref": "bus"})
 
 - the mini-map: a camera straight above the bus rendering into the texture "minimap", drawn by
-  GUIManager in the bottom-right corner over a framed plate;
+  GUIManager in the bottom-right corner over a framed plate, and over it MiniMapGuide's plain map
+  of the roads, the way ahead and the current target;
 - the dispatch strip under the fuel bar: a spinning coin, a typed message and a turning radio
   badge (HudRotateCoin, TextAnimation, rotateIt);
 - the frame-rate readout under the top-right buttons (HCTest), on a canvas of its own because it
@@ -77,7 +78,12 @@ def objects(bus):
            "components": [{"type": "Canvas", "sortOrder": 19, "referenceResolution": [1280, 720],
                            "matchWidthOrHeight": 0.5},
                           {"type": "GUIManager", "miniMapRenderTexture": MINIMAP_TEXTURE,
-                           "MiniMapMaterial": "MiniMap", "offset": 10}],
+                           "MiniMapMaterial": "MiniMap", "offset": 10},
+                          # Over the picture, in the same square: the roads in fixed colours,
+                          # the way ahead and the current target, legible by night and in snow.
+                          {"type": "MiniMapGuide",
+                           "miniMapCamera": {"ref": "miniMapCamera", "component": "Camera"},
+                           "offset": 10}],
            "children": [plate, strip]}
     fps = {"id": "frameRate", "name": "FrameRate",
            "components": [{"type": "Canvas", "sortOrder": 30, "referenceResolution": [1280, 720],

@@ -233,9 +233,12 @@ def hud_canvas():
         body_text("", "", oid="levelCopmText", name="Reward")],
         [("Next", "Next", "下一关", "NextButtonClicked", ["Return"]), RESTART, HOME], size=(760, 380))
     # The failure text is the title itself, so "Time Over!!!" replaces it.
+    # Under it, what happened; the failure writes it from the language table.
     failed = dialog("levelFailDialog", "LevelFailDialog", None, None, [
-        label("GameOverText", "Level Failed", "关卡失败", (0, 40), (560, 60), font=40, color="#ff6050",
-              oid="gameOverText", key="level.failed")], [RESTART, HOME], size=(640, 320))
+        label("GameOverText", "Level Failed", "关卡失败", (0, 50), (560, 60), font=40, color="#ff6050",
+              oid="gameOverText", key="level.failed"),
+        label("FailReason", "", "", (0, -8), (580, 44), font=26, oid="failReasonText")],
+        [RESTART, HOME], size=(640, 320))
     bus_drop = dialog("freeModeBusDrop", "FreeModeBusDrop", "Game Over", "游戏结束", [
         body_text("The bus is lost. Start again or go back to the menu.",
                   "巴士损毁了。重新开始或返回主菜单。")], [RESTART, HOME], size=(640, 340))
@@ -581,7 +584,7 @@ def arrow_rig(table):
                       "scale": [0.3, 0.8, 0.3],
                       "components": [{"type": "MeshRenderer", "mesh": "cone", "materials": ["world_paint_white"],
                                       "castShadows": False}]}]}
-    return {"id": "arrowRig", "name": "GuidanceArrow", "position": [0, 4.9, 1.5],
+    return {"id": "arrowRig", "name": "GuidanceArrow", "position": [0, 6.4, 1.5],
             "components": [{"type": "ArrowHandlerScript", "arrow": ref("guideArrow"), "Stop": stops,
                             "Destination": bays}],
             "children": [arrow, pointer]}
@@ -704,6 +707,7 @@ def build(root):
         "GasBar": ref("gasBar"),
         "GasFiller": {"ref": "gasFiller", "component": "Image"},
         "GameOverText": {"ref": "gameOverText", "component": "Text"},
+        "failReasonText": {"ref": "failReasonText", "component": "Text"},
         "levelTime": [float(e["time"]) for e in table],
         "levels": [path(e["group"]) for e in table],
         "SpownPoint": [path(e["spawn"]) for e in table],

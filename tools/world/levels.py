@@ -85,6 +85,15 @@ SPLASH_CLIP = "splash"
 # before the place they land, so a careful driver sees them fall ahead and can go round them.
 # Stones fall on the bus's lane; the slide's rocks on the far lane and the verge.
 ROCKFALL_AHEAD = 28
+# Falling stones warn further off: the volume lies this far before them (closer only where the
+# level starts nearer), its sign's lamps blink and the rock face rumbles, and the stones come down
+# STONES_FALL_DELAY s later, so that they land far enough ahead to be seen over the bus's roof
+# from the chase view. A careful driver slows and goes round them in the far lane.
+STONES_WARN_AHEAD = 80
+STONES_FALL_DELAY = 1.0
+STONES_RUMBLE_CLIP = "thunder"  # the rumble of a rock face giving way
+# Their sign stands this far past the volume, on the verge ahead of the driver as it lights.
+STONES_SIGN_PAST = 30
 ROCKFALL_LIFT = 10      # they start at least this high above the road
 STONE_SIZE = 1.6
 STONE_MASS = 250.0
@@ -219,8 +228,8 @@ LEVELS = [
           [(-300, -3), (82, -6), At(90, -8, "BusStop"), (98, -6), (177.5, -3), (177.5, 252.5),
            (110, 254), (100, 257)],
           [("stop", "main_s2")], "north_n2",
-          hazards=[("traffic", [(340, 3), (-340, 3)], 3),
-                   ("traffic", [(172.5, 240), (172.5, -240)], 2)]),
+          hazards=[("traffic", [(160, 3), (-340, 3)], 3),
+                   ("traffic", [(172.5, 240), (172.5, 15)], 2)]),
     Level(3, "Night parking in town", "night", (2.5, -200, 0),
           [(2.5, -200), (2.5, 247), (238, 247.5), (249, 245.2), (262, 243)], [], "north_s3",
           hazards=[("traffic", [(-2.5, 240), (-2.5, -240)], 2),
@@ -241,7 +250,7 @@ LEVELS = [
     Level(6, "Night run down the highway", "night", (-100, -3, 90),
           [(-100, -3), *FUEL_DETOUR, (880, -2), (900, 14), (900, 30)],
           [("fuel", "fuel_lane")], "rest_bay1",
-          hazards=[("traffic", [(940, 4), (360, 4)], 4, 12)]),
+          hazards=[("traffic", [(860, 4), (360, 4)], 4, 12)]),
     Level(7, "The crossing and the hills in a storm", "snowy + rainy day", (-650, -450, 0),
           [(-650, -450), Cut(-647.5, -440), Cut(-647.5, 690), (-650, 700), Cut(-778, 700),
            Corner(-790, 700), Cut(-790, 711), (-790, 718)],
@@ -347,7 +356,7 @@ LEVELS = [
           [("stop", "river_s1"), ("gate", "army_gate"), ("boarding", "parade_boarding")],
           "depot_supply_bay",
           hazards=[("pedestrians", [(192, 400.4), (208, 400.4)]),
-                   ("traffic", [(940, 412.5), (10, 412.5)], 3),
+                   ("traffic", [(575, 412.5), (230, 412.5)], 3),
                    ("held_cars", [(602.5, 400, 0), (602.5, 393, 0)]),
                    ("waterfall", (175, 4, 430), (40, 8, 20)),
                    RIVER_WATER,
@@ -431,6 +440,11 @@ def build_group(level, sites, surface):
     if "stop" in kinds:
         # Where she is going: the drop-off when the level has one, else the bay.
         _passenger_destination(g, sites[dict(level.steps)["drop"]] if "drop" in kinds else dest)
+    # The way the level is meant to be driven, from the spawn to the bay, on the ground: the
+    # mini-map draws what is left of it ahead of the bus.
+    route = g.add(Node("Route"))
+    route.components.append(schema.waypoint_path(
+        [(round(x, 3), round(surface(x, z), 3), round(z, 3)) for x, z in level.route]))
     return g
 
 
@@ -901,8 +915,11 @@ def _hazard(g, hz, sites, surface):
         trigger(n, hz[2])
         n.components.append(schema.object_drop(sound.node_id))
     elif kind in ("stones", "landslide"):
-        _rockfall(g, sites[hz[1]], kind == "stones", surface)
+        level = next(lv for lv in LEVELS if f"Level{lv.n}" == g.name)
+        _rockfall(g, sites[hz[1]], kind == "stones", surface, level.spawn)
     elif kind == "traffic":
+        level = next(lv for lv in LEVELS if f"Level{lv.n}" == g.name)
+        _check_lane_clear_of_route(g.name, hz[1], _driven_stretches(level, sites))
         rail_and_road.traffic(g, hz, surface)
     elif kind == "held_cars":
         rail_and_road.held_cars(g, hz[1], surface)
@@ -930,7 +947,58 @@ def _hazard(g, hz, sites, surface):
         raise ValueError(f"unknown hazard {kind}")
 
 
-def _rockfall(g, site, stones, surface):
+# A traffic car halts wherever it is while the bus is within 50 m of it, so its lane keeps clear of
+# every stretch the bus must drive: a car halted where the route crosses its lane would wait there
+# as long as the bus waits for it. The bus's half width, a car's and a margin, between the middle
+# lines; the neighbouring lane of the same road is further off.
+LANE_CLEARANCE = 3.5
+
+
+def _segment_distance(a, b, c, d):
+    def point(p, s, e):
+        dx, dz = e[0] - s[0], e[1] - s[1]
+        l2 = dx * dx + dz * dz
+        t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - s[0]) * dx + (p[1] - s[1]) * dz) / l2))
+        return math.hypot(p[0] - (s[0] + t * dx), p[1] - (s[1] + t * dz))
+
+    def side(o, p, q):
+        return (p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0])
+
+    if side(a, b, c) * side(a, b, d) < 0 and side(c, d, a) * side(c, d, b) < 0:
+        return 0.0
+    return min(point(a, c, d), point(b, c, d), point(c, a, b), point(d, a, b))
+
+
+# Where stones come down on the bus's lane it is driven round them in the far lane: the whole road
+# counts as driven there, this far each side of the rocks.
+STONES_DETOUR = 40
+
+
+def _driven_stretches(level, sites):
+    stretches = list(zip(level.route, level.route[1:]))
+    for hz in level.hazards:
+        if hz[0] != "stones":
+            continue
+        site = sites[hz[1]]
+        x, z = site.pos[0], site.pos[2]
+        fx, fz = math.sin(math.radians(site.yaw)), math.cos(math.radians(site.yaw))
+        stretches.append(((x - fx * STONES_DETOUR, z - fz * STONES_DETOUR),
+                          (x + fx * STONES_DETOUR, z + fz * STONES_DETOUR)))
+    return stretches
+
+
+def _check_lane_clear_of_route(level, lane, stretches):
+    for a, b in zip(lane, lane[1:]):
+        for c, d in stretches:
+            gap = _segment_distance(a, b, c, d)
+            if gap < LANE_CLEARANCE:
+                raise ValueError(
+                    f"{level}: the traffic lane {a}-{b} comes {gap:.1f} m from the route's "
+                    f"stretch {c}-{d} (at least {LANE_CLEARANCE} m): a car halted for the bus "
+                    "would stand in its way")
+
+
+def _rockfall(g, site, stones, surface, spawn):
     """Rocks that come down off the rock above the road when the bus drives into the volume
     before them. The volume's LandSliding wakes them (they wait out of sight: rocks perched
     above the road would fall before anyone came), lets them fall and lights the lamps on the
@@ -939,17 +1007,45 @@ def _rockfall(g, site, stones, surface):
     prefix = "Stones" if stones else "Slide"
     base = _id(g, site, prefix)
     name = "FallingStones" if stones else "Landslide"
+    ahead = ROCKFALL_AHEAD
+    if stones:
+        from_spawn = math.dist((spawn[0], spawn[1]), (site.pos[0], site.pos[2]))
+        ahead = min(STONES_WARN_AHEAD, from_spawn - 10)
+    # The volume and the sign stand on the road where they are, which may climb to the rocks.
+    yaw = math.radians(site.yaw)
+
+    def height(back):
+        x, z = site.pos[0] - math.sin(yaw) * back, site.pos[2] - math.cos(yaw) * back
+        return round(surface(x, z) - site.pos[1], 3)
+
     n = g.add(Node(name, pos=site.pos, rot=(0, site.yaw, 0)))
-    trigger(n, (12, 6, 4), (0, 3, -ROCKFALL_AHEAD))
+    trigger(n, (12, 6, 4), (0, height(ahead) + 3, -ahead))
+    # A slide's sign stands by its volume, the stones' further on where the driver sees it light.
+    at = ahead - STONES_SIGN_PAST if stones else ahead
+    dy = height(at)
     rocks = g.add(Node("Stones" if stones else "SlideRocks", pos=site.pos, rot=(0, site.yaw, 0),
                        active=False, node_id=f"{base}Rocks"))
-    # The warning sign stands on the verge by the volume; its lamps light with the fall.
+    # The warning sign stands on the verge by the volume. A slide's lamps light with the fall; the
+    # stones' blink before it, over the rumble of the rock face.
     sign = g.add(Node("RockfallSign", pos=site.pos, rot=(0, site.yaw, 0)))
-    box(sign, "Post", (6.4, 1.1, -ROCKFALL_AHEAD), (0.12, 2.2, 0.12), "metal", collider=False)
-    box(sign, "Board", (6.4, 2.4, -ROCKFALL_AHEAD), (0.1, 1.1, 1.1), "sign_warning", (45, 0, 0),
+    box(sign, "Post", (6.4, dy + 1.1, -at), (0.12, 2.2, 0.12), "metal", collider=False)
+    box(sign, "Board", (6.4, dy + 2.4, -at), (0.1, 1.1, 1.1), "sign_warning", (45, 0, 0),
         collider=False)
+    if stones:
+        warning = sign.add(Node("Lamps", active=False, node_id=f"{base}Warning"))
+        warning.components.append({"type": "Animation", "clip": "indicator_blink"})
+        lit = warning.add(Node("Lamp"))
+        lamp_parent = lit
+        glow = lit.add(Node("Glow", pos=(6.0, dy + 3.2, -at)))
+        glow.components.append({"type": "Light", "lightType": "point", "color": "#ffb020",
+                                "intensity": 2.5, "range": 12})
+    else:
+        lamp_parent = rocks
+    # The rock face rumbles as the warning lights, a slide's as it comes down.
+    rumble = sign.add(Node("Rumble", pos=(6.4, dy + 3.0, -at), node_id=f"{base}Rumble"))
+    rumble.components.append(schema.audio_source(STONES_RUMBLE_CLIP))
     for i, a in enumerate((-0.45, 0.45)):
-        box(rocks, f"Lamp{i + 1}", (6.4, 3.2, -ROCKFALL_AHEAD + a), (0.16, 0.2, 0.2),
+        box(lamp_parent, f"Lamp{i + 1}", (6.4, dy + 3.2, -at + a), (0.16, 0.2, 0.2),
             "lamp_amber", collider=False, shadows=False)
     top = max(site.info["rocks"][1], site.pos[1] + ROCKFALL_LIFT) - site.pos[1]
     if stones:
@@ -960,6 +1056,10 @@ def _rockfall(g, site, stones, surface):
         # Along the bus's lane, a little apart, so a careful driver can go round them.
         places = [(LANE - 0.3, -4, 0), (LANE + 0.4, 1, 2.5), (LANE - 0.1, 5.5, 5)]
         size, mass = STONE_SIZE, STONE_MASS
+        # An amber lamp on the verge wakes with them and lights where they land.
+        lamp = rocks.add(Node("Glow", pos=(LANE + 4.5, 3.0, 0)))
+        lamp.components.append({"type": "Light", "lightType": "point", "color": "#ffb020",
+                                "intensity": 3.0, "range": 14})
     else:
         places = [(-LANE + dx, a, h) for dx, a, h in
                   ((-0.8, -6, 0), (0.6, -2, 3), (-2.5, 1, 1.5), (1.0, 3, 5), (-4.0, 6, 2.5),
@@ -975,7 +1075,13 @@ def _rockfall(g, site, stones, surface):
         r.components.append(schema.rigidbody(mass, kinematic=True))
         if stones:
             r.components.append(schema.stone_hit(explosion.node_id))
-    n.components.append(schema.land_sliding(rocks.node_id, rocks.node_id))
+    if stones:
+        n.components.append(schema.land_sliding(rocks.node_id, warning.node_id,
+                                                sound_id=rumble.node_id,
+                                                delay=STONES_FALL_DELAY))
+    else:
+        n.components.append(schema.land_sliding(rocks.node_id, rocks.node_id,
+                                                sound_id=rumble.node_id))
 
 
 def _police_car(g, pos, yaw):

@@ -394,7 +394,9 @@ def levels_markdown(sites):
         "it hides stands beside it in `WarningBoard`, since the trigger removes itself |",
         "| `LevelCrossing` (children `CrossingTrigger`, `Barrier1`, `Barrier2`, `Train`) | "
         "`TrainMovement` on `CrossingTrigger` | the volume lies before the track on the side the "
-        "route comes from; the barriers (`Animation` barrier_raise, pivot `Arm`) and the train "
+        f"route comes from, from the barrier back to {levels.rail_and_road.TRIGGER_TO:g} m from "
+        "the track, so a bus waiting anywhere short of the closed barrier calls the train; the "
+        "barriers (`Animation` barrier_raise, pivot `Arm`) and the train "
         "(`train_express` as `Consist`, `Animation` train_pass replayed each time it is shown, "
         "with the flashing `Signals`) have no colliders |",
         "| `ArmyBoarding` (children `BoardingBay`, `BoardingPoint`, `Soldiers/Soldier1`..., "
@@ -422,20 +424,29 @@ def levels_markdown(sites):
         "roadway; `WaterSplash` (inactive: spray and its sound) is copied where the bus goes in; "
         "the spray by the fall shows the HUD's `Splash` |",
         "| `FallingStones` and `Stones`, `Landslide` and `SlideRocks`, `RockfallSign` | "
-        f"`LandSliding`, `StoneHit` on each stone | the volume across the road "
+        f"`LandSliding`, `StoneHit` on each stone | a slide's volume across the road "
         f"{levels.ROCKFALL_AHEAD} m before the rocks wakes the rocks (inactive, held kinematic "
         "until then, out of sight above the road) and lets them fall, lights the two lamps on "
-        "`RockfallSign` and shakes the camera. `Stones` land on the bus's lane and each carries "
-        "`StoneHit` (with its inactive `Explosion`); a slide's rocks land on the far lane and the "
-        "verge, tagged `hurdle`, and fail nothing |",
+        "`RockfallSign`, plays its `Rumble` and shakes the camera; its rocks land on the far lane "
+        "and the verge, "
+        "tagged `hurdle`, and fail nothing. Falling stones warn first: their volume lies "
+        f"{levels.STONES_WARN_AHEAD} m before them (less where the level starts nearer), the "
+        "lamps of `RockfallSign/Lamps` blink with an amber glow and its `Rumble` plays, the "
+        f"camera shakes, and {levels.STONES_FALL_DELAY:g} s later the `Stones` come down on the "
+        "bus's lane, far enough ahead to be seen over the bus's roof from the chase view; each "
+        "carries `StoneHit` (with its inactive `Explosion`) |",
         "| `TrafficCars`, `TrafficCars2` (children `Lane`, `Traffic1`...) | `StopMovingCars` on "
         "each `TrafficN/Car` | traffic car templates spaced along one right-hand lane (`Lane`, "
-        "checked to be paved all along), each joining the whole lane after its first run |",
+        "checked to be paved all along and to keep 3.5 m clear of the level's route and of "
+        "the whole road past falling stones, where the bus takes the far lane, so that no car "
+        "halted for the bus stands where the bus must pass), each joining the whole lane after "
+        "its first run |",
         "| `HeldCars` (children `HeldCar1`... with the parked car `Car`) | `StopAndStartCar` | "
         "parked car templates, kinematic until the level starts |",
         "| `Pedestrians` (a `WaypointPath` of `Waypoint1`..., child `Pedestrian1`) | "
         "`collideWithHumen` | an instance of `assets/templates/pedestrian.json` walking the "
-        "pavement to and fro; the gameplay scene gives it the level controller |",
+        "pavement to and fro, halting for a vehicle across her way (a bus standing at the stop); "
+        "the gameplay scene gives it the level controller |",
         "| `Obstacles` (children `Hurdle1`... tag `hurdle`), `DropZone`, `DropSound` | "
         "`ObjectDropScript` | hurdles on the road, which the bus's `Colliding` bumps with a "
         "sound; the drop zone beside it carries its `ObjectDropScript` (a hurdle pushed in fails "

@@ -32,7 +32,11 @@ class Instance(Node):
 # Level crossings
 
 ROAD_HALF = 5.0            # the crossings' roads are 10 m wide
-TRIGGER_AHEAD = 12.0       # from the track to the middle of the volume the bus drives into
+# The volume the bus drives into covers the whole stretch where a bus may wait for the closed
+# barrier, from the barrier back to this far from the track: one that stops well short of the
+# barrier calls the train all the same.
+TRIGGER_FROM = 8.0
+TRIGGER_TO = 40.0
 BARRIER_FROM_TRACK = 7.5
 RAIL_TOP = 0.32            # above the road: the ballast and the rails
 TRAIN_CLIP = "train_pass"
@@ -55,8 +59,8 @@ def crossing(g, site, route, node_id):
     (both down until the train has gone) and the train with the flashing signals."""
     side = approach_side(route, site.info["track_z"])
     n = g.add(Node("LevelCrossing", pos=site.pos))
-    t = n.add(Node("CrossingTrigger", pos=(0, 0, side * TRIGGER_AHEAD)))
-    trigger(t, (2 * ROAD_HALF, 4, 8), (0, 2, 0))
+    t = n.add(Node("CrossingTrigger", pos=(0, 0, side * (TRIGGER_FROM + TRIGGER_TO) / 2)))
+    trigger(t, (2 * ROAD_HALF, 4, TRIGGER_TO - TRIGGER_FROM), (0, 2, 0))
 
     # Each barrier hinges at the kerb on its own traffic's right, so its arm swings up clear of
     # the lane waiting at it.

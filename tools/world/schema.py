@@ -202,8 +202,13 @@ def stone_hit(explosion_id):
     return {"type": "StoneHit", "explosion": ref(explosion_id)}
 
 
-def land_sliding(rocks_id, warning_id):
-    return {"type": "LandSliding", "RockParnet": ref(rocks_id), "Warning": ref(warning_id)}
+def land_sliding(rocks_id, warning_id, sound_id=None, delay=0.0):
+    c = {"type": "LandSliding", "RockParnet": ref(rocks_id), "Warning": ref(warning_id)}
+    if sound_id:
+        c["WarningSound"] = ref(sound_id)
+    if delay:
+        c["fallDelay"] = delay
+    return c
 
 
 def camera(fov, far, depth=None):
