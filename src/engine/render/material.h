@@ -16,16 +16,24 @@
 // everything as a vertical gradient from skyBottom (straight down) through skyHorizon to skyTop
 // (straight up), the exponent sharpening the horizon band; enableInstancing allows drawing
 // renderers that share this material and mesh in one call.
-#include "engine/registry/field_codec.h"
 #include "engine/base/math.h"
+#include "engine/registry/field_codec.h"
 #include "engine/render/named_enum.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class World;
+
+// Pixels a model file carries inside it (a glTF's embedded picture): RGBA8, bottom row first.
+struct TextureImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 enum class MaterialKind { Lit, Unlit, Transparent, Sky };
 template <>
@@ -40,11 +48,13 @@ template <>
 struct FieldCodec<MaterialKind> : NamedEnumCodec<MaterialKind> {};
 
 class Material {
-public:
+  public:
     std::string name;
     MaterialKind kind = MaterialKind::Lit;
     Color color;
     std::string texture;
+    // A picture from a model file, for a renderer that draws it where `texture` is empty.
+    std::shared_ptr<const TextureImage> image;
     Vec2 tiling{1, 1};
     Vec2 offset{0, 0};
     bool enableInstancing = false;
@@ -59,12 +69,13 @@ public:
     std::shared_ptr<Material> instantiate() const;
 
     // The world's shared material of that name, loaded on first use. A missing or malformed file
-    // is logged and gives a magenta material, so the mistake shows.
+    // is logged and gives a magenta material, so the mistake shows. "model.glb#Paint" (or "#0")
+    // is a material of a glTF model under assets/models/ (engine/gltf/gltf_model.h).
     static std::shared_ptr<Material> find(World& world, const std::string& name);
     static std::shared_ptr<Material> parse(std::string name, const nlohmann::json& doc,
                                            const std::string& where);
 
-private:
+  private:
     bool instance_ = false;
 };
 
