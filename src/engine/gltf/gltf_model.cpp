@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -334,6 +335,7 @@ void readMesh(const tg::Model& m, int index, Model& out, size_t& vertices, const
     auto mesh = std::make_shared<Mesh>();
     mesh->name = fmt::format("{}#{}", out.name, index);
     std::vector<int> mats;
+    std::map<std::array<int, 4>, uint32_t> sharedVertices;
     bool anyColors = false;
     for (const auto& p : gm.primitives)
         if (p.attributes.count("COLOR_0")) anyColors = true;
@@ -352,7 +354,12 @@ void readMesh(const tg::Model& m, int index, Model& out, size_t& vertices, const
         if (attr("POSITION") == -2) fail(what + ": has no POSITION");
         Elements pos = elements(m, attr("POSITION"), Use::Position, what + " POSITION");
         size_t n = pos.count;
-        vertices += n;
+        // Primitives reading the same accessors share their vertices.
+        std::array<int, 4> key{attr("POSITION"), attr("NORMAL"), attr("TEXCOORD_0"),
+                               attr("COLOR_0")};
+        auto known = sharedVertices.find(key);
+        const bool fresh = known == sharedVertices.end();
+        if (fresh) vertices += n;
         if (vertices > limits.maxVertices)
             fail(fmt::format("more than {} vertices", limits.maxVertices));
         auto same = [&](const char* name, Use use) {
@@ -383,8 +390,9 @@ void readMesh(const tg::Model& m, int index, Model& out, size_t& vertices, const
             for (size_t i = 0; i < n; ++i) tris.push_back(uint32_t(i));
         }
 
-        uint32_t base = uint32_t(mesh->positions.size());
-        for (size_t i = 0; i < n; ++i) {
+        uint32_t base = fresh ? uint32_t(mesh->positions.size()) : known->second;
+        if (fresh) sharedVertices[key] = base;
+        for (size_t i = 0; fresh && i < n; ++i) {
             Vec3 v(pos.get(i, 0), pos.get(i, 1), pos.get(i, 2));
             if (!finite(v)) fail(fmt::format("{}: position {} is not a finite number", what, i));
             mesh->positions.push_back(mirror(v));
@@ -410,25 +418,24 @@ void readMesh(const tg::Model& m, int index, Model& out, size_t& vertices, const
         list.reserve(tris.size());
         for (size_t i = 0; i + 2 < tris.size(); i += 3)
             list.insert(list.end(), {base + tris[i], base + tris[i + 2], base + tris[i + 1]});
-        // Missing or zero normals: smooth ones from the faces, weighted by their area.
-        std::vector<Vec3> acc(n, Vec3(0));
-        for (size_t i = 0; i + 2 < list.size(); i += 3) {
-            const auto& P = mesh->positions;
-            Vec3 f = glm::cross(P[list[i + 1]] - P[list[i]], P[list[i + 2]] - P[list[i]]);
-            for (int k = 0; k < 3; ++k) acc[list[i + size_t(k)] - base] += f;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            Vec3& nn = mesh->normals[base + i];
-            float len = glm::length(nn);
-            if (!std::isfinite(len) || len < 1e-6f) {
-                Vec3 a = acc[i];
-                nn = glm::length(a) > 1e-12f ? glm::normalize(a) : Vec3(0, 1, 0);
-            } else {
-                nn /= len;
-            }
-        }
         mesh->submeshes.push_back(std::move(list));
         mats.push_back(p.material);
+    }
+    // Missing or zero normals: smooth ones from the faces, weighted by their area.
+    std::vector<Vec3> acc(mesh->positions.size(), Vec3(0));
+    const auto& P = mesh->positions;
+    for (const auto& list : mesh->submeshes)
+        for (size_t i = 0; i + 2 < list.size(); i += 3) {
+            Vec3 f = glm::cross(P[list[i + 1]] - P[list[i]], P[list[i + 2]] - P[list[i]]);
+            for (int k = 0; k < 3; ++k) acc[list[i + size_t(k)]] += f;
+        }
+    for (size_t i = 0; i < P.size(); ++i) {
+        Vec3& nn = mesh->normals[i];
+        float len = glm::length(nn);
+        if (!std::isfinite(len) || len < 1e-6f)
+            nn = glm::length(acc[i]) > 1e-12f ? glm::normalize(acc[i]) : Vec3(0, 1, 0);
+        else
+            nn /= len;
     }
     mesh->recalculateBounds();
     out.meshes.push_back(std::move(mesh));

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -162,6 +165,8 @@ TEST(GltfExport, OurBusesLorryCarsAndBuildingsReadBackAsTheyWere) {
         if (!fs::exists(w.assets() / "templates" / (std::string(name) + ".json"))) {
             MeshPtr mesh = Mesh::find(w, name);
             EXPECT_EQ(flat->triangleCount(), mesh->triangleCount()) << name;
+            // Its submeshes share one vertex list in the file and again once read.
+            EXPECT_EQ(flat->positions.size(), mesh->positions.size()) << name;
             EXPECT_EQ(wronglyWound(*flat), wronglyWound(*mesh)) << name;
             EXPECT_NEAR(glm::distance(flat->bounds.center, mesh->bounds.center), 0, 1e-3);
             EXPECT_NEAR(glm::distance(flat->bounds.extents, mesh->bounds.extents), 0, 1e-3);
@@ -250,6 +255,12 @@ TEST(GltfModels, MalformedFilesAreRefusedByName) {
          "run past the end of buffer view 0", ""},
         {"view past its buffer", [](json& j) { j["bufferViews"][0]["byteLength"] = 4000; },
          "runs past the end of buffer 0", ""},
+        {"picture past its buffer",
+         [](json& j) {
+             j["bufferViews"][0]["byteLength"] = 4000;
+             j["images"] = {{{"bufferView", 0}, {"mimeType", "image/png"}}};
+         },
+         "picture 0: buffer view 0 runs past the end of its buffer", ""},
         {"no such accessor", [](json& j) { j["meshes"][0]["primitives"][0]["indices"] = 9; },
          "accessor", ""},
         {"escaping URI", [](json& j) { j["buffers"][0]["uri"] = "../outside.bin"; },
@@ -305,4 +316,24 @@ TEST(GltfModels, MalformedFilesAreRefusedByName) {
     std::string error;
     EXPECT_FALSE(gltf::load(kMarker, error, small));
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+}
+
+// The command an artist runs: two values after the option, a file the loader reads back.
+TEST(GltfExport, TheCommandWritesAFileAndRefusesBadRequests) {
+    ScratchAssets out;
+    fs::path file = out.root / "bus two.glb";
+    auto run = [&](const std::string& args) {
+        std::string cmd = std::string("'") + BUSLINE_EXE + "' " + args + " >/dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("--export-gltf fleet_bus2 '" + file.string() + "'"), 0);
+    std::string error;
+    gltf::ModelPtr m = gltf::load(file, error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_GT(m->flattened()->triangleCount(), 100);
+    EXPECT_EQ(m->nodes[size_t(m->roots.at(0))].name, "FleetBus2");
+    EXPECT_EQ(run("--export-gltf fleet_bus2"), 2);  // OUT.glb missing
+    EXPECT_EQ(run("--export-gltf no_such_thing '" + file.string() + "'"), 1);
+    EXPECT_EQ(run("--export-gltf ../secrets '" + file.string() + "'"), 1);
 }
