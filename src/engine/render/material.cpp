@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 class MaterialCache : public WorldSystem {
-  public:
+public:
     static constexpr int kOrder = system_order::kCache;
     explicit MaterialCache(World& w) : world_(w) {}
     MaterialPtr get(const std::string& name) {
@@ -24,7 +24,7 @@ class MaterialCache : public WorldSystem {
         return m;
     }
 
-  private:
+private:
     MaterialPtr load(const std::string& name) {
         if (gltf::isModelName(name)) return fromGltf(name);
         std::filesystem::path file = world_.assets() / "materials" / (name + ".json");
@@ -71,11 +71,11 @@ class MaterialCache : public WorldSystem {
 
 // Reports into the log under the material file's name.
 class LogContext : public NullFieldContext {
-  public:
+public:
     LogContext(std::string where) : where_(std::move(where)) {}
     void error(const std::string& m) override { log::error("{}: {}", where_, m); }
 
-  private:
+private:
     std::string where_;
 };
 

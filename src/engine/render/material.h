@@ -16,8 +16,8 @@
 // everything as a vertical gradient from skyBottom (straight down) through skyHorizon to skyTop
 // (straight up), the exponent sharpening the horizon band; enableInstancing allows drawing
 // renderers that share this material and mesh in one call.
-#include "engine/base/math.h"
 #include "engine/registry/field_codec.h"
+#include "engine/base/math.h"
 #include "engine/render/named_enum.h"
 
 #include <cstdint>
@@ -48,7 +48,7 @@ template <>
 struct FieldCodec<MaterialKind> : NamedEnumCodec<MaterialKind> {};
 
 class Material {
-  public:
+public:
     std::string name;
     MaterialKind kind = MaterialKind::Lit;
     Color color;
@@ -75,7 +75,7 @@ class Material {
     static std::shared_ptr<Material> parse(std::string name, const nlohmann::json& doc,
                                            const std::string& where);
 
-  private:
+private:
     bool instance_ = false;
 };
 

@@ -169,7 +169,7 @@ void wedge(Mesh& m) {
 }
 
 class MeshCache : public WorldSystem {
-  public:
+public:
     static constexpr int kOrder = system_order::kCache;
     explicit MeshCache(World& w) : world_(w) {}
     MeshPtr get(const std::string& name) {
@@ -180,7 +180,7 @@ class MeshCache : public WorldSystem {
         return mesh;
     }
 
-  private:
+private:
     MeshPtr load(const std::string& name) {
         if (auto p = Mesh::primitiveNamed(name)) {
             auto m = std::make_shared<Mesh>(Mesh::primitive(*p));

@@ -54,7 +54,7 @@ struct Bounds {
 enum class PrimitiveType { Box, Cylinder, Sphere, Cone, Plane, Wedge };
 
 class Mesh {
-  public:
+public:
     std::string name;
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
