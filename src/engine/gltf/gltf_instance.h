@@ -5,7 +5,8 @@
 //
 // When the component wakes, each node of the model's default scene becomes a child object with its
 // name and transform, and a MeshRenderer with the model's own materials where it has a mesh. A
-// model that cannot be read is logged once, and nothing is placed.
+// model that cannot be read is logged once, and nothing is placed. A copy of the object (World::
+// instantiate) keeps the copied tree and places nothing more.
 #include "engine/registry/registry.h"
 #include "engine/scene/component.h"
 

@@ -127,6 +127,12 @@ TEST(GltfModels, ScenesNameThemAsMeshesMaterialsAndNodeTrees) {
     // The models's materials are shared like any others: by name, with the node tree's renderers.
     EXPECT_EQ(r->sharedMaterial(), Material::find(w, "props/marker.glb#Glow"));
 
+    // A copy keeps the copied node tree and places no second one.
+    GameObject* copy = w.instantiate(placed);
+    runFrames(w, 1);
+    EXPECT_EQ(copy->transform().childCount(), 1);
+    EXPECT_TRUE(copy->transform().find("Marker/Cap"));
+
     auto* whole = w.find("Whole")->getComponent<MeshRenderer>();
     EXPECT_EQ(whole->mesh()->triangleCount(), 7);
     EXPECT_EQ(whole->mesh()->submeshes.size(), 2u);
