@@ -316,6 +316,14 @@ TEST(GltfModels, MalformedFilesAreRefusedByName) {
             << c.what << ": " << error;
         EXPECT_NE(error.find(c.expect), std::string::npos) << c.what << ": " << error;
     }
+    // Every cut of a good .glb short of its end is refused, none read past what is there.
+    ScratchAssets cuts;
+    for (size_t n = 0; n < marker.size(); ++n) {
+        cuts.write("cut.glb", marker.substr(0, n));
+        std::string why;
+        EXPECT_FALSE(gltf::load(cuts.root / "cut.glb", why)) << n << " bytes";
+        EXPECT_NE(why.find("cut.glb"), std::string::npos) << why;
+    }
     // Over the size limit: refused before it is read.
     gltf::Limits small;
     small.maxFileBytes = 1000;
