@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libfmt-dev nlohmann-json3-dev libglm-dev libbullet-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libfontconfig1-dev libstb-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libfontconfig1-dev libstb-dev libtinygltf-dev
   fonts-wqy-microhei
   libdbus-1-dev
   libgl1-mesa-dri

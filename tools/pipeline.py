@@ -69,6 +69,8 @@ GENERATORS = [
               "the gate, door, guard and checkpost clips"),
     Generator("soldiers", "tools.military.make_soldiers", "the soldier templates"),
     Generator("icons", "tools.icons.make_icons", "packaging/icons/", numpy=True),
+    Generator("gltf_fixture", "tools.gltf.make_test_model",
+              "tests/data/gltf/marker.glb, a glTF written without the game for the loader's tests"),
     Generator("routes", "tools.career.make_routes",
               "tests/scenarios/level/route_levelN.jsonl, from the level table's routes"),
     Generator("free_drive", "tools.career.make_free_drive",

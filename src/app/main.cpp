@@ -8,6 +8,7 @@
 #include "engine/app/player.h"
 #include "engine/app/resources.h"
 #include "engine/base/log.h"
+#include "engine/gltf/gltf_export.h"
 #include "engine/native/desktop_native.h"
 #include "engine/platform/desktop_notifier.h"
 #include "engine/platform/platform_services.h"
@@ -159,6 +160,18 @@ int main(int argc, char** argv) {
     // Needs no world, window or settings: the generators run it on any machine.
     if (opts.has("dump-registry")) {
         fmt::print("{}", engine::registryDumpText(engine::Registry::instance()));
+        return 0;
+    }
+    if (opts.has("export-gltf")) {
+        std::vector<std::string> v = opts.getValues("export-gltf");
+        std::filesystem::path assets = opts.has("assets")
+                                           ? std::filesystem::path(*opts.get("assets"))
+                                           : engine::defaultAssetsPath();
+        std::string why;
+        if (!engine::gltf::exportModel(assets, v.at(0), v.at(1), why)) {
+            fmt::print(stderr, "busline: --export-gltf: {}\n", why);
+            return 1;
+        }
         return 0;
     }
     app::startRunLog(opts, !opts.has("headless") && engine::windowedPlayer());

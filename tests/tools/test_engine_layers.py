@@ -15,7 +15,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 BASE = {"base"}
 CORE = BASE | {"scene", "registry", "settings", "app"}
 WITH_SCENARIO = CORE | {"scenario"}
-SUBSYSTEMS = {"anim", "audio", "input", "physics", "path", "render", "tween", "ui", "desktop", "calendar",
+SUBSYSTEMS = {"anim", "audio", "gltf", "input", "physics", "path", "render", "tween", "ui", "desktop", "calendar",
               "native", "platform"}
 ALLOWED = {"base": BASE}
 ALLOWED.update({f: CORE for f in ("scene", "registry", "settings", "app")})

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -116,14 +117,23 @@ bool AppOptions::parse(const std::vector<std::string>& args, std::string& error)
                 error = fmt::format("option --{} takes no value", body);
                 return false;
             }
-        } else if (inlineValue) {
+        } else if (inlineValue && spec->value.find(' ') == std::string::npos) {
             value = *inlineValue;
-        } else if (i + 1 < args.size() && !looksLikeOption(args[i + 1])) {
-            // "--seed --fps 30" is a forgotten value, not a seed of "--fps".
-            value = args[++i];
         } else {
-            error = fmt::format("option --{} needs a value ({})", body, spec->value);
-            return false;
+            // One value per word of the placeholder ("MODEL OUT.glb" takes two).
+            size_t words = size_t(std::count(spec->value.begin(), spec->value.end(), ' ')) + 1;
+            for (size_t w = 0; w < words; ++w) {
+                if (w == 0 && inlineValue) {
+                    value = *inlineValue;
+                } else if (i + 1 < args.size() && !looksLikeOption(args[i + 1])) {
+                    // "--seed --fps 30" is a forgotten value, not a seed of "--fps".
+                    if (w) value += kValueSeparator;
+                    value += args[++i];
+                } else {
+                    error = fmt::format("option --{} needs a value ({})", body, spec->value);
+                    return false;
+                }
+            }
         }
         if (spec->check) {
             std::string why = spec->check(value);
@@ -140,6 +150,18 @@ bool AppOptions::parse(const std::vector<std::string>& args, std::string& error)
 
 bool AppOptions::has(std::string_view name) const {
     return values_.find(name) != values_.end();
+}
+
+std::vector<std::string> AppOptions::getValues(std::string_view name) const {
+    std::vector<std::string> out;
+    auto it = values_.find(name);
+    if (it == values_.end()) return out;
+    size_t start = 0;
+    for (size_t at; (at = it->second.find(kValueSeparator, start)) != std::string::npos;
+         start = at + 1)
+        out.push_back(it->second.substr(start, at - start));
+    out.push_back(it->second.substr(start));
+    return out;
 }
 
 std::optional<std::string> AppOptions::get(std::string_view name) const {

@@ -20,8 +20,10 @@
 namespace engine {
 
 struct OptionSpec {
-    std::string name;   // without the leading dashes
-    std::string value;  // placeholder of the value ("N", "FILE"); empty for a switch
+    std::string name;  // without the leading dashes
+    // Placeholder of the value ("N", "FILE"); empty for a switch. An option of several values has
+    // one word per value ("MODEL OUT.glb"); getValues() gives them apart.
+    std::string value;
     std::string help;
     // Returns why a value is not acceptable, or "" when it is. Runs while the command line is
     // parsed, so a bad value stops the program before anything starts.
@@ -48,6 +50,9 @@ class AppOptions {
 
     bool has(std::string_view name) const;
     std::optional<std::string> get(std::string_view name) const;
+    // The values of an option of several (in the order given); empty when absent.
+    std::vector<std::string> getValues(std::string_view name) const;
+    static constexpr char kValueSeparator = '\x1f';
     std::string get(std::string_view name, std::string_view fallback) const;
     // The value as a whole number; `fallback` when absent or (logged) not a number.
     int64_t getInt(std::string_view name, int64_t fallback) const;

@@ -1,6 +1,7 @@
 #include "engine/render/material.h"
 
 #include "engine/base/log.h"
+#include "engine/gltf/gltf_model.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/world.h"
 
@@ -25,6 +26,7 @@ public:
 
 private:
     MaterialPtr load(const std::string& name) {
+        if (gltf::isModelName(name)) return fromGltf(name);
         std::filesystem::path file = world_.assets() / "materials" / (name + ".json");
         if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
             log::warn("material '{}': not a name under assets/materials/; it shows magenta", name);
@@ -37,6 +39,24 @@ private:
             return missing(name);
         }
         return Material::parse(name, *doc, file.string());
+    }
+    // "car.glb#Paint" or "car.glb#0": a material of a glTF model, shared with its renderers.
+    MaterialPtr fromGltf(const std::string& name) {
+        size_t hash = name.find('#');
+        if (hash == std::string::npos) {
+            log::error("material '{}': name one of the model's materials, as '{}#0'", name, name);
+            return missing(name);
+        }
+        gltf::ModelPtr model = gltf::find(world_, name.substr(0, hash));
+        if (!model) return missing(name);
+        for (const auto& m : model->materials)
+            if (m->name == name) return m;
+        std::string part = name.substr(hash + 1);
+        if (!part.empty() && part.find_first_not_of("0123456789") == std::string::npos &&
+            part.size() < 6 && size_t(std::stoi(part)) < model->materials.size())
+            return model->materials[size_t(std::stoi(part))];
+        log::error("material '{}': the model has no such material; it shows magenta", name);
+        return missing(name);
     }
     static MaterialPtr missing(const std::string& name) {
         auto m = std::make_shared<Material>();

@@ -20,12 +20,20 @@
 #include "engine/base/math.h"
 #include "engine/render/named_enum.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class World;
+
+// Pixels a model file carries inside it (a glTF's embedded picture): RGBA8, bottom row first.
+struct TextureImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 enum class MaterialKind { Lit, Unlit, Transparent, Sky };
 template <>
@@ -45,6 +53,8 @@ public:
     MaterialKind kind = MaterialKind::Lit;
     Color color;
     std::string texture;
+    // A picture from a model file, for a renderer that draws it where `texture` is empty.
+    std::shared_ptr<const TextureImage> image;
     Vec2 tiling{1, 1};
     Vec2 offset{0, 0};
     bool enableInstancing = false;
@@ -59,7 +69,8 @@ public:
     std::shared_ptr<Material> instantiate() const;
 
     // The world's shared material of that name, loaded on first use. A missing or malformed file
-    // is logged and gives a magenta material, so the mistake shows.
+    // is logged and gives a magenta material, so the mistake shows. "model.glb#Paint" (or "#0")
+    // is a material of a glTF model under assets/models/ (engine/gltf/gltf_model.h).
     static std::shared_ptr<Material> find(World& world, const std::string& name);
     static std::shared_ptr<Material> parse(std::string name, const nlohmann::json& doc,
                                            const std::string& where);

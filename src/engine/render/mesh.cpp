@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include "engine/base/log.h"
+#include "engine/gltf/gltf_model.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/world.h"
 
@@ -186,6 +187,7 @@ private:
             m->name = name;
             return m;
         }
+        if (gltf::isModelName(name)) return fromGltf(name);
         std::filesystem::path file = world_.assets() / "models" / (name + ".json");
         if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
             log::warn("mesh '{}': neither a primitive nor a model under assets/models/", name);
@@ -198,6 +200,26 @@ private:
             return empty(name);
         }
         return Mesh::parse(name, *doc, file.string());
+    }
+    // "car.glb": the whole model in one mesh; "car.glb#2": its mesh 2.
+    MeshPtr fromGltf(const std::string& name) {
+        size_t hash = name.find('#');
+        gltf::ModelPtr model = gltf::find(world_, name.substr(0, hash));
+        if (!model) return empty(name);
+        if (hash == std::string::npos) return model->flattened();
+        std::string part = name.substr(hash + 1);
+        size_t used = 0;
+        int index = -1;
+        try {
+            index = std::stoi(part, &used);
+        } catch (const std::exception&) {
+        }
+        if (used != part.size() || index < 0 || size_t(index) >= model->meshes.size()) {
+            log::error("mesh '{}': the model has meshes #0 to #{}", name,
+                       int(model->meshes.size()) - 1);
+            return empty(name);
+        }
+        return model->meshes[size_t(index)];
     }
     static MeshPtr empty(const std::string& name) {
         auto m = std::make_shared<Mesh>();

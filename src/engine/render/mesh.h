@@ -59,6 +59,7 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
+    std::vector<Color> colors;  // one per position (a glTF model's vertex colours), or empty
     std::vector<std::vector<uint32_t>> submeshes;  // triangle lists
     Bounds bounds;
 
@@ -67,8 +68,9 @@ public:
 
     static std::optional<PrimitiveType> primitiveNamed(std::string_view name);
     static Mesh primitive(PrimitiveType type);
-    // A primitive by its name, else assets/models/<name>.json, shared within the world. A missing
-    // or malformed model is logged and gives an empty mesh.
+    // A primitive by its name, else assets/models/<name>.json, or a glTF model under
+    // assets/models/ ("car.glb", "car.glb#1": see engine/gltf/gltf_model.h), shared within the
+    // world. A missing or malformed model is logged and gives an empty mesh.
     static std::shared_ptr<const Mesh> find(World& world, const std::string& name);
     // Builds a model from its JSON; problems are logged against `where`.
     static std::shared_ptr<const Mesh> parse(std::string name, const nlohmann::json& doc,
