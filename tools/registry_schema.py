@@ -341,8 +341,8 @@ def require(doc, where, templates=None):
     registry().require(doc, where, templates)
 
 
-def problems(doc, where, templates=None):
-    return registry().problems(doc, where, templates)
+def problems(doc, where, templates=None, required=True):
+    return registry().problems(doc, where, templates, required)
 
 
 def default(type_name, field):
@@ -353,6 +353,11 @@ def default(type_name, field):
         raise SystemExit(f"{registry().path}: no field {type_name}.{field}; write the copy again "
                          f"with python3 -m tools registry_copy BUSLINE")
     return f["default"]
+
+
+# Scenes that only show things and play nothing: their objectives stand idle without the HUD,
+# the cameras and the bus they drive with, so what those need to play is not asked of them.
+PREVIEW_SCENES = {"assets/scenes/WorldPreview.json"}
 
 
 def main():
@@ -369,7 +374,8 @@ def main():
     found = []
     for file in files:
         with open(file, encoding="utf-8") as f:
-            found += problems(json.load(f), os.path.relpath(file, root))
+            rel = os.path.relpath(file, root)
+            found += problems(json.load(f), rel, required=rel not in PREVIEW_SCENES)
     for p in found:
         print(f"schema: {p}", file=sys.stderr)
     if found:

@@ -65,8 +65,7 @@ class RegistrySchema(unittest.TestCase):
             with open(os.path.join(ROOT, rel), encoding="utf-8") as f:
                 doc = json.load(f)
             with self.subTest(scene=rel):
-                # The world preview plays nothing: its objectives stand idle without the HUD.
-                required = not rel.endswith("WorldPreview.json")
+                required = rel not in registry_schema.PREVIEW_SCENES
                 self.assertEqual(self.reg.problems(doc, rel, required=required), [])
 
     def test_a_marker_whose_component_exists_must_be_wired(self):

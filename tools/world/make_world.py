@@ -561,10 +561,9 @@ def main():
     # The preview's check expands the templates it instances: these, then those under --out.
     templates = [{os.path.basename(w)[:-5]: d for w, d in outputs.items() if "/templates/" in w},
                  os.path.join(args.out, "assets", "templates"), registry_schema.TEMPLATES]
-    # The preview shows the levels without the HUD, the cameras and the bus they drive with, so
-    # their objectives stand idle there and what they need to play is not asked of it.
     for where, doc in outputs.items():
-        f.extend(schema_check.problems(doc, where, templates, required=where != PREVIEW_SCENE))
+        f.extend(schema_check.problems(doc, where, templates,
+                                       required=where not in registry_schema.PREVIEW_SCENES))
     f.extend(levels.waiting_problems(schema_check.types))
 
     objects = sum(1 for _ in world.walk()) + sum(1 for _ in root.walk())
