@@ -76,9 +76,9 @@ LOG_LINES = 12
 # off the place's middle toward the road and the length of the turned stretch into it. At a
 # passenger stop the bus stops 1 m toward the road, so that its front corner, 2.8 m from its
 # middle across the lay-by at 15 degrees, stays on the 4 m lay-by. A fuel station holds the bus
-# 2 s after it enters the station's 20 m volume, wherever it is, so the bus has to be turned
-# before it reaches the volume.
-STANDING = {"BusStop": (1.0, 18.0), "DropPoint": (1.0, 18.0), "FuelStation": (0.0, 30.0)}
+# 2 s after it enters the station's 20 m volume, wherever it is: the longer stretch has the bus
+# turned by then (18 m leaves it at 10.6 degrees, 22 m at 14 to 14.5).
+STANDING = {"BusStop": (1.0, 18.0), "DropPoint": (1.0, 18.0), "FuelStation": (0.0, 22.0)}
 # The place before a stop the side of its kerb is judged from, metres back along the line.
 KERB_LOOK_BACK = 25.0
 
