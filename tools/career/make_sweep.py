@@ -16,8 +16,8 @@ changed, the way a player drives it differently:
 - `speedF`: every drive at F (0.7, 1.3) times its speed, within the top speed of the vehicles the
   level is driven in.
 - `right1m`: the whole line 1 m to the right of the way it goes, toward the right-hand edge of
-  the lane (traffic keeps right); the stops on the way with it, the places the drives end where
-  they are.
+  the lane (traffic keeps right), the stops on the way with it; over the last 20 m of each
+  drive it comes back onto the line, so the drive still ends on its target.
 - `angle15`: each bus stop, drop-off and fuel stop reached at 15 degrees to the kerb, nose in: the
   last stretch into it is turned 15 degrees toward the kerb, and the bus stops 1 m short of the
   stop's middle on the road side, so its front corner stays on the lay-by. The bus's heading is
@@ -30,9 +30,9 @@ TMP`), as many at once as there are cores. A level passes a variation when its c
 comes up; the time left on its countdown then is its slack (seconds, what a fuel stop adds
 counted in). The route's own checks hold in every variation except the least time it wants
 left, which the slack replaces. The table gives each level's slack in each variation and its
-least; `--write` puts that least into SWEEP_SLACK in tools/world/levels.py, from which the world
-generator writes the "Sweep slack" column of docs/levels.md (then `python3 -m tools regenerate
---write`).
+least; `--write` puts that least (or, for a level that failed, the variations it failed) into
+SWEEP_SLACK in tools/world/levels.py, from which the world generator writes the "Sweep slack"
+column of docs/levels.md (then `python3 -m tools regenerate --write`).
 
 The status is 0 when every variation of every level completed, 1 otherwise; each failure is
 named with its level, its variation, the scenario's own message and the last lines of the
