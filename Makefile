@@ -1,5 +1,5 @@
 # The two commands a new machine needs: `make run` and `make test`.
-.PHONY: run test check deps test-deps build bench career clean
+.PHONY: run test check deps test-deps build bench career sweep clean
 
 ARGS ?=
 # ctest runs as many tests at once as the machine has cores.
@@ -39,6 +39,10 @@ bench: test-deps
 # All 25 career levels in one run through the menus, on the release build (docs/career.md).
 career: build test-deps
 	python3 -m tools career --out build/release/career/career.jsonl --run build/release/busline
+
+# Every level's route with the variations a player makes, on the release build (docs/career.md).
+sweep: build test-deps
+	python3 -m tools sweep --out build/release/sweep --run build/release/busline
 
 clean:
 	rm -rf build

@@ -20,6 +20,8 @@ COMMANDS = {
     "career": ("tools.career.make_career", "writes (and with --run plays) the whole career"),
     "lang_check": ("tools.lang.check_lang", "every shown text has a language-table entry"),
     "registry_copy": ("tools.registry_copy", "writes (or --check) tools/registry.json from a build"),
+    "sweep": ("tools.career.make_sweep", "writes (and with --run plays) every level's route with "
+                                         "a player's variations"),
     "schema": ("tools.registry_schema", "checks the committed scenes and templates against the "
                                         "registry copy"),
 }

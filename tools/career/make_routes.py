@@ -71,8 +71,9 @@ def filled(value, reward):
     return value
 
 
-def scenario(level):
-    """The route scenario of a level, as text."""
+def build(level):
+    """The route scenario of a level: its comment lines, its commands, and for each command the
+    stretch of the route it drives (None for a command that is no drive)."""
     script = SCRIPTS[level.n]
     stretches = legs(level)
     drives = sum(1 for c in script.body if "drive" in c)
@@ -90,11 +91,21 @@ def scenario(level):
                  "tools/world/levels.py; change it there")
     lines.append("# and run it again rather than editing this.")
     commands = HEAD + [{"prefs": prefs}, {"load": "GamePlay"}]
+    stretch_of = [None] * len(commands)
     stretch = iter(stretches)
     for c in script.body:
+        leg = None
         if "drive" in c:
-            c = drive(level, next(stretch), c["drive"])
+            leg = next(stretch)
+            c = drive(level, leg, c["drive"])
         commands.append(filled(c, reward))
+        stretch_of.append(leg)
+    return lines, commands, stretch_of
+
+
+def scenario(level):
+    """The route scenario of a level, as text."""
+    lines, commands, _ = build(level)
     lines += [json.dumps(c, ensure_ascii=False) for c in commands]
     return "\n".join(lines) + "\n"
 

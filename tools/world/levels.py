@@ -15,9 +15,11 @@ from tools.world.world_map import SNOW_LINE_Z, Site
 # or drop-off costs about 16 s: braking into it and pulling away, the bar's 3.3 s and the 6 s
 # cut-scene. A switch bay about 20 s: into the bay, the bar, the 4.5 s change, away in the slower
 # lorry. A trailer about 35 s: past it, pulling in ahead, backing onto the drawbar at walking pace,
-# the objective, and the heavier rig away.
+# the objective, and the heavier rig away. The driving is reckoned at SLOWEST_SHARE of that speed,
+# so that a slower driver (21 km/h, the variation sweep's slowest) still gets there in time.
 CAREFUL_SPEED = 30 / 3.6
-DRIVE_SLACK = 1.2
+SLOWEST_SHARE = 0.7
+DRIVE_SLACK = 1 / SLOWEST_SHARE
 BASE_SLACK = 15.0
 DWELL = {"stop": 16, "drop": 16, "boarding": 30, "fuel": 10, "checkpost": 6, "gate": 8,
          "crossing": 15, "switch": 20, "trailer": 35, "warning": 3}
@@ -230,11 +232,13 @@ LEVELS = [
           [("stop", "main_s2")], "north_n2",
           hazards=[("traffic", [(160, 3), (-340, 3)], 3),
                    ("traffic", [(172.5, 240), (172.5, 15)], 2)]),
+    # The north street's cars end 40 m short of the crossroads: one halted there for the bus
+    # (they halt within 50 m of it) would stand where the bus's nose swings as it turns right.
     Level(3, "Night parking in town", "night", (2.5, -200, 0),
           [(2.5, -200), (2.5, 247), (238, 247.5), (249, 245.2), (262, 243)], [], "north_s3",
           hazards=[("traffic", [(-2.5, 240), (-2.5, -240)], 2),
                    ("held_cars", [(177.5, 239, 0), (177.5, 232, 0)]),
-                   ("traffic", [(340, 252.5), (-340, 252.5)], 2)],
+                   ("traffic", [(340, 252.5), (40, 252.5)], 2)],
           props=[("parked_car", (273.5, 243, 90))]),
     Level(4, "Over the snow line to the lodge", "snowy", (-650, 60, 0),
           [(-650, 60), (-650, 700), Cut(-748, 700), Corner(-760, 700), Cut(-760, 711),
@@ -294,18 +298,21 @@ LEVELS = [
           [(600, 60), (602, 140), At(607, 150, "TruckSwitch"), (602, 165), (602.5, 716),
            (880, 720), (890, 700), (890, 660)],
           [("switch", "army_layby1"), ("gate", "army_gate")], "motorpool_bay"),
+    # Past the trailer in its lane, pulling in only ahead of its drawbar: a lorry 1 m wide of
+    # the line still clears it.
     Level(16, "Hauling supplies", "rainy day", (602.5, 200, 0),
-          [(602.5, 200), Cut(602.5, 282), Cut(606.5, 310), Corner(602.5, 316), Cut(607, 318),
-           At(607, 332, road=False), At(607, 309.45, "FrontPos", reverse=True, road=False),
+          [(602.5, 200), Cut(602.5, 304), Corner(602.5, 316), Cut(607, 322),
+           At(607, 334, road=False), At(607, 309.45, "FrontPos", reverse=True, road=False),
            Cut(607, 322), Cut(602.5, 345), (602.5, 716), (795, 722), (800, 790)],
           [("trailer", "army_layby2"), ("gate", "army_gate")], "depot_supply_bay"),
     Level(17, "Crossing, fuel and the highway", "sunny", (-177.5, -450, 0),
           [(-177.5, -450), (-177.5, -3), (350, -4), *FUEL_DETOUR, (650, -5), (660, -10)],
           [("crossing", "crossing_town"), ("fuel", "fuel_lane")], "highway_s2",
           hazards=[("traffic", [(340, 3), (-340, 3)], 3), ("traffic", [(940, 4), (360, 4)], 2, 12)]),
+    # Onto the mountain road in the far lane, wide of the cliff's corner at (230, 640).
     Level(18, "Passengers for the mountain", "rainy night", (60, 407.5, 90),
           [(60, 407.5), (186, 406.5), At(200, 403, "BusStop"), (214, 406.5), (240, 408),
-           (250, 420), (250, 635), (10, 633), (-10, 628)],
+           (250, 420), Cut(250, 622), Corner(250, 635), Cut(240, 633.5), (10, 633), (-10, 628)],
           [("stop", "river_s1")], "mountain_layby",
           hazards=[("stones", "mountain_climb")]),
     Level(19, "Troops through the snow outpost", "snowy", (-650, 140, 0),
@@ -313,9 +320,11 @@ LEVELS = [
            (-650, 315), (-650, 700), (-812, 700), (-840, 692), (-860, 690)],
           [("boarding", "snow_camp"), ("gate", "outpost_gate")], "outpost_bay",
           hazards=[SNOW_HILLS_FROM_INSIDE]),
+    # Onto the mountain road in the far lane, wide of the cliff's corner at (230, 640), and
+    # over into the near lane once past it.
     Level(20, "Storm on the mountain", "rainy night", (700, 412.5, 270),
           [(700, 412.5), Cut(266, 412.5), Cut(257, 414), Corner(250, 412.5), Cut(251, 420),
-           Cut(250, 428), Cut(250, 622), Corner(250, 635), Cut(246, 632), Cut(236, 636),
+           Cut(250, 428), Cut(250, 622), Corner(250, 635), Cut(240, 633.5), Cut(200, 636),
            Cut(-290, 636), Corner(-300, 635), Cut(-300, 645), (-300, 700), (-280, 715),
            (-280, 730)], [], "summit_bay2",
           hazards=[RIVER_WATER, ("landslide", "mountain_climb2")]),
@@ -325,11 +334,12 @@ LEVELS = [
            (700, 5), (680, 10)],
           [("stop", "south_stop"), ("drop", "airport_drop")], "highway_n1",
           hazards=[("police", (752.5, -520, 0)), ("traffic", [(740, -617.5), (-640, -617.5)], 4)]),
+    # Past the trailer as in level 16.
     Level(22, "Truck, trailer and the gate", "night", (400, -4, 90),
           [(400, -4), (597, -4), (602, 8), Cut(602, 130), Corner(602, 140),
-           At(607, 150, "TruckSwitch"), Corner(602, 165), Cut(602, 168), Cut(602.5, 282),
-           Cut(606.5, 310), Corner(602.5, 316), Cut(607, 318),
-           At(607, 332, road=False), At(607, 309.45, "FrontPos", reverse=True, road=False),
+           At(607, 150, "TruckSwitch"), Corner(602, 165), Cut(602, 168), Cut(602.5, 304),
+           Corner(602.5, 316), Cut(607, 322),
+           At(607, 334, road=False), At(607, 309.45, "FrontPos", reverse=True, road=False),
            Cut(607, 322), Cut(602.5, 345), (602.5, 716), (795, 722), (800, 790)],
           [("switch", "army_layby1"), ("trailer", "army_layby2"), ("gate", "army_gate")],
           "depot_supply_bay"),
@@ -1159,8 +1169,8 @@ def guidance_stop(level):
 # includes the fuel stop, whose filling adds GasFillingHandler.extraSeconds to the clock; at a
 # drop-off the clock stands while the passenger walks off.
 DRIVEN = {1: 44, 2: 124, 3: 93, 4: 107, 5: 197, 6: 151, 7: 182, 8: 103, 9: 91, 10: 112, 11: 90,
-          12: 84, 13: 125, 14: 118, 15: 153, 16: 134, 17: 200, 18: 107, 19: 125, 20: 174, 21: 205,
-          22: 199, 23: 97, 24: 213, 25: 221}
+          12: 84, 13: 125, 14: 118, 15: 153, 16: 135, 17: 200, 18: 106, 19: 125, 20: 174, 21: 205,
+          22: 200, 23: 97, 24: 213, 25: 221}
 
 
 # Seconds given on top of the reckoning above, where the career run (tools/career/make_career.py)
@@ -1171,8 +1181,21 @@ EXTRA_TIME = {5: 10, 7: 10, 20: 10, 21: 10}
 # Seconds of countdown the career run used on each level (what a fuel stop's filling adds counted
 # as time given), against the time above.
 CAREER_USED = {1: 47, 2: 127, 3: 97, 4: 110, 5: 201, 6: 154, 7: 186, 8: 106, 9: 95, 10: 116,
-               11: 93, 12: 87, 13: 129, 14: 122, 15: 156, 16: 138, 17: 203, 18: 111, 19: 128,
-               20: 178, 21: 208, 22: 202, 23: 100, 24: 216, 25: 224}
+               11: 93, 12: 87, 13: 129, 14: 122, 15: 156, 16: 139, 17: 203, 18: 109, 19: 128,
+               20: 177, 21: 208, 22: 203, 23: 100, 24: 216, 25: 224}
+
+# The least time left on each level's countdown across the variation sweep
+# (tools/career/make_sweep.py: start delays, speeds, the line 1 m to the right, stops at an angle,
+# a stand-still), in seconds, and the variation that left it; (None, the variations it failed)
+# where one did not complete. `python3 -m tools sweep ... --write` writes it here.
+SWEEP_SLACK = {1: (18, "stand10"), 2: (19, "speed0.7"), 3: (21, "speed0.7"), 4: (27, "speed0.7"),
+               5: (41, "speed0.7"), 6: (63, "speed0.7"), 7: (38, "speed0.7"), 8: (25, "speed0.7"),
+               9: (20, "speed0.7"), 10: (21, "speed0.7"), 11: (32, "stand10"),
+               12: (20, "speed0.7"), 13: (75, "speed0.7"), 14: (41, "speed0.7"),
+               15: (33, "speed0.7"), 16: (16, "speed0.7"), 17: (77, "speed0.7"),
+               18: (25, "speed0.7"), 19: (42, "speed0.7"), 20: (26, "speed0.7"),
+               21: (31, "speed0.7"), 22: (25, "speed0.7"), 23: (26, "stand10"),
+               24: (84, "speed0.7"), 25: (30, "speed0.7")}
 
 
 def route_length(level):

@@ -296,6 +296,15 @@ def used_share(lv):
     return f"{used:.0f} ({used / given:.0%})"
 
 
+def sweep_slack(lv):
+    """The least time the variation sweep left on a level's countdown, and where."""
+    least = levels.SWEEP_SLACK.get(lv.n)
+    if least is None:
+        return ""
+    seconds, where = least
+    return f"fails {where.replace(',', ', ')}" if seconds is None else f"{seconds} ({where})"
+
+
 STEP_WORDS = {"stop": "bus stop", "drop": "drop-off", "fuel": "fuel stop", "checkpost": "checkpost",
               "gate": "gate", "warning": "warning sign", "crossing": "level crossing",
               "boarding": "troop boarding", "switch": "change to the truck",
@@ -315,8 +324,11 @@ def levels_markdown(sites):
         "groups and this table are written by `tools/world/make_world.py`; change the generator",
         "and run it again rather than editing the output.",
         "",
-        "- **Time** allows a careful driver at about 30 km/h along the whole route "
-        f"({levels.DRIVE_SLACK:.0%} of the driving time), the standing time of each objective "
+        "- **Time** allows a driver at "
+        f"{levels.SLOWEST_SHARE * levels.CAREFUL_SPEED * 3.6:.0f} km/h ({levels.SLOWEST_SHARE:.0%} "
+        "of a careful driver's 30 km/h) along the whole route "
+        f"({levels.DRIVE_SLACK:.0%} of the careful driving time), the standing time of each "
+        "objective "
         f"(bus stop {levels.DWELL['stop']} s, boarding {levels.DWELL['boarding']} s, fuel "
         f"{levels.DWELL['fuel']} s, train {levels.DWELL['crossing']} s...) and "
         f"{levels.BASE_SLACK:.0f} s more, rounded up to 10 s and kept within "
@@ -330,6 +342,11 @@ def levels_markdown(sites):
         "route_levelN.jsonl`; a careful driver keeps at least a fifth of the time to spare. "
         f"A fuel stop adds {FUEL_SECONDS:g} s to its level's clock "
         "(`GasFillingHandler.extraSeconds`).",
+        "- **Sweep slack s** is the least time the variation sweep (`make sweep`, "
+        "`docs/career.md`) left on the level's countdown, and the variation that left it: start "
+        "delays of 0, 1.5, 3 and 8 s (`delay0`...), every drive at 0.7 and 1.3 times its speed "
+        "(`speed0.7`, `speed1.3`), the line 1 m to the right (`right1m`), the stops reached at "
+        "15 degrees to the kerb (`angle15`) and a 10 s stand-still (`stand10`).",
         f"- **Reward** grows evenly from {levels.REWARD_FIRST} to {levels.REWARD_LAST}.",
         "- **Weather** is written here and nowhere else: `tools/world/levels.py` gives each "
         "level its presets (applied in the order named) or `scene light` (none, the scene's own "
@@ -340,8 +357,8 @@ def levels_markdown(sites):
         "  for the components that go there (see below).",
         "",
         "| Level | Weather | Spawn | Title | Objectives | Hazards | Route m | Time s | Used s "
-        "| Driven s | Reward |",
-        "|---|---|---|---|---|---|---|---|---|---|---|",
+        "| Driven s | Sweep slack s | Reward |",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for lv in levels.LEVELS:
         x, z, yaw = lv.spawn
@@ -351,7 +368,7 @@ def levels_markdown(sites):
         lines.append(f"| {lv.n} | {lv.weather} | ({x:g}, {z:g}) facing {yaw:g} | "
                      f"{lv.title} | {steps} | {', '.join(hz) or 'none'} | {lv.length:.0f} | "
                      f"{lv.time} | {used_share(lv)} | {levels.DRIVEN.get(lv.n, '')} | "
-                     f"{lv.reward:,} |")
+                     f"{sweep_slack(lv)} | {lv.reward:,} |")
     lines += [
         "",
         "## What the level groups hold",
