@@ -4,7 +4,11 @@
 # sound (apt-get install sox espeak-ng first). sox runs repeatable (-R), so the same script makes
 # the same files.
 #
-# Everything is 22,050 Hz mono 16-bit WAV: small, and what the mixer opens without a decoder.
+# Everything is 44,100 Hz mono 16-bit WAV: the mixer's own rate (no resampling on load, no dull
+# top end) and what it opens without a decoder. Loops are cross-faded into themselves (loopify
+# below), so their end runs into their start without a click. Levels leave headroom: the engine
+# layers peak near -6 dBFS, the ambiences lower, so everything a level plays at once stays under
+# full scale beneath the music.
 set -euo pipefail
 
 for tool in sox espeak-ng; do
@@ -17,7 +21,6 @@ mkdir -p "$dest"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Made at 44.1 kHz (the plucked-string synth needs it) and resampled once at the end.
 fmt=(-R -r 44100 -c 1 -b 16)
 out=$tmp/full
 mkdir -p "$out"
@@ -25,12 +28,68 @@ mkdir -p "$out"
 # A note of `dur` seconds: synth type, frequency, then any further effects.
 note() { local f=$1 dur=$2 kind=$3 freq=$4; shift 4; sox "${fmt[@]}" -n "$f" synth "$dur" "$kind" "$freq" "$@"; }
 
-# --- engine loops: a low diesel rumble (a pulse train through a low-pass), idle and under load.
-# Their length is a whole number of firing periods so the loop point does not click.
-sox "${fmt[@]}" -n "$out/engine_idle.wav" synth 1.0 square 36 square mix 72 brownnoise mix \
-  gain -9 lowpass 320 overdrive 8 tremolo 12 45 gain -n -6 fade 0.005 1.0 0.005
-sox "${fmt[@]}" -n "$out/engine_run.wav" synth 1.0 square 70 square mix 140 brownnoise mix \
-  gain -9 lowpass 700 overdrive 10 tremolo 23 35 gain -n -6 fade 0.005 1.0 0.005
+# A loop without a seam: `len` seconds of `in` (made `xfade` seconds longer) whose last `xfade`
+# seconds are faded into its first, so sample N-1 runs into sample 0 as smoothly as any other two.
+loopify() {  # in, out, len, xfade
+  python3 - "$@" <<'PY'
+import array, sys, wave
+src, dst, length, xfade = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
+with wave.open(src) as w:
+    rate = w.getframerate()
+    s = array.array("h", w.readframes(w.getnframes()))
+n, x = int(round(length * rate)), int(round(xfade * rate))
+if len(s) < n + x:
+    sys.exit(f"loopify: {src} is shorter than {length + xfade} s")
+out = array.array("h", s[:n])
+for i in range(x):  # equal-power cross-fade of the tail past n into the head
+    t = (i + 0.5) / x
+    out[i] = max(-32767, min(32767, int(round(s[i] * t ** 0.5 + s[n + i] * (1 - t) ** 0.5))))
+with wave.open(dst, "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(rate)
+    w.writeframes(out.tobytes())
+PY
+}
+
+# --- engine layers: a diesel's firing pulses (a square wave and its octave through a low-pass),
+# rumble (brown noise) and the lumpy beat of the cylinders (tremolo). The idle layer runs while the
+# engine is on; the driving layer is pitched up by the engine sound handler as the speed rises,
+# so it is made at the revolutions of a slow pull-away (pitch 1). The army lorry's are a bigger,
+# slower engine: a lower firing note, more rumble, a darker filter.
+engine_layer() {  # name, firing Hz, low-pass Hz, overdrive, tremolo Hz, tremolo depth, rumble gain
+  sox "${fmt[@]}" -n "$tmp/$1-raw.wav" synth 2.5 square "$2" square mix "$(python3 -c "print($2 * 2)")" \
+    brownnoise mix gain -9 lowpass "$3" overdrive "$4" tremolo "$5" "$6" highpass 22 gain -n -6
+  sox "${fmt[@]}" -n "$tmp/$1-rumble.wav" synth 2.5 brownnoise lowpass 160 gain -n "$7"
+  sox -m "$tmp/$1-raw.wav" "$tmp/$1-rumble.wav" "${fmt[@]}" "$tmp/$1-mix.wav" gain -n -6
+  loopify "$tmp/$1-mix.wav" "$out/$1.wav" 2.0 0.25
+}
+engine_layer engine_idle 33 380 8 11 40 -14
+engine_layer engine_run 55 900 10 18 30 -16
+engine_layer lorry_idle 25 260 12 8 50 -10
+engine_layer lorry_run 40 600 14 13 40 -11
+
+# --- tyres: gravel crunches (noise in fast random grains), snow squeaks softly (low, muffled).
+# Loops; their volume follows the speed.
+sox "${fmt[@]}" -n "$tmp/grit.wav" synth 2.5 whitenoise gain -9 bandpass 1800 1400 gain -n -8
+sox "${fmt[@]}" -n "$tmp/grains.wav" synth 2.5 square 37 square amod 13 gain -n -3
+sox -m -v 1 "$tmp/grit.wav" -v 0.6 "$tmp/grains.wav" "${fmt[@]}" "$tmp/gravel-m.wav" \
+  lowpass 3500 overdrive 6 tremolo 29 70 gain -n -8
+sox "${fmt[@]}" -n "$tmp/gravel-bed.wav" synth 2.5 brownnoise lowpass 500 gain -n -14
+sox -m "$tmp/gravel-m.wav" "$tmp/gravel-bed.wav" "${fmt[@]}" "$tmp/gravel.wav" gain -n -6
+loopify "$tmp/gravel.wav" "$out/tyre_gravel.wav" 2.0 0.3
+sox "${fmt[@]}" -n "$tmp/snow.wav" synth 2.5 pinknoise gain -9 bandpass 700 500 lowpass 1600 \
+  tremolo 7 45 gain -n -8
+loopify "$tmp/snow.wav" "$out/tyre_snow.wav" 2.0 0.3
+
+# --- the door: the pneumatic valve's hiss, the leaves' swing and a soft thud at the end.
+sox "${fmt[@]}" -n "$tmp/door-hiss.wav" synth 0.7 whitenoise gain -9 highpass 1800 lowpass 7000 \
+  gain -n -12 fade 0.02 0.7 0.4
+sox "${fmt[@]}" -n "$tmp/door-swing.wav" synth 0.5 brownnoise gain -9 lowpass 400 gain -n -14 fade 0.1 0.5 0.3
+sox "${fmt[@]}" -n "$tmp/door-thud.wav" synth 0.18 sine 85 brownnoise mix gain -9 lowpass 300 \
+  gain -n -6 fade 0 0.18 0.16
+sox "$tmp/door-swing.wav" "$tmp/door-thud.wav" "${fmt[@]}" "$tmp/door-move.wav"
+sox -m "$tmp/door-hiss.wav" "$tmp/door-move.wav" "${fmt[@]}" "$out/door.wav" gain -n -4
 
 # --- brakes: an air-brake hiss after a short squeal.
 sox "${fmt[@]}" -n "$tmp/squeal.wav" synth 0.35 sine 2400 sine mix 2550 gain -n -14 fade 0.02 0.35 0.1
@@ -92,9 +151,34 @@ arpeggio fail 392 349.23 311.13 261.63
 note "$tmp/fail-end.wav" 0.9 sawtooth 196 gain -9 lowpass 900 gain -n -6 fade 0 0.9 0.6
 sox "$tmp/fail-run.wav" "$tmp/fail-end.wav" "${fmt[@]}" "$out/level_fail.wav" gain -n -2
 
-# --- weather: rain is filtered pink noise (a loop), thunder a long low roll.
-sox "${fmt[@]}" -n "$out/rain.wav" synth 3.0 pinknoise gain -9 highpass 400 lowpass 6000 \
-  gain -n -12 fade 0.05 3.0 0.05
+# --- weather ambiences (loops): rain drumming on the roof (a hiss of drops over a dull patter),
+# wind in the snow (low noise whose loudness and colour drift), the town by day (distant traffic
+# and now and then a bird) and the night (crickets over a faint hum).
+sox "${fmt[@]}" -n "$tmp/rain-hiss.wav" synth 4.5 pinknoise gain -9 highpass 600 lowpass 6000 gain -n -14
+sox "${fmt[@]}" -n "$tmp/rain-patter.wav" synth 4.5 whitenoise gain -9 lowpass 900 \
+  tremolo 31 80 tremolo 7 50 gain -n -12
+sox -m "$tmp/rain-hiss.wav" "$tmp/rain-patter.wav" "${fmt[@]}" "$tmp/rain.wav" gain -n -8
+loopify "$tmp/rain.wav" "$out/rain.wav" 4.0 0.5
+sox "${fmt[@]}" -n "$tmp/wind.wav" synth 6.5 brownnoise gain -9 bandpass 420 380 tremolo 0.5 60 \
+  tremolo 0.1667 40 gain -n -9
+loopify "$tmp/wind.wav" "$out/wind.wav" 6.0 0.5
+sox "${fmt[@]}" -n "$tmp/town-hum.wav" synth 6.5 brownnoise gain -9 lowpass 300 tremolo 0.3333 30 gain -n -14
+sox "${fmt[@]}" -n "$tmp/bird1.wav" synth 0.12 sine 3200-4100 gain -n -22 fade 0.01 0.12 0.05
+sox "${fmt[@]}" -n "$tmp/bird2.wav" synth 0.1 sine 3900-3300 gain -n -24 fade 0.01 0.1 0.05
+sox "${fmt[@]}" -n "$tmp/bird-gap.wav" trim 0 0.08
+sox "${fmt[@]}" -n "$tmp/bird-pre.wav" trim 0 1.9
+sox "$tmp/bird-pre.wav" "$tmp/bird1.wav" "$tmp/bird-gap.wav" "$tmp/bird2.wav" "$tmp/bird-gap.wav" \
+  "$tmp/bird1.wav" "${fmt[@]}" "$tmp/birds.wav" pad 0 3.9
+sox -m "$tmp/town-hum.wav" "$tmp/birds.wav" "${fmt[@]}" "$tmp/town.wav" gain -n -10
+loopify "$tmp/town.wav" "$out/town_day.wav" 6.0 0.5
+sox "${fmt[@]}" -n "$tmp/chirp.wav" synth 0.05 sine 4600 tremolo 60 90 gain -n -20 fade 0.005 0.05 0.02
+sox "${fmt[@]}" -n "$tmp/chirp-gap.wav" trim 0 0.07
+sox "$tmp/chirp.wav" "$tmp/chirp-gap.wav" "$tmp/chirp.wav" "$tmp/chirp-gap.wav" "$tmp/chirp.wav" \
+  "${fmt[@]}" "$tmp/chirps.wav" pad 0 0.38
+sox "$tmp/chirps.wav" "${fmt[@]}" "$tmp/crickets.wav" repeat 9
+sox "${fmt[@]}" -n "$tmp/night-hum.wav" synth 6.5 brownnoise gain -9 lowpass 200 gain -n -20
+sox -m "$tmp/night-hum.wav" "$tmp/crickets.wav" "${fmt[@]}" "$tmp/night.wav" gain -n -10 trim 0 6.5
+loopify "$tmp/night.wav" "$out/night.wav" 6.0 0.5
 # A waterfall: a deep roar of brown noise under a hiss of spray (a loop).
 sox "${fmt[@]}" -n "$tmp/roar.wav" synth 3.0 brownnoise gain -9 lowpass 700 gain -n -6
 sox "${fmt[@]}" -n "$tmp/spray.wav" synth 3.0 pinknoise gain -9 highpass 1500 gain -n -14
@@ -175,6 +259,6 @@ sox "$tmp/c.wav" "$tmp/am.wav" "$tmp/f.wav" "$tmp/g.wav" "$tmp/c.wav" "$tmp/am.w
   "$tmp/g.wav" "${fmt[@]}" "$out/menu_music.wav" gain -n -3
 
 for f in "$out"/*.wav; do
-  sox "$f" -R -r 22050 -c 1 -b 16 "$dest/$(basename "$f")"
+  sox "$f" "${fmt[@]}" "$dest/$(basename "$f")"
 done
 ls -l "$dest"

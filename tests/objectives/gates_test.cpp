@@ -450,7 +450,7 @@ TEST_P(ResumeByStatus, OnlyAStoredOneResumesPastTheCheckpoint) {
     EXPECT_EQ(startTruck->activeSelf(), !r);
     EXPECT_EQ(endTruck->activeSelf(), r);
     EXPECT_EQ(finalPosition->activeSelf(), r);
-    EXPECT_EQ(gs->objectiveText->text, r ? "Transport the millitary supplies to the destination"
+    EXPECT_EQ(gs->objectiveText->text, r ? "Transport the military supplies to the destination"
                                          : "Take the truck to the boarding point");
     // Nothing in the game answers the camera's "ChangeTarget"; the engine's line shows it was sent.
     EXPECT_EQ(loggedCount("'ChangeTarget'", "Main Camera"), r ? 1 : 0);
@@ -471,7 +471,7 @@ TEST_F(Resume, MissingPartsAreReportedAndTheRestStillResumes) {
     step(3);
     EXPECT_TRUE(endTruck->activeSelf());
     EXPECT_FALSE(finalPosition->activeSelf());
-    EXPECT_EQ(gs->objectiveText->text, "Transport the millitary supplies to the destination");
+    EXPECT_EQ(gs->objectiveText->text, "Transport the military supplies to the destination");
     EXPECT_EQ(loggedCount("CheckPointScript on 'CheckPoint'", "'StartTruck' is not set"), 1);
     EXPECT_EQ(loggedCount("CheckPointScript on 'CheckPoint'", "'FinalPostion' is not set"), 1);
     EXPECT_EQ(loggedCount("CheckPointScript on 'CheckPoint'", "no object named 'Main Camera'"), 1);

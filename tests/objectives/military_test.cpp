@@ -154,7 +154,7 @@ TEST_F(Hitch, MeetingTheTrailersHitchMakesTheRigOnceAndItsOkHandsItOver) {
     EXPECT_FALSE(trailer->activeSelf());
     EXPECT_TRUE(gs->isTrailerAttached);
     EXPECT_TRUE(gs->ObjectiveDialog->activeSelf());
-    EXPECT_EQ(gs->objectiveText->text, "Transport the millitary supplies to the destination");
+    EXPECT_EQ(gs->objectiveText->text, "Transport the military supplies to the destination");
     EXPECT_FALSE(gs->isForward);  // the gear toggled once
     EXPECT_EQ(world.find("Chekpoint"), nullptr);
     EXPECT_NEAR(bus->transform().position().x, 310, 1e-3);

@@ -3,6 +3,7 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/text.h"
 #include "vehicle/all_engine_sounds.h"
@@ -10,6 +11,7 @@
 #include "vehicle/bus_speed.h"
 #include "vehicle/car_dust_particle.h"
 #include "vehicle/speedometer.h"
+#include "vehicle/tyre_surface_sound.h"
 #include "vehicle_rig.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,69 @@ TEST(EngineSound, FadesTowardsAFifthAboveFiveAndToSilenceAtFiveOrBelow) {
     EXPECT_NEAR(sound->volume(), before - 0.1f, 1e-4);
     runSeconds(w, 0.5);
     EXPECT_EQ(sound->volume(), 0);
+}
+
+// The bus's own settings: an idle layer under the driving loop, whose note and ceiling rise with
+// the speed. A frozen bus (engine not started) is silent; once running it idles audibly at rest;
+// the note at 60 km/h is well above the one at 10, reached smoothly, and louder; at rest again the
+// driving loop fades out as before and the idle layer stays.
+TEST(EngineSound, IdlesWhileRunningAndRisesWithTheSpeed) {
+    World w;
+    GameObject* bus = w.createObject("Bus");
+    auto* body = bus->addComponent<Rigidbody>();
+    body->setIsKinematic(true);
+    auto* run = w.createObject("EngineSound", bus)->addComponent<AudioSource>();
+    auto* idle = w.createObject("Idle", bus)->addComponent<AudioSource>();
+    run->setVolume(0);
+    idle->setVolume(0);
+    auto* handler = bus->addComponent<BusEngineSoundHandler>();
+    handler->busEngineSound = Ref<AudioSource>(run);
+    handler->idleSound = Ref<AudioSource>(idle);
+    handler->pitchAtRest = 0.85f;
+    handler->pitchAtTopSpeed = 1.9f;
+    handler->fullSpeedVolume = 0.42f;
+
+    w.prefs().setFloat(PrefKeys::CarSpeed, 0);
+    runSeconds(w, 1);
+    EXPECT_EQ(idle->volume(), 0) << "the engine is not started";
+    body->setIsKinematic(false);
+    runSeconds(w, 1);
+    EXPECT_NEAR(idle->volume(), handler->idleVolume, 1e-4);
+    EXPECT_EQ(run->volume(), 0);
+
+    auto settle = [&](float kmh) {
+        w.prefs().setFloat(PrefKeys::CarSpeed, kmh);
+        float worstStep = 0;
+        for (int i = 0; i < 180; ++i) {
+            float before = run->pitch();
+            runFrames(w, 1);
+            worstStep = std::max(worstStep, std::abs(run->pitch() - before));
+        }
+        EXPECT_LT(worstStep, 0.05f) << "the note jumps on the way to " << kmh << " km/h";
+        return std::pair{run->pitch(), run->volume()};
+    };
+    auto [pitch10, volume10] = settle(10);
+    auto [pitch60, volume60] = settle(60);
+    EXPECT_NEAR(pitch60, handler->targetPitch(60), 0.01f);
+    EXPECT_GT(pitch60, pitch10 * 1.4f);
+    EXPECT_GT(volume60, volume10 + 0.1f);
+    EXPECT_GT(idle->volume(), 0.1f) << "the idle layer stays under the driving loop";
+
+    settle(0);
+    EXPECT_EQ(run->volume(), 0);
+    EXPECT_NEAR(idle->volume(), handler->idleVolume, 1e-4);
+    EXPECT_NEAR(run->pitch(), handler->pitchAtRest, 0.01f);
+}
+
+TEST(TyreSound, LooseGroundCrunchesAndSnowSqueaksMadeGroundIsQuiet) {
+    using G = TyreSurfaceSound::Ground;
+    const std::pair<const char*, G> cases[] = {
+        {"world_asphalt", G::Made}, {"world_concrete", G::Made},
+        {"world_dirt", G::Gravel},  {"world_ballast", G::Gravel},
+        {"world_field", G::Gravel}, {"world_rock_loose", G::Gravel},
+        {"world_snow", G::Snow},    {"world_concrete_snow", G::Snow}};
+    for (auto [material, ground] : cases)
+        EXPECT_EQ(TyreSurfaceSound::groundOf(material), ground) << material;
 }
 
 TEST(Dust, ShowsOnlyWhileTheSpeedIsAboveFive) {

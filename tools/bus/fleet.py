@@ -551,21 +551,20 @@ def cab_doc(cab):
     floor = ey - (1.45 if cab == "A" else 1.25)
     dash = floor + (0.3 if cab == "A" else 0.1)
     if cab == "A":
-        # a low wide dash running under the whole windscreen, a round-dial cluster
-        p.box((-1.2, floor, 5.35), (1.2, dash + 0.75, 6.45), C_DASH)
-        p.add("box", (0, dash + 0.78, 5.75), (2.4, 0.12, 0.9), C_DASH, (-8, 0, 0))
-        p.box((ex - 0.42, dash + 0.7, 5.25), (ex + 0.42, dash + 0.98, 5.55), C_DASH)  # binnacle
-        p.box((ex - 0.42, dash + 0.96, 5.25), (ex + 0.42, dash + 1.0, 5.6), C_TRIM)   # hood
-        for dx, d in ((-0.2, 0.22), (0.2, 0.22), (0, 0.12)):  # speedometer, rev counter, fuel
-            p.disc((ex + dx, dash + 0.84, 5.24), d + 0.03, 0.02, C_TRIM)
-            p.disc((ex + dx, dash + 0.84, 5.228), d, 0.01, C_DIAL)
-            p.add("box", (ex + dx, dash + 0.84, 5.22), (0.012, d * 0.42, 0.006), C_RED, (0, 0, 40))
-            p.disc((ex + dx, dash + 0.84, 5.218), 0.03, 0.006, C_TRIM)
+        # a low wide dash running under the whole windscreen, a round-dial cluster in a binnacle
+        # low enough that the driver looks over it at the road
+        p.box((-1.2, floor, 5.35), (1.2, dash + 0.55, 6.45), C_DASH)
+        p.add("box", (0, dash + 0.58, 5.75), (2.4, 0.12, 0.9), C_DASH, (-8, 0, 0))
+        p.box((ex - 0.42, dash + 0.5, 5.25), (ex + 0.42, dash + 0.86, 5.55), C_DASH)  # binnacle
+        p.box((ex - 0.42, dash + 0.84, 5.25), (ex + 0.42, dash + 0.88, 5.6), C_TRIM)  # hood
+        for _, (x, y, z), d in cab_dials(cab):  # faces; their needles turn (DashNeedles)
+            p.disc((x, y, z + 0.012), d + 0.03, 0.02, C_TRIM)
+            p.disc((x, y, z), d, 0.01, C_DIAL)
         # the switch panel right of the wheel: a sloping plate with rocker switches
-        p.add("box", (ex + 0.78, dash + 0.8, 5.45), (0.5, 0.04, 0.36), C_TRIM, (-25, 0, 0))
+        p.add("box", (ex + 0.78, dash + 0.6, 5.45), (0.5, 0.04, 0.36), C_TRIM, (-25, 0, 0))
         subs = [C_RED, C_GREEN, C_AMBER, C_GREEN, C_DIAL, C_AMBER]
         for i, s in enumerate(subs):
-            p.add("box", (ex + 0.6 + (i % 3) * 0.14, dash + 0.84 - (i // 3) * 0.05, 5.38 + (i // 3) * 0.1),
+            p.add("box", (ex + 0.6 + (i % 3) * 0.14, dash + 0.64 - (i // 3) * 0.05, 5.38 + (i // 3) * 0.1),
                   (0.08, 0.035, 0.05), s, (-25, 0, 0))
         # the seat: pedestal, cushion, back and head rest
         p.box((ex - 0.18, floor, 3.85), (ex + 0.18, floor + 0.42, 4.15), C_METAL)
@@ -574,13 +573,15 @@ def cab_doc(cab):
         p.box((ex - 0.14, floor + 1.35, 3.58), (ex + 0.14, floor + 1.55, 3.68), C_SEAT)
         p.box((ex + 0.45, floor, 3.3), (ex + 0.5, floor + 1.1, 4.3), C_TRIM)  # cab door / screen
     else:
-        # a wrap-round console with a screen cluster and a centre stack
-        p.box((-1.2, floor, 5.1), (0.2, dash + 0.72, 6.45), C_DASH)
-        p.add("box", (ex, dash + 0.75, 5.3), (1.0, 0.5, 0.3), C_DASH, (-30, 0, 0))
-        p.box((0.2, floor, 5.6), (1.2, dash + 0.5, 6.45), C_DASH)
-        p.add("box", (ex, dash + 0.92, 5.2), (0.7, 0.02, 0.32), C_TRIM, (60, 0, 0))  # cluster bezel
-        p.add("box", (ex, dash + 0.92, 5.19), (0.6, 0.015, 0.26), C_SCREEN, (60, 0, 0))
-        p.disc((ex, dash + 0.93, 5.175), 0.14, 0.01, C_DIAL)  # the speed dial in the screen
+        # a wrap-round console with a screen cluster and a centre stack, under the driver's line
+        # of sight to the road
+        p.box((-1.2, floor, 5.1), (0.2, dash + 0.55, 6.45), C_DASH)
+        p.add("box", (ex, dash + 0.55, 5.3), (1.0, 0.4, 0.3), C_DASH, (-30, 0, 0))
+        p.box((0.2, floor, 5.6), (1.2, dash + 0.45, 6.45), C_DASH)
+        p.box((ex - 0.36, dash + 0.55, 5.22), (ex + 0.36, dash + 0.84, 5.3), C_TRIM)  # cluster bezel
+        p.box((ex - 0.33, dash + 0.57, 5.215), (ex + 0.33, dash + 0.82, 5.22), C_SCREEN)
+        for _, (x, y, z), d in cab_dials(cab):  # dials in the screen; their needles turn
+            p.disc((x, y, z), d, 0.01, C_DIAL)
         # the switch panel: a pod on the driver's left with two rows of buttons
         p.box((ex - 0.45, floor, 4.55), (ex - 0.22, dash + 0.45, 5.1), C_DASH)
         p.add("box", (ex - 0.335, dash + 0.47, 4.82), (0.24, 0.03, 0.5), C_TRIM, (0, 0, 10))
@@ -605,6 +606,21 @@ def cab_doc(cab):
         p.add("box", (ex + dx, floor + 0.15, 5.15), (0.1, 0.2, 0.03), C_METAL, (-35, 0, 0))
     p.box((-1.2, floor - 0.02, 3.3), (0.2, floor, 6.4), C_TRIM)  # the cab floor
     return p.doc()
+
+
+def cab_dials(cab):
+    """The needled dials of a cab: (name, centre of the face, radius). The faces look back at
+    the driver (-z); make_fleet puts a needle on each, turned by DashNeedles."""
+    ex, ey, _ = CAB_EYE[cab]
+    floor = ey - (1.45 if cab == "A" else 1.25)
+    dash = floor + (0.3 if cab == "A" else 0.1)
+    if cab == "A":
+        y, z = dash + 0.7, 5.228
+        return [("Speed", (ex - 0.24, y, z), 0.15), ("Revs", (ex + 0.24, y, z), 0.15),
+                ("Fuel", (ex, y - 0.06, z), 0.08)]
+    y, z = dash + 0.7, 5.205
+    return [("Speed", (ex - 0.13, y, z), 0.11), ("Revs", (ex + 0.11, y, z), 0.08),
+            ("Fuel", (ex + 0.26, y - 0.03, z), 0.05)]
 
 
 def steering_hub(cab):

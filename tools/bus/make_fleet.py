@@ -35,12 +35,31 @@ def wheel_renderer(side):
     return renderer(wheel_mesh(side), fleet.WHEEL_MATERIALS)
 
 
+def needle(name, centre, radius, prefix):
+    """A dial's needle on a pivot at the dial's centre; the pivot turns about its local z."""
+    return {"id": f"{prefix}{name}Needle", "name": f"{name}Needle", "position": [centre[0], centre[1], centre[2] - 0.008],
+            "children": [{"name": "Hand", "position": [0, radius * 0.4, 0],
+                          "scale": [0.014, radius * 0.8, 0.006],
+                          "components": [{"type": "MeshRenderer", "mesh": "box",
+                                          "materials": ["fleet_switch_red"], "castShadows": False}]}]}
+
+
+def dash_needles(dials, prefix):
+    """The needles of `dials` and the DashNeedles that turns them."""
+    names = [n for n, _, _ in dials]
+    comp = {"type": "DashNeedles"}
+    for n in names:
+        comp[{"Speed": "speedNeedle", "Revs": "revNeedle", "Fuel": "fuelNeedle"}[n]] = {"ref": f"{prefix}{n}Needle"}
+    return comp, [needle(n, c, r, prefix) for n, c, r in dials]
+
+
 def cab_object(model, steering_components=()):
     cab = fleet.cab_of(model)
     hub = fleet.steering_hub(cab)
+    gauges, needles = dash_needles(fleet.cab_dials(cab), f"cab{model}")
     return {"name": "Cab", "components": [renderer(f"fleet_cab_{cab.lower()}", fleet.CAB_MATERIALS,
-                                                   shadows=False)],
-            "children": [{"name": "SteeringWheel", "position": list(hub),
+                                                   shadows=False), gauges],
+            "children": [*needles, {"name": "SteeringWheel", "position": list(hub),
                           "rotation": [-fleet.steering_tilt(cab), 0, 0],
                           "components": [renderer(f"fleet_steering_{cab.lower()}",
                                                   fleet.STEERING_MATERIALS, shadows=False),

@@ -16,7 +16,7 @@ CODE = [
      "安全离开机场，不要被警察抓住"),
     ("objective.chase.3", "Deceive the Police Car and Escape from Airport", "甩掉警车，逃离机场"),
     ("objective.chase.4", "Drive fast and Escape from the Police Sight", "快速驾驶，摆脱警察的视线"),
-    ("objective.supplies", "Transport the millitary supplies to the destination", "把军用物资运到目的地"),
+    ("objective.supplies", "Transport the military supplies to the destination", "把军用物资运到目的地"),
     ("level.timeOver", "Time Over!!!", "时间到！！！"),
     # What happened, under the failure dialog's title.
     ("level.failed.water", "The bus went into the river.", "巴士冲进了河里。"),

@@ -115,6 +115,55 @@ def truck_body():
     return {"name": "Body", "children": c}
 
 
+# The driver's eye in the cab, on the left (the camera mounts sit here).
+CAB_EYE = (-0.55, 2.55, 2.3)
+
+
+def cab_interior(i=""):
+    """What the driver sees of the cab from the seat: a steel dash under the windscreen with its
+    binnacle of three dials (speed, revs, fuel; DashNeedles turns their needles), the steering
+    wheel on its column, the pillars and the roof's header round the windscreen, the door panels
+    under the side windows, the gear lever and the seat. The shell's faces look outward, so from
+    inside only these are seen."""
+    ex, ey, ez = CAB_EYE
+    dark, trim = "fleet_dash", "fleet_trim"
+    c = [
+        part("Floor", (0, 1.22, 2.55), (2.3, 0.04, 1.8), "bus_black", shadows=False),
+        part("Dash", (0, 1.75, 3.3), (2.3, 0.7, 0.4), OLIVE, shadows=False),
+        part("DashTop", (0, 2.12, 3.25), (2.3, 0.05, 0.5), dark, shadows=False),
+        part("Binnacle", (ex, 2.2, 3.2), (0.6, 0.2, 0.12), dark, shadows=False),
+        part("Hood", (ex, 2.315, 3.17), (0.62, 0.03, 0.2), trim, shadows=False),
+        part("PillarL", (-1.14, 2.45, 3.46), (0.08, 0.85, 0.08), OLIVE, shadows=False),
+        part("PillarR", (1.14, 2.45, 3.46), (0.08, 0.85, 0.08), OLIVE, shadows=False),
+        part("PillarM", (0, 2.45, 3.49), (0.05, 0.8, 0.04), OLIVE, shadows=False),
+        part("Header", (0, 2.88, 3.44), (2.3, 0.1, 0.12), OLIVE, shadows=False),
+        part("Headlining", (0, 2.9, 2.5), (2.3, 0.02, 1.8), "bus_cream", shadows=False),
+        part("DoorL", (-1.19, 1.7, 2.5), (0.04, 0.85, 1.7), OLIVE, shadows=False),
+        part("DoorR", (1.19, 1.7, 2.5), (0.04, 0.85, 1.7), OLIVE, shadows=False),
+        part("Column", (ex, 1.95, 2.95), (0.08, 0.08, 0.5), trim, rot=(-40, 0, 0), shadows=False),
+        part("Lever", (0, 1.55, 2.6), (0.04, 0.55, 0.04), trim, rot=(-15, 0, 0), shadows=False),
+        part("Knob", (0, 1.82, 2.53), (0.09, 0.09, 0.09), "bus_black", shadows=False),
+        part("Seat", (ex, 1.7, 2.05), (0.6, 0.14, 0.55), "fleet_seat", shadows=False),
+        part("SeatBack", (ex, 2.15, 1.78), (0.6, 0.8, 0.12), "fleet_seat", shadows=False),
+        {"name": "SteeringWheel", "position": [ex, 2.08, 2.72], "rotation": [-50, 0, 0],
+         "components": [{"type": "MeshRenderer", "mesh": "fleet_steering_a",
+                         "materials": ["fleet_trim", "fleet_metal"], "castShadows": False}]},
+    ]
+    needles = {}
+    for name, dx, dy, r in (("Speed", -0.17, 0.0, 0.085), ("Revs", 0.17, 0.0, 0.085), ("Fuel", 0, -0.03, 0.05)):
+        x, y, z = ex + dx, 2.2 + dy, 3.135
+        c.append(part(f"{name}Rim", (x, y, z + 0.004), (r * 2 + 0.04, 0.01, r * 2 + 0.04), trim,
+                      "cylinder", (90, 0, 0), shadows=False))
+        c.append(part(f"{name}Dial", (x, y, z - 0.002), (r * 2, 0.01, r * 2), "fleet_dial",
+                      "cylinder", (90, 0, 0), shadows=False))
+        c.append({"id": f"{i}{name}Needle", "name": f"{name}Needle", "position": [x, y, z - 0.012],
+                  "children": [part("Hand", (0, r * 0.4, 0), (0.012, r * 0.8, 0.005),
+                                    "fleet_switch_red", shadows=False)]})
+        needles[{"Speed": "speedNeedle", "Revs": "revNeedle", "Fuel": "fuelNeedle"}[name]] = {"ref": f"{i}{name}Needle"}
+    return {"name": "CabInterior", "components": [{"type": "DashNeedles", "fullScaleSpeed": 90, **needles}],
+            "children": c}
+
+
 AXLES = [("F", 3.0, True), ("M", -1.2, False), ("R", -2.6, False)]
 
 # The cockpit's switches reach a driven vehicle's lamps by the bus's paths below "Lamps" (the
@@ -216,8 +265,8 @@ def truck(i="", name="ArmyTruck"):
         for k, x in enumerate((-1.05, 1.05))]}
     # The mounted views of the follow camera, as the bus has them: the driver's seat on the left.
     mounts = {"name": "CameraMounts", "children": [
-        {"name": "CabA", "position": [-0.55, 2.55, 2.9], "rotation": [6, 0, 0]},
-        {"name": "CabB", "position": [-0.55, 2.6, 2.8], "rotation": [6, 0, 0]}]}
+        {"name": "CabA", "position": list(CAB_EYE), "rotation": [5, 0, 0]},
+        {"name": "CabB", "position": list(CAB_EYE), "rotation": [5, 0, 0]}]}
     return {
         "name": name, "tag": "Player",
         "components": [
@@ -233,15 +282,33 @@ def truck(i="", name="ArmyTruck"):
              "brakingBodyMass": MASS * 2, "brakeSoundSpeed": 2,
              "gearForwardSprite": "hud/gear_f", "gearReverseSprite": "hud/gear_r"},
             {"type": "busSpeed"},
-            {"type": "BusEngineSoundHandler", "busEngineSound": {"ref": f"{i}engineSound"}},
+            # A bigger, slower engine than the buses': lower notes, a narrower rise, louder.
+            {"type": "BusEngineSoundHandler", "busEngineSound": {"ref": f"{i}engineSound"},
+             "idleSound": {"ref": f"{i}engineIdle", "component": "AudioSource"},
+             "idleVolume": 0.36, "idleVolumeAtSpeed": 0.2, "topSpeed": 65, "pitchAtRest": 0.8,
+             "pitchAtTopSpeed": 1.6, "fullSpeedVolume": 0.5},
+            {"type": "TyreSurfaceSound",
+             "gravelSound": {"ref": f"{i}tyreGravel", "component": "AudioSource"},
+             "snowSound": {"ref": f"{i}tyreSnow", "component": "AudioSource"}},
             {"type": "CarDustParticle", "p1": {"ref": f"{i}p1"}, "p2": {"ref": f"{i}p2"}}],
         "children": [
             colliders, {"name": "Wheels", "children": wheels},
-            {"name": "WheelVisuals", "children": visuals}, truck_body(), brake_lights,
+            {"name": "WheelVisuals", "children": visuals}, truck_body(), cab_interior(i), brake_lights,
             lamps(), mounts,
             {"id": f"{i}engineSound", "name": "EngineSound", "position": [0, 1.2, 3.8],
-             "components": [{"type": "AudioSource", "clip": "engine_run", "loop": True,
-                             "playOnAwake": True, "volume": 0}]},
+             "components": [{"type": "AudioSource", "clip": "lorry_run", "loop": True,
+                             "playOnAwake": True, "volume": 0}],
+             "children": [
+                 {"id": f"{i}engineIdle", "name": "Idle", "components": [
+                     {"type": "AudioSource", "clip": "lorry_idle", "loop": True,
+                      "playOnAwake": True, "volume": 0}]},
+                 {"name": "Tyres", "position": [0, -1.0, -3.8], "children": [
+                     {"id": f"{i}tyreGravel", "name": "Gravel", "components": [
+                         {"type": "AudioSource", "clip": "tyre_gravel", "loop": True,
+                          "playOnAwake": True, "volume": 0}]},
+                     {"id": f"{i}tyreSnow", "name": "Snow", "components": [
+                         {"type": "AudioSource", "clip": "tyre_snow", "loop": True,
+                          "playOnAwake": True, "volume": 0}]}]}]},
             {"id": f"{i}brakeSound", "name": "BrakeSound", "position": [0, 0.8, 0],
              "components": [{"type": "AudioSource", "clip": "brake", "loop": False,
                              "playOnAwake": False, "volume": 0.8}]},

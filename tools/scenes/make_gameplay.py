@@ -441,11 +441,24 @@ def weather():
          "startColor": [1, 1, 1, 0.92], "shape": "box", "shapeBoxSize": [70, 70, 1],
          "simulationSpace": "world", "maxParticles": 4600},
         {"type": "snowfollowcam"}],
-        "rotation": [90, 0, 0]}
+        "rotation": [90, 0, 0],
+        "children": [
+            {"name": "WindSound", "components": [
+                {"type": "AudioSource", "clip": "wind", "playOnAwake": True, "loop": True, "volume": 0.45}]}]}
+    # The town by day or the night, quieter under rain and snow (CabAmbience).
+    ambience = {"name": "Ambience", "components": [
+        {"type": "CabAmbience", "daySound": {"ref": "townDaySound", "component": "AudioSource"},
+         "nightSound": {"ref": "nightSound", "component": "AudioSource"},
+         "rain": {"ref": "rain"}, "snow": {"ref": "snowFall"}}],
+        "children": [
+            {"id": "townDaySound", "name": "TownDay", "components": [
+                {"type": "AudioSource", "clip": "town_day", "playOnAwake": True, "loop": True, "volume": 0}]},
+            {"id": "nightSound", "name": "Night", "components": [
+                {"type": "AudioSource", "clip": "night", "playOnAwake": True, "loop": True, "volume": 0}]}]}
     storm = {"id": "thunderStorm", "name": "ThunderStorm", "active": False, "children": [
         {"name": "Thunder", "components": [
             {"type": "AudioSource", "clip": "thunder", "playOnAwake": True, "loop": True, "volume": 0.8}]}]}
-    return [rain, snow, storm]
+    return [rain, snow, storm, ambience]
 
 
 CONTROLLER_REF = path(CONTROLLER, "GameplayScript")
@@ -603,7 +616,9 @@ def cut_scene_bus():
         part("Kick", (0.02, 0.85, -0.6), (0.06, 0.8, 1.15), "bus_white"),
         part("Edge", (0.03, 1.8, -1.17), (0.07, 2.7, 0.06), "bus_black")]}
     return {"name": CUT_SCENE_BUS, "active": False,
-            "components": [{"type": "Animation", "clip": "fake_bus/Take 001"}],
+            "components": [{"type": "Animation", "clip": "fake_bus/Take 001"},
+                           # The door's hiss and thud as the cut-scene swings it open.
+                           {"type": "AudioSource", "clip": "door", "playOnAwake": True, "volume": 0.7}],
             "children": [
                 part("Lower", (0, 0.925, 0.5), (2.5, 0.95, 12.0), "bus_white"),
                 part("Roof", (0, 3.35, 0.5), (2.5, 0.2, 12.0), "bus_white"),
@@ -744,8 +759,8 @@ def build(root):
         {"template": "bus", "id": "bus", "position": spawn_position(root, first_spawn["spawn"]),
          "overrides": bus_overrides,
          "children": [{"name": "CameraMounts", "children": [
-             {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [13, 0, 0]},
-             {"id": "mountB", "name": "CabB", "position": [-0.75, 2.3, 4.3], "rotation": [10, 0, 0]}]},
+             {"id": "mountA", "name": "CabA", "position": [-0.75, 2.75, 4.3], "rotation": [5, 0, 0]},
+             {"id": "mountB", "name": "CabB", "position": [-0.75, 2.3, 4.3], "rotation": [5, 0, 0]}]},
              arrow_rig(table), cut_scene_bus(), lamps.rig(), seated.soldiers(table, group_node)],
          # The bump against anything tagged "hurdle", and the roll guard of a hard turn.
          "components": [{"type": "Colliding"}, {"type": "safeTurn"}]},
