@@ -5,7 +5,8 @@
 #   bench/frame_rate.sh [BUILD_DIR] [-- extra busline options, e.g. --quality Medium]
 #
 # BUILD_DIR defaults to build/release (it must hold busline and baseline_cubes). CPUS picks the
-# cores (default 0,1); SECONDS_BASELINE the baseline's run (default 10). Prints, for the baseline
+# cores (default 0,1); SECONDS_BASELINE the baseline's run (default 10); LEVELS the levels (default
+# "1 7 20 25"; LEVELS= runs the baseline and the menu alone). Prints, for the baseline
 # and for levels 1, 7, 20 and 25 (the busiest), the frames per second and the ratio to the
 # baseline; for the menu its frame rate and CPU use (capped at the display's rate, as the player
 # runs it); the time to the first frame and to the first menu frame; and the resident memory in
@@ -17,6 +18,7 @@ build=${1:-$here/build/release}
 [ "${1:-}" = "--" ] && shift
 extra=("$@")
 cpus=${CPUS:-0,1}
+levels=${LEVELS-1 7 20 25}
 exe=$build/busline
 base=$build/baseline_cubes
 for f in "$exe" "$base"; do
@@ -46,14 +48,14 @@ baseline() {
 }
 base_first=$(baseline)
 printf '%-22s %8s %8s %10s %10s %8s %10s\n' "run" "fps" "ratio" "median ms" "p99 ms" "draws" "triangles"
-for level in 1 7 20 25; do
+for level in $levels; do
   run_level "level$level" "bench/scenarios/level$level.jsonl"
 done
 base_last=$(baseline)
 base_fps=$(echo "($base_first + $base_last) / 2" | bc -l)
 printf '%-22s %8.1f %8s   (%.1f before the levels, %.1f after)\n' "baseline (2000 cubes)" \
   "$base_fps" "1.00x" "$base_first" "$base_last"
-for level in 1 7 20 25; do
+for level in $levels; do
   f=$tmp/level$level.txt
   fps=$(value "mean fps" "$f")
   label="level $level"; [ "$level" = 25 ] && label="level 25 (busiest)"
@@ -74,10 +76,12 @@ printf '%-22s %8.1f %7.2fx %10s %10s %8s %10s\n' "menu ($(value scene "$m"))" \
   "$(value "median frame ms" "$m")" "$(value "p99 frame ms" "$m")" \
   "$(value "draw calls per frame" "$m")" "$(value "triangles per frame" "$m")"
 echo
-echo "menu CPU use: $(value "scene cpu cores" "$m") cores (capped at the display's rate)"
+echo "menu CPU use: $(value "scene cpu cores" "$m") cores (capped at the display's rate);" \
+     "3D picture kept from the frame before in $(value "kept 3D frames" "$m") of its frames"
 echo "first frame on screen: $(value "first frame s" "$m") s after start;" \
      "first menu frame: $(value "scene first frame s" "$m") s"
-echo "resident memory in play (level 25): $(value "resident MiB" "$tmp/level25.txt") MiB at the end," \
-     "peak $(value "peak resident MiB" "$tmp/level25.txt") MiB"
-echo "resident memory in play (level 1): $(value "resident MiB" "$tmp/level1.txt") MiB at the end," \
-     "peak $(value "peak resident MiB" "$tmp/level1.txt") MiB"
+for level in 25 1; do
+  [ -f "$tmp/level$level.txt" ] || continue
+  echo "resident memory in play (level $level): $(value "resident MiB" "$tmp/level$level.txt") MiB at the end," \
+       "peak $(value "peak resident MiB" "$tmp/level$level.txt") MiB"
+done

@@ -21,7 +21,7 @@ import pathlib
 
 from tools import key_bindings, registry_schema
 from tools.lang.texts import localized, record
-from tools.menu import publisher_panel
+from tools.menu import floor_light, publisher_panel
 from tools.world import levels as level_table
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -277,16 +277,13 @@ def fleet_bus(n):
 
 
 def stage():
-    lamps = []
-    for i, x in enumerate(range(-30, 161, 25)):
-        lamps.append({"name": f"Lamp{i}", "position": [x, 9, -6],
-                      "components": [{"type": "Light", "lightType": "point", "color": "#ffe6c0",
-                                      "intensity": 1.6, "range": 22}]})
+    lamps = floor_light.lamps()
     return {"name": "Stage",
             "components": [{"type": "SceneRenderSettings", "ambientLight": "#5a6478",
                             "skybox": "SkyEvening"}],
             "children": [
-                {"name": "Floor", "position": [65, -0.05, 10], "scale": [260, 0.1, 80],
+                {"name": "Floor", "position": list(floor_light.FLOOR_CENTRE),
+                 "scale": list(floor_light.FLOOR_SIZE),
                  "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["menu_floor"]}]},
                 {"name": "BackWall", "position": [65, 8, 22], "scale": [260, 16, 0.5],
                  "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["menu_wall"]}]},
@@ -308,7 +305,8 @@ def stage():
 
 
 MATERIALS = {
-    "menu_floor": {"kind": "lit", "color": "#2b3038"},
+    # The lamps are baked into the floor (tools/menu/floor_light.py).
+    "menu_floor": {"kind": "lit", "color": "#2b3038", "lightMap": floor_light.PATH[len("assets/"):]},
     "menu_wall": {"kind": "lit", "color": "#1d2430"},
     "menu_stripe": {"kind": "lit", "color": "#ffc400"},
     "menu_turntable": {"kind": "lit", "color": "#4a5260"},
@@ -1084,10 +1082,14 @@ def main():
         files[path] = json.dumps(value, indent=1) + "\n"
     for name, value in MATERIALS.items():
         files[f"assets/materials/{name}.json"] = json.dumps(value) + "\n"
+    files[floor_light.PATH] = floor_light.light_map()
     for path, content in files.items():
         out = out_root / path
         out.parent.mkdir(parents=True, exist_ok=True)
-        out.write_text(content, encoding="utf-8")
+        if isinstance(content, bytes):
+            out.write_bytes(content)
+        else:
+            out.write_text(content, encoding="utf-8")
         print(f"wrote {out}")
 
 

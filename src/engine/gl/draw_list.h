@@ -2,8 +2,13 @@
 // What one frame draws, gathered from the scene's components before any GL call: the cameras'
 // views, the meshes, lights and particles they see, then the UI in painting order. Keeping the
 // gathering apart from the drawing lets the renderer stay ignorant of components.
+#include "engine/render/static_batcher.h"
+
 #include <glm/glm.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,9 +18,6 @@ class GpuMesh;
 class Texture;
 class RenderTarget;
 }  // namespace engine::gl
-namespace engine {
-struct BatchRun;
-}
 namespace engine::gl {
 
 struct MeshDraw {
@@ -24,6 +26,9 @@ struct MeshDraw {
     glm::vec4 color{1};
     const Texture* texture = nullptr;
     glm::vec4 uvTransform{1, 1, 0, 0};  // tiling x, y, offset x, y
+    // The local lights baked into the surface (see Material::lightMap): drawn with it, without
+    // the scene's point and spot lights.
+    const Texture* lightMap = nullptr;
     bool unlit = false;
     glm::vec3 boundsCentre{0};  // world space, for culling
     float boundsRadius = 0;     // 0: never culled
@@ -155,5 +160,97 @@ struct DrawList {
         ui.clear();
     }
 };
+
+// A fingerprint of everything the 3D part of a frame draws (its views, meshes, lights,
+// particles and the scene's light and fog; not the UI): two frames with the same one show the
+// same 3D picture. Without `places` the meshes' places (their model matrices and their world
+// bounds) are left out, so frames that differ only in where meshes stand match.
+inline uint64_t sceneSignature(const DrawList& list, bool places = true) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the values' bytes
+    auto bytes = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto add = [&bytes](const auto& v) { bytes(&v, sizeof v); };
+    add(list.views.size());
+    for (const ViewDraw& v : list.views) {
+        add(v.view), add(v.proj), add(v.eye), add(v.forward), add(v.farPlane);
+        add(v.orthographic), add(v.viewport), add(v.clear), add(v.background), add(v.target);
+        add(v.sky.top), add(v.sky.horizon), add(v.sky.bottom), add(v.sky.exponent);
+        add(v.sky.stars);
+    }
+    add(list.meshes.size());
+    for (const MeshDraw& m : list.meshes) {
+        if (places) add(m.model), add(m.boundsCentre), add(m.boundsRadius);
+        add(m.mesh), add(m.color), add(m.texture), add(m.uvTransform), add(m.lightMap);
+        add(m.unlit);
+        add(m.castShadows), add(m.receiveShadows), add(m.transparent), add(m.worldSpace);
+        add(m.runs);
+        if (m.runs) {
+            add(m.runs->size());
+            for (const BatchRun& r : *m.runs) add(r.first), add(r.count);
+        }
+    }
+    add(list.lights.size());
+    for (const LightDraw& l : list.lights) {
+        add(l.kind), add(l.position), add(l.direction), add(l.color), add(l.range);
+        add(l.spotAngle), add(l.shadows);
+    }
+    add(list.particles.size());
+    for (const ParticleDraw& p : list.particles)
+        add(p.position), add(p.velocity), add(p.size), add(p.color);
+    add(list.ambient), add(list.fog), add(list.fogColor), add(list.fogDensity);
+    add(list.shadows), add(list.shadowDistance), add(list.maxLocalLights);
+    add(list.cheapShading), add(list.renderScale);
+    return h;
+}
+
+// A fingerprint of the UI part of a frame: two frames with the same one paint the same UI.
+inline uint64_t uiSignature(const std::vector<UiItem>& items) {
+    uint64_t h = 1469598103934665603ull;
+    auto bytes = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto add = [&bytes](const auto& v) { bytes(&v, sizeof v); };
+    add(items.size());
+    for (const UiItem& it : items) {
+        add(it.kind);
+        if (it.kind == UiItem::Kind::Text) {
+            const UiText& t = it.text;
+            add(t.text.size());
+            bytes(t.text.data(), t.text.size());
+            add(t.corners), add(t.color), add(t.fontSize), add(t.alignH), add(t.alignV);
+            add(t.wrap), add(t.bold), add(t.lineSpacing);
+        } else {
+            const UiQuad& q = it.quad;
+            add(q.corners), add(q.uv), add(q.color), add(q.texture), add(q.fill), add(q.amount);
+            add(q.origin), add(q.clockwise);
+        }
+    }
+    return h;
+}
+
+// About how far, in pixels of `view` (`heightPixels` tall), a point of mesh `now` has moved on
+// screen since it stood as `then` (the same mesh drawn with another model matrix): from its
+// bounding sphere then and the change of its matrix, as seen from the sphere's near side. For a
+// mesh turning about an axis of the world it is at most about twice the true movement.
+inline float movedPixels(const MeshDraw& then, const MeshDraw& now, const ViewDraw& view,
+                         float heightPixels) {
+    if (then.model == now.model) return 0;
+    const glm::mat4 change = now.model * glm::inverse(then.model);
+    const glm::vec3 c = then.boundsCentre;
+    float metres = glm::length(glm::vec3(change * glm::vec4(c, 1)) - c);
+    // The most an axis of the world turns or stretches: a point at r from the centre moves
+    // about that much times r.
+    const glm::mat3 turn = glm::mat3(change) - glm::mat3(1);
+    const float spread =
+        std::max({glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2])});
+    metres += spread * then.boundsRadius;
+    const float perMetre = std::abs(view.proj[1][1]) * 0.5f * heightPixels;
+    if (view.orthographic) return metres * perMetre;
+    const float d = std::max(glm::distance(c, view.eye) - then.boundsRadius - metres, 0.05f);
+    return metres * perMetre / d;
+}
 
 }  // namespace engine::gl

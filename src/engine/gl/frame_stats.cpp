@@ -65,8 +65,8 @@ ProcessUsage processUsage() {
     return u;
 }
 
-void FrameStats::frameShown(const std::string& scene, double seconds, int drawCalls,
-                            int triangles) {
+void FrameStats::frameShown(const std::string& scene, double seconds, int drawCalls, int triangles,
+                            bool kept) {
     ++totalFrames_;
     if (firstFrame_ < 0 || scene != scene_) {
         ProcessUsage u = processUsage();
@@ -79,6 +79,7 @@ void FrameStats::frameShown(const std::string& scene, double seconds, int drawCa
         drawCalls_.clear();
         triangles_.clear();
         scales_.clear();
+        kept_.clear();
         last_ = -1;
     }
     times_.push_back(last_ < 0 ? 0.0f : float(seconds - last_));
@@ -86,13 +87,15 @@ void FrameStats::frameShown(const std::string& scene, double seconds, int drawCa
     drawCalls_.push_back(drawCalls);
     triangles_.push_back(triangles);
     scales_.push_back(1);
+    kept_.push_back(kept);
 }
 
 void FrameStats::report(std::ostream& out, int skip) const {
     size_t from = std::min(times_.size(), size_t(std::max(skip, 1)));
     std::vector<float> t(times_.begin() + std::ptrdiff_t(from), times_.end());
-    double calls = 0, tris = 0, scale = 0;
+    double calls = 0, tris = 0, scale = 0, kept = 0;
     for (size_t i = from; i < times_.size(); ++i) {
+        kept += kept_[i] ? 1 : 0;
         calls += drawCalls_[i];
         tris += triangles_[i];
         scale += scales_[i];
@@ -112,6 +115,7 @@ void FrameStats::report(std::ostream& out, int skip) const {
     out << fmt::format("draw calls per frame: {:.0f}\n", calls / n);
     out << fmt::format("triangles per frame: {:.0f}\n", tris / n);
     out << fmt::format("mean scene scale: {:.2f}\n", t.empty() ? 1.0 : scale / n);
+    out << fmt::format("kept 3D frames: {:.2f}\n", t.empty() ? 0.0 : kept / n);
     out << fmt::format("first frame s: {:.3f}\n", firstFrame_);
     out << fmt::format("scene first frame s: {:.3f}\n", sceneShown_);
     out << fmt::format("scene cpu cores: {:.2f}\n",

@@ -24,8 +24,9 @@ ProcessUsage processUsage();
 class FrameStats {
   public:
     // One picture of scene `scene` went on screen at `seconds` (any steady clock) after drawing
-    // so much.
-    void frameShown(const std::string& scene, double seconds, int drawCalls, int triangles);
+    // so much; `kept`: its 3D picture was the one kept from before, shown again.
+    void frameShown(const std::string& scene, double seconds, int drawCalls, int triangles,
+                    bool kept = false);
     int frames() const { return int(times_.size()); }
     // The share of the window's pixels the 3D scene of the frame just shown was drawn at.
     void sceneScale(float scale) {
@@ -41,6 +42,7 @@ class FrameStats {
     std::vector<float> times_;  // frame i's time; the first frame has none of its own (0)
     std::vector<int> drawCalls_, triangles_;
     std::vector<float> scales_;
+    std::vector<bool> kept_;
     std::string scene_;
     int totalFrames_ = 0;
     double last_ = -1;

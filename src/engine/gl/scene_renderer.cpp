@@ -40,6 +40,10 @@ constexpr float kVertexFogSize = 0.35f;
 // worked out per vertex however near the eye it is.
 constexpr int kCheapMeshLights = 6;
 constexpr float kCheapVertexFogSize = 25.0f;
+// A kept 3D picture is shown again while no mesh in it has moved this many pixels on screen since
+// it was drawn (by movedPixels, which reckons about twice the true movement of a turning mesh):
+// slow movement (the showroom's turning buses) is drawn again about a pixel at a time.
+constexpr float kStillPixels = 2.0f;
 // Views drawn into a texture are drawn every this many frames.
 constexpr uint64_t kTargetInterval = 2;
 // The sun's shadow map is drawn again at least every this many frames, for the casters that move.
@@ -144,6 +148,9 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uHorizon;
 uniform vec2 uFade;  // where the fade into the horizon starts and its length, in squared metres
+#if LIGHT_MAP
+uniform sampler2D uLightMap;  // the surface's local lights, baked at half strength
+#endif
 
 #if SHADOWS
 uniform vec2 uShadowTexel;
@@ -195,6 +202,9 @@ void main() {
 #endif
 #if VERTEX_LIGHTS
     light += vLocal;
+#endif
+#if LIGHT_MAP
+    light += 2.0 * texture(uLightMap, vUv).rgb;
 #endif
 #if LIGHTS
 #if LIGHT_GRID
@@ -503,11 +513,12 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
         "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
         "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n"
-        "#define CELL_LIGHTS {}\n#define VERTEX_LIGHTS {}\n",
+        "#define CELL_LIGHTS {}\n#define VERTEX_LIGHTS {}\n#define LIGHT_MAP {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
         LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0,
-        features & kLightGrid ? 1 : 0, cellLights_, features & kVertexLights ? 1 : 0);
+        features & kLightGrid ? 1 : 0, cellLights_, features & kVertexLights ? 1 : 0,
+        features & kLightMap ? 1 : 0);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -538,8 +549,20 @@ void SceneRenderer::setShadowFilter(int filter) {
     shadowFresh_ = false;
 }
 
-void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
+void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep) {
     stats_ = {};
+    // The 3D picture is kept while the views stay as they are: the frame draws into the scene's
+    // own picture and keeps it, and the frames after put it on the window again, without
+    // drawing, until something in it changes or a mesh in it has moved a pixel on screen.
+    const uint64_t key = keep ? keyFor(list, windowSize) : 0;
+    const bool steady = key != 0 && key == lastSignature_;
+    lastSignature_ = key;
+    if (steady && key == keptSignature_ && keptStill(list, windowSize)) {
+        showKept(windowSize);
+        return;
+    }
+    keptSignature_ = steady ? key : 0;
+    if (steady) keptMeshes_ = list.meshes;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowSize.x, windowSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -550,12 +573,13 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
     // Below full scale the window's cameras draw into a smaller picture that is stretched over
     // the window afterwards: the software renderer's cost follows the pixels.
     const float scale = std::clamp(list.renderScale, 0.25f, 1.0f);
-    const bool scaled = scale < 0.999f;
+    const bool scaled = scale < 0.999f || keptSignature_ != 0;
     glm::ivec2 sceneSize = windowSize;
     if (scaled) {
         // The picture is kept at the window's size and drawn into its lower-left part, so a
         // dynamic resolution that changes the scale every few frames allocates nothing.
         sceneSize = glm::max(glm::ivec2(glm::vec2(windowSize) * scale), glm::ivec2(1));
+        keptSize_ = sceneSize;
         scaledScene_.resize(windowSize);
         scaledScene_.bind();
         glEnable(GL_SCISSOR_TEST);
@@ -572,7 +596,8 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
         // it is drawn again every kTargetInterval frames, and keeps its picture in between.
         if (v.target) {
             auto [it, fresh] = targetDrawn_.try_emplace(v.target, frame_);
-            if (!fresh && frame_ - it->second < kTargetInterval) continue;
+            // A picture about to be kept has every view in it up to date.
+            if (!fresh && frame_ - it->second < kTargetInterval && keptSignature_ == 0) continue;
             it->second = frame_;
         }
         glm::ivec2 size = v.target ? v.target->size() : sceneSize;
@@ -620,6 +645,48 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowSize.x, windowSize.y);
+}
+
+uint64_t SceneRenderer::keyFor(const DrawList& list, glm::ivec2 windowSize) const {
+    const uint64_t key = sceneSignature(list, false) ^ (uint64_t(unsigned(shadowSize_)) << 40) ^
+                         (uint64_t(unsigned(shadowFilter_)) << 56) ^
+                         (uint64_t(unsigned(windowSize.x)) << 20) ^
+                         uint64_t(unsigned(windowSize.y));
+    return key == 0 ? 1 : key;
+}
+
+bool SceneRenderer::keeps(const DrawList& list, glm::ivec2 windowSize) const {
+    const uint64_t key = keyFor(list, windowSize);
+    return key == lastSignature_ && key == keptSignature_ && keptStill(list, windowSize);
+}
+
+bool SceneRenderer::keptStill(const DrawList& list, glm::ivec2 windowSize) const {
+    if (keptMeshes_.size() != list.meshes.size()) return false;
+    for (size_t i = 0; i < list.meshes.size(); ++i) {
+        const MeshDraw& then = keptMeshes_[i];
+        const MeshDraw& now = list.meshes[i];
+        if (then.model == now.model) continue;
+        for (const ViewDraw& v : list.views) {
+            // In the picture's own pixels: at a lower scale, fewer of them.
+            const float height = v.viewport.w * (v.target ? float(v.target->size().y)
+                                                          : float(windowSize.y) * list.renderScale);
+            if (movedPixels(then, now, v, height) >= kStillPixels) return false;
+        }
+    }
+    return true;
+}
+
+void SceneRenderer::showKept(glm::ivec2 windowSize) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledScene_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The blit covers the whole window; what no camera covered is black in the kept picture too.
+    glBlitFramebuffer(0, 0, keptSize_.x, keptSize_.y, 0, 0, windowSize.x, windowSize.y,
+                      GL_COLOR_BUFFER_BIT, keptSize_ == windowSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_.kept = true;
 }
 
 void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
@@ -711,6 +778,7 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         p->set("uSunColor", sun ? sun->color : glm::vec3(0));
         p->set("uTex", 0);
         p->set("uShadowMap", 1);
+        p->set("uLightMap", 3);
         if (features & kLightGrid) {
             p->set("uLightGrid", 2);
             p->set("uGrid", glm::vec3(lightGrid_.origin(), 1.0f / lightGrid_.cellSize()));
@@ -736,7 +804,9 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
         // the grid's, per pixel, where one of them reaches it at all.
         std::array<std::pair<float, int>, LightGrid::kMaxLights> near{};
         int n = 0;
-        for (int i = 0; i < lightCount; ++i) {
+        // A light map holds the surface's local lights already.
+        const bool lightMap = m.lightMap && !m.unlit;
+        for (int i = 0; i < (lightMap ? 0 : lightCount); ++i) {
             const LightDraw& l = *locals[size_t(i)];
             float d = glm::distance(l.position, m.boundsCentre);
             if (m.boundsRadius > 0 && d > l.range + m.boundsRadius) continue;
@@ -764,9 +834,14 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
                         (vertexLights ? kVertexLights
                          : lights     ? kLights
                                       : 0u) |
-                        (grid ? kLightGrid : 0u);
+                        (grid ? kLightGrid : 0u) | (lightMap ? kLightMap : 0u);
         ShaderProgram* p = prepare(features);
         if (!p) return;
+        if (lightMap) {
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, m.lightMap->id());
+            glActiveTexture(GL_TEXTURE0);
+        }
         p->set("uModel", m.model);
         p->set("uNormalMatrix",
                m.worldSpace ? glm::mat4(1) : glm::transpose(glm::inverse(m.model)));

@@ -20,6 +20,7 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int culled = 0;
+    bool kept = false;  // the frame showed the kept picture again
 };
 
 class SceneRenderer {
@@ -29,7 +30,11 @@ class SceneRenderer {
     ~SceneRenderer();
 
     // Draws every view of the list into its target; `windowSize` is the default framebuffer's.
-    void draw(const DrawList& list, glm::ivec2 windowSize);
+    // With `keep`, a 3D picture that stays the same (or whose meshes have moved under a pixel)
+    // is kept and shown again instead of drawn.
+    void draw(const DrawList& list, glm::ivec2 windowSize, bool keep = false);
+    // Whether draw(list, windowSize, true) would only show the kept picture again.
+    bool keeps(const DrawList& list, glm::ivec2 windowSize) const;
     const RenderStats& stats() const { return stats_; }
     void setShadowMapSize(int size);
     // 0: one texel of the shadow map per pixel, 1: one bilinear comparison (four texels),
@@ -38,6 +43,10 @@ class SceneRenderer {
 
   private:
     void drawView(const DrawList& list, const ViewDraw& view);
+    void showKept(glm::ivec2 windowSize);
+    uint64_t keyFor(const DrawList& list, glm::ivec2 windowSize) const;
+    // Whether the kept picture still shows `list`: every mesh within a pixel of where it was.
+    bool keptStill(const DrawList& list, glm::ivec2 windowSize) const;
     void drawShadowMap(const DrawList& list, const ViewDraw& view, const LightDraw& sun);
     void drawSky(const ViewDraw& view, const LightDraw* sun);
     void drawParticles(const DrawList& list, const ViewDraw& view);
@@ -52,7 +61,8 @@ class SceneRenderer {
         kUnlit = 16,
         kVertexFog = 32,
         kLightGrid = 64,
-        kVertexLights = 128
+        kVertexLights = 128,
+        kLightMap = 256
     };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);
@@ -78,6 +88,10 @@ class SceneRenderer {
     unsigned particleVao_ = 0, particleVbo_ = 0;
     LightGrid lightGrid_;
     uint64_t frame_ = 0;
+    uint64_t lastSignature_ = 0;        // the previous frame's, with the settings it was drawn at
+    uint64_t keptSignature_ = 0;        // what scaledScene_ holds (0: nothing kept)
+    std::vector<MeshDraw> keptMeshes_;  // the meshes as they were drawn into it
+    glm::ivec2 keptSize_{0};            // the part of scaledScene_ it fills
     std::map<const RenderTarget*, uint64_t> targetDrawn_;  // the frame each was last drawn in
     unsigned lightGridTex_ = 0;
     std::vector<float> particleData_;

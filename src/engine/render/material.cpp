@@ -110,6 +110,8 @@ MaterialPtr Material::parse(std::string name, const nlohmann::json& doc, const s
             FieldCodec<Color>::fromJson(v, m->color, ctx);
         else if (k == "texture")
             FieldCodec<std::string>::fromJson(v, m->texture, ctx);
+        else if (k == "lightMap")
+            FieldCodec<std::string>::fromJson(v, m->lightMap, ctx);
         else if (k == "tiling")
             FieldCodec<Vec2>::fromJson(v, m->tiling, ctx);
         else if (k == "offset")

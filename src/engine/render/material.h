@@ -4,6 +4,7 @@
 //   {"kind": "lit",                 // lit | unlit | transparent | sky
 //    "color": [0.8, 0.1, 0.1, 1],   // or "#cc1a1a"
 //    "texture": "textures/road.png", "tiling": [1, 8], "offset": [0, 0],
+//    "lightMap": "textures/floor_light.png",
 //    "enableInstancing": true,
 //    "skyTop": "#3d7bd9", "skyHorizon": "#cfe3f5", "skyBottom": "#6b6b6b", "skyExponent": 1.5}
 //
@@ -15,9 +16,12 @@
 // blends by the colour's alpha and draws after opaque geometry; a sky material is drawn behind
 // everything as a vertical gradient from skyBottom (straight down) through skyHorizon to skyTop
 // (straight up), the exponent sharpening the horizon band; enableInstancing allows drawing
-// renderers that share this material and mesh in one call.
-#include "engine/registry/field_codec.h"
+// renderers that share this material and mesh in one call. A lit material's `lightMap` (relative
+// to assets/, read at the texture's coordinates) holds the point and spot lights already baked
+// into it, at half strength so that it reaches twice full white: a mesh with one takes that
+// light on top of the ambient and the sun, and no point or spot light of the scene.
 #include "engine/base/math.h"
+#include "engine/registry/field_codec.h"
 #include "engine/render/named_enum.h"
 
 #include <cstdint>
@@ -55,6 +59,7 @@ public:
     std::string texture;
     // A picture from a model file, for a renderer that draws it where `texture` is empty.
     std::shared_ptr<const TextureImage> image;
+    std::string lightMap;
     Vec2 tiling{1, 1};
     Vec2 offset{0, 0};
     bool enableInstancing = false;

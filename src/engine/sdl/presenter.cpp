@@ -89,7 +89,19 @@ void Presenter::render() {
         sceneScale_ = screenshotting_ ? high : std::clamp(sceneScale_, low, high);
         list_.renderScale = sceneScale_;
     }
-    scene_->draw(list_, size);
+    // A screenshot draws the scene afresh; otherwise a 3D picture that has not changed (or only
+    // by less than a pixel) is kept and only the UI is drawn over it again.
+    // Nothing at all changed (the kept 3D picture still holds, the UI is the same): the window
+    // keeps showing the last frame, and this one is neither drawn nor presented.
+    const uint64_t ui = uiSignature(list_.ui);
+    if (!screenshotting_ && !repaint_ && ui == lastUi_ && scene_->keeps(list_, size)) {
+        unchanged_ = true;
+        return;
+    }
+    unchanged_ = false;
+    repaint_ = false;
+    lastUi_ = ui;
+    scene_->draw(list_, size, !screenshotting_);
     ui_->draw(list_.ui, size, text_.get());
     lastTriangles_ = scene_->stats().triangles;
     lastDrawCalls_ = scene_->stats().drawCalls + ui_->drawCalls();
@@ -100,12 +112,28 @@ void Presenter::draw() {
     render();
     if (screenshotRequested_) {
         screenshotRequested_ = false;
+        if (unchanged_) {
+            repaint_ = true;
+            render();
+        }
         writeScreenshot(newScreenshotPath(), window_->drawableSize());
+    }
+    if (unchanged_) {
+        // The picture on screen is this frame's already.
+        ++frames_;
+        const double now =
+            double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+        stats_.frameShown(world_.activeSceneName(), now, 0, 0, true);
+        lastShown_ = now;
+        resources_->endFrame();
+        pumpEvents();
+        return;
     }
     window_->swap();
     ++frames_;
     const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-    stats_.frameShown(world_.activeSceneName(), now, lastDrawCalls_, lastTriangles_);
+    stats_.frameShown(world_.activeSceneName(), now, lastDrawCalls_, lastTriangles_,
+                      scene_->stats().kept);
     stats_.sceneScale(list_.views.empty() ? 1.0f : list_.renderScale);
     if (auto* q = world_.findSystem<QualitySettings>(); q && lastShown_ >= 0) {
         const QualityLevel& level = q->current();
@@ -170,6 +198,10 @@ void Presenter::pumpEvents() {
     Input& input = world_.system<Input>();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A window uncovered, resized or brought back is painted afresh.
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
+            e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED)
+            repaint_ = true;
         switch (desk_->handle(e, feedInput_ ? &input : nullptr, window_->windowSize(),
                               window_->drawableSize())) {
             case DesktopInput::Action::Quit:

@@ -82,6 +82,10 @@ class Presenter : public WorldSystem {
     double smoothed_ = 0;  // the recent frame time, seconds
     int sinceChange_ = 0;
     bool screenshotting_ = false;
+    // The UI of the last frame presented, and whether this frame changed nothing on screen.
+    uint64_t lastUi_ = 0;
+    bool unchanged_ = false;
+    bool repaint_ = true;  // the next frame is drawn and presented whatever changed
     // Fences of the frames handed to the driver and not yet known to be done; at most two are
     // in flight, so the CPU never runs further ahead of the picture than that.
     std::vector<void*> inFlight_;
