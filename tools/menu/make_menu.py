@@ -203,6 +203,7 @@ def heading(key, en, zh):
 
 
 def back_button(clicks, obj_id, name="Back"):
+    """A panel's Back: one step back along the route (oneScene.previousPanel), no scene reload."""
     return button(name, (36, -30), (200, 72), clicks, "common.back", "Back", "返回",
                   face=SECONDARY, icon="menu/icon_back", anchor=(0, 1), pivot=(0, 1), obj_id=obj_id,
                   font=28)
@@ -395,7 +396,7 @@ def mode_panel():
                          f"{LEVELS}个限时关卡", 22, MUTED, pos=(-210, -205), box=(380, 36)),
                 text_obj("FreeHint", "mode.free.hint", "No timer, pick your weather",
                          "不限时，自选天气", 22, MUTED, pos=(210, -205), box=(380, 36)),
-                back_button([panels_call("mainMenu")], "modeBack"),
+                back_button([panels_call("previousPanel")], "modeBack"),
                 cash_badge("modeCash"),
             ]}
 
@@ -410,7 +411,7 @@ def weather_panel():
             "components": [fill_parent(), panel_transition()],
             "children": [{"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
                          heading("weather.heading", "Choose the weather", "选择天气")]
-            + tiles + [back_button([panels_call("ModeSelectionClicked")], "weatherBack"),
+            + tiles + [back_button([panels_call("previousPanel")], "weatherBack"),
                        cash_badge("weatherCash")]}
 
 
@@ -459,8 +460,7 @@ def level_panel():
                 {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffffb0")]},
                 heading("level.heading", "Choose a level", "选择关卡"),
                 {"name": "Grid", "components": [rect((0, 5), (900, 480))], "children": buttons},
-                back_button([call("levelPanel", "LevelSelectionScript", "BackButtonClicked")],
-                            "levelBack"),
+                back_button([panels_call("previousPanel")], "levelBack"),
                 button("UnlockAll", (-36, 30), (330, 76),
                        [call("levelPanel", "LevelSelectionScript", "unlockAllLevels")],
                        "level.unlockall", "Unlock all levels", "解锁全部关卡", face=GREEN,
@@ -553,7 +553,7 @@ def bus_panel():
                        "bus.unlockall", "Unlock all buses", "解锁全部巴士", face=SECONDARY,
                        icon="menu/icon_video", font=24, anchor=(0, 0), pivot=(0, 0),
                        obj_id="unlockBuses", extra=[ADVERT_OFFER]),
-                back_button([taxi_call("BackButtonClicked")], "busBack"),
+                back_button([panels_call("previousPanel")], "busBack"),
                 cash_badge("busCash"),
                 no_cash,
             ]}
