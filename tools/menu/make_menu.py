@@ -361,7 +361,9 @@ def main_panel():
     kids[4]["components"][2]["onClick"][0]["arg"] = {"ref": "daily"}
     kids[7]["components"][2]["onClick"][0]["arg"] = {"ref": "rateDialog"}
     # The store channel's own buttons along the bottom edge (each shows if the channel wants it).
-    kids.append(publisher_panel.publisher_row())
+    # Exit asks first (the exit dialog's Quit runs the channel's exit).
+    kids.append(publisher_panel.publisher_row(
+        exit_clicks=[menu_call("ShowDialogue", {"ref": "exitConfirm"}), pop("exitConfirm")]))
     return {"id": "mainPanel", "name": "MainPanel",
             "components": [fill_parent(), panel_transition(),
                            {"type": "NextAnim", "mainMenu": {"ref": "menu", "component": "MainMenuScript"},
@@ -933,6 +935,20 @@ def link_notice():
                   body)
 
 
+def exit_dialog():
+    """Asked before the game ends: Quit runs the Exit button's own exit (ButtonMgr), Cancel stays."""
+    body = [text_obj("Message", "exit.message", "Your progress is saved.", "游戏进度已保存。", 26,
+                     MUTED, pos=(0, -2), box=(520, 44)),
+            button("Quit", (-130, -90), (220, 66),
+                   [{"target": {"ref": "pubExit"}, "component": "ButtonMgr", "op": "exit"}],
+                   "exit.quit", "Quit", "退出", face=PRIMARY, font=26, obj_id="exitQuit"),
+            button("Cancel", (130, -90), (220, 66),
+                   [menu_call("HideDialogue", {"ref": "exitConfirm"})], "common.cancel", "Cancel",
+                   "取消", face=SECONDARY, font=26, obj_id="exitCancel")]
+    return dialog("exitConfirm", "ExitDialog", (600, 300), "exit.title", "Quit the game?",
+                  "退出游戏？", body)
+
+
 def focus_frame():
     return {"id": "focusFrame", "name": "FocusFrame", "active": False,
             "components": [rect((0, 0), (100, 100), anchor=(0, 0)), image("menu/focus", GOLD)]}
@@ -970,9 +986,10 @@ def scene():
     else:
         daily["active"] = False
         daily["components"][2]["onClick"] = []
+    canvas_kids.append(exit_dialog())
     canvas_kids.append(link_notice())
     canvas_kids.append(focus_frame())
-    back_order = ["linkNoticeOk", "conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
+    back_order = ["linkNoticeOk", "exitCancel", "conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
                   "busOffer_close", "modeBack", "weatherBack", "levelBack", "busBack"]
     if has_daily:
         back_order[0:0] = ["dailyRewardOk", "dailyClose"]
