@@ -285,9 +285,11 @@ const bool registered = [] {
         if (what == "focused") return in.focused();
         if (what == "pointer_wanted") return in.pointerWanted();
         if (what == "pointer_hidden") return in.pointerHidden();
+        if (what == "screen") return json::array({in.screenWidth(), in.screenHeight()});
         throw ScriptError(
             fmt::format("probe 'input:{}': the input probes are input:focused, "
-                        "input:pointer_wanted and input:pointer_hidden",
+                        "input:pointer_wanted, input:pointer_hidden and input:screen (the drawn "
+                        "picture's size in pixels)",
                         what));
     });
     registerProbe("text", [](Host& h, std::string_view ref) -> json {
