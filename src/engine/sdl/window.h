@@ -52,7 +52,7 @@ class Window {
     const std::string& renderer() const { return renderer_; }
     bool softwareRenderer() const;
 
-  private:
+private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
