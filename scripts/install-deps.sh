@@ -16,12 +16,13 @@ packages=(
 )
 
 # The test tools: GoogleTest and Google Benchmark, a session bus and a virtual display for the
-# desktop tests, Python for the generators' checks, what checks the Debian packages, and sox and
-# espeak-ng, which scripts/make-sounds.sh makes the sounds with.
+# desktop tests (and a window manager, openbox, for the window's place), Python for the
+# generators' checks, what checks the Debian packages, and sox and espeak-ng, which
+# scripts/make-sounds.sh makes the sounds with.
 test_packages=(
   googletest libgtest-dev libbenchmark-dev
   dbus-daemon
-  xvfb xauth python3 python3-numpy time
+  xvfb xauth openbox x11-utils python3 python3-numpy time
   appstream desktop-file-utils dpkg-dev openssl lintian
   sox espeak-ng
 )

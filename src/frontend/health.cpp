@@ -3,8 +3,8 @@
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 #include "publisher/constant.h"
 #include "publisher/localization_manager.h"
 
@@ -23,11 +23,16 @@ void Health::start() {
         invoke("DownHealth", noticeSeconds);
     }
     // Through the manager, which stores it: a notice already showing in the old language follows.
-    LocalizationManager::GetInstance().setLang(channel == "overseas" ? LocalizationManager::english
-                                                                     : LocalizationManager::chinese);
+    LocalizationManager& lang = LocalizationManager::GetInstance();
+    lang.setLang(channel == "overseas" ? LocalizationManager::english
+                                       : LocalizationManager::chinese);
+    // Then the player's own choice from the settings dialog, which outlasts the start.
+    lang.applyChoice();
 }
 
-void Health::DownHealth() { world().loadScene("MainMenu"); }
+void Health::DownHealth() {
+    world().loadScene("MainMenu");
+}
 
 void Health::describe(engine::TypeBuilder<Health>& t) {
     t.field("health", &Health::health)

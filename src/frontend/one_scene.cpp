@@ -34,6 +34,7 @@ void oneScene::show(Panel panel) {
         menu::setActive(*o, p == panel);
         if (p == panel && !wasShown) shown = o;
     }
+    current_ = panel;
     menu::setActive(MainMenucam, panel == Panel::Main);
     // A panel that comes in settles from a little smaller (its UIAnimator's scale curve), so the
     // change reads as a change rather than a cut.
@@ -97,6 +98,34 @@ void oneScene::CrossBusButton() {
     menu::setActive(inappDialogue_Buses, false);
 }
 
+void oneScene::previousPanel() {
+    Panel to = Panel::Main;
+    int code = 1;
+    switch (current_) {
+        case Panel::Main:
+            return;
+        case Panel::Mode:
+            break;
+        case Panel::Weather:
+        case Panel::Level:
+            to = Panel::Mode;
+            code = 5;
+            break;
+        case Panel::Bus:
+            if (world().prefs().getInt(PrefKeys::FreeMode, 0) == 1) {
+                to = Panel::Weather;
+                code = 7;
+            } else {
+                to = Panel::Level;
+                code = 6;
+            }
+            break;
+    }
+    Constant::instance().changeState(code);
+    menu::click(buttonClickSound);
+    show(to);
+}
+
 void oneScene::weather(int w) {
     world().prefs().setInt(PrefKeys::Weather, w);
     FreeMode();
@@ -130,7 +159,8 @@ void oneScene::describe(engine::TypeBuilder<oneScene>& t) {
         .op("RainyDay", &oneScene::RainyDay)
         .op("Night", &oneScene::Night)
         .op("RainyNight", &oneScene::RainyNight)
-        .op("FreeMode", &oneScene::FreeMode);
+        .op("FreeMode", &oneScene::FreeMode)
+        .op("previousPanel", &oneScene::previousPanel);
 }
 
 BUSLINE_COMPONENT(oneScene);

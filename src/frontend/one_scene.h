@@ -6,10 +6,12 @@
 // starts of the scene, the bus offer on even ones, each until its advert has been watched.
 //
 // Career: mode, level (stores "CurrentLevel"), bus, confirm. Free drive: mode, weather (stores
-// "Weather" and "FreeMode" = 1), bus, confirm.
+// "Weather" and "FreeMode" = 1), bus, confirm. The panels' Back buttons (`previousPanel`) go one
+// step back along that route: bus to level or weather (by "FreeMode"), level and weather to mode,
+// mode to the main menu, with the state code of the panel they show and without an offer.
+#include "engine/registry/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/registry/registry.h"
 
 class oneScene : public engine::Component {
   public:
@@ -40,11 +42,13 @@ class oneScene : public engine::Component {
     void Night() { weather(2); }
     void RainyNight() { weather(3); }
     void FreeMode();
+    void previousPanel();
 
     static void describe(engine::TypeBuilder<oneScene>& t);
 
   private:
     enum class Panel { Main, Mode, Weather, Level, Bus };
     void show(Panel panel);
+    Panel current_ = Panel::Main;
     void weather(int w);
 };

@@ -380,6 +380,6 @@ void SettingsMenu::SetLanguage(std::string code) {
         engine::log::warn("SettingsMenu: '{}' is not a language of the game", code);
         return;
     }
-    LocalizationManager::GetInstance().setLang(code);
+    LocalizationManager::GetInstance().choose(code);  // kept for the next start as well
     refresh();
 }

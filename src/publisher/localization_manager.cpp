@@ -1,9 +1,9 @@
 #include "publisher/localization_manager.h"
 
 #include "core/pref_keys.h"
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
 #include "engine/registry/registry.h"
-#include "engine/app/resources.h"
 #include "engine/settings/settings_store.h"
 #include "publisher/constant.h"
 
@@ -51,8 +51,9 @@ LocalizationManager::Table LocalizationManager::parse(std::string_view text) {
             from = eq + 1;
         }
         if (fields.size() < 3) {
-            t.problems.push_back(fmt::format("line {}: {} field{} where key=Chinese=English needs three",
-                                             lineNo, fields.size(), fields.size() == 1 ? "" : "s"));
+            t.problems.push_back(
+                fmt::format("line {}: {} field{} where key=Chinese=English needs three", lineNo,
+                            fields.size(), fields.size() == 1 ? "" : "s"));
             continue;
         }
         std::string key(fields[0]);
@@ -61,8 +62,8 @@ LocalizationManager::Table LocalizationManager::parse(std::string_view text) {
             continue;
         }
         if (t.zh.count(key)) {
-            t.problems.push_back(
-                fmt::format("line {}: key '{}' is given again; the first entry stays", lineNo, key));
+            t.problems.push_back(fmt::format(
+                "line {}: key '{}' is given again; the first entry stays", lineNo, key));
             continue;
         }
         t.zh.emplace(key, std::string(fields[1]));
@@ -113,6 +114,28 @@ LocalizationManager& LocalizationManager::GetInstance() {
 void LocalizationManager::setLang(const std::string& code) {
     language = code;
     if (world_) world_->prefs().setString(PrefKeys::Lang, code);
+}
+
+void LocalizationManager::choose(const std::string& code) {
+    setLang(code);
+    if (world_) world_->prefs().setString(kChosenKey, code);
+}
+
+bool LocalizationManager::applyChoice() {
+    if (!world_) return false;
+    engine::SettingsStore& prefs = world_->prefs();
+    if (!prefs.hasKey(kChosenKey)) return false;
+    const std::string code = prefs.getString(kChosenKey);
+    if (code != chinese && code != english) {
+        engine::log::warn(
+            "settings: the kept language '{}' is not one of the game's ('zh', 'en'); "
+            "the channel's language stays",
+            code);
+        prefs.deleteKey(kChosenKey);
+        return false;
+    }
+    setLang(code);
+    return true;
 }
 
 std::optional<std::string> LocalizationManager::GetValue(const std::string& key) const {

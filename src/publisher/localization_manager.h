@@ -10,7 +10,9 @@
 // damaged line is skipped and the table's problems are reported together, once.
 //
 // The language is stored under "lang". A player without one gets "en" on the "overseas" channel
-// and "zh" elsewhere; the start-up chain resets it from the channel at every start.
+// and "zh" elsewhere; the start-up chain resets it from the channel at every start, and then
+// gives back the language the player chose in the settings dialog (kept under "ChosenLang"), so
+// that choice lasts from one start to the next.
 #include "engine/scene/world.h"
 
 #include <map>
@@ -26,6 +28,7 @@ class LocalizationManager : public engine::WorldSystem {
     static constexpr const char* chinese = "zh";
     static constexpr const char* english = "en";
     static constexpr const char* kTableResource = "My/lang";
+    static constexpr const char* kChosenKey = "ChosenLang";
 
     explicit LocalizationManager(engine::World& world);
 
@@ -38,6 +41,11 @@ class LocalizationManager : public engine::WorldSystem {
 
     // Sets the language and stores it under "lang".
     void setLang(const std::string& code);
+    // The player's own choice (the settings dialog): set, and kept for later starts.
+    void choose(const std::string& code);
+    // After the start-up rule: the player's kept choice, when it is one of the game's languages.
+    // A kept value that is not is reported and forgotten. True when a choice was applied.
+    bool applyChoice();
     // The key's text in the current language, or nothing when the table lacks the key.
     std::optional<std::string> GetValue(const std::string& key) const;
     // What a widget shows for `key`: its text with "@@" made a line break, or the key itself when

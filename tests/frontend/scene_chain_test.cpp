@@ -132,6 +132,41 @@ TEST(SceneChain, OverlaySwitchesOnceAndHandsOverAfterItsHold) {
     }
 }
 
+// The game's own overlay: the bar moves a little every frame, is full only once the scene is
+// prepared, and the scene comes in as soon as it is full, long before the fixed 4.5 s hand-over.
+TEST(SceneChain, AnOverlayThatFollowsTheLoadMovesEveryFrameAndEndsWhenTheSceneIsReady) {
+    World w(frontendAssets());
+    ASSERT_TRUE(w.loadSceneNow("MainMenu"));
+    w.prefs().setString("NextScene", "Target");
+    GameObject* overlay = w.createObject("Loading");
+    auto* fill = overlay->addComponent<Image>();
+    fill->setFillAmount(0);
+    auto* anim = overlay->addComponent<runAnimation>();
+    anim->fillImage = fill;
+    anim->followLoad = true;
+    const float perFrame = anim->followSpeed / 60.0f;
+    float last = 0;
+    int frames = 0;
+    while (w.activeSceneName() == "MainMenu" && frames < 600) {
+        w.frame(kFrame);
+        ++frames;
+        if (w.activeSceneName() != "MainMenu") break;
+        const float now = fill->fillAmount();
+        // From the frame after the load began: no standing still, no steps.
+        if (frames > 1) {
+            EXPECT_GT(now, last) << "frame " << frames;
+        }
+        EXPECT_LE(now - last, perFrame + 1e-4f) << "frame " << frames;
+        last = now;
+    }
+    // It came in in the frame the bar became full.
+    EXPECT_EQ(w.activeSceneName(), "Target");
+    EXPECT_GE(last, 1 - perFrame - 1e-4f);
+    // The bar's own travel (a third of a second) and a frame or two for the hand-over.
+    EXPECT_LE(frames, 60 / int(anim->followSpeed) + 4);
+    EXPECT_EQ(switchLines(), 0);
+}
+
 TEST(SceneChain, OverlayFillsByFrameTimeAndSpeed) {
     World w(frontendAssets());
     ASSERT_TRUE(w.loadSceneNow("MainMenu"));

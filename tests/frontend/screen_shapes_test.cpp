@@ -344,6 +344,11 @@ const Screen kMenuScreens[] = {
          menu(w, Edition::Desktop, "overseas", 18);
          show(w, "MainMenu/AboutDialog");
      }},
+    {"asked before quitting",
+     [](World& w) {
+         menu(w, Edition::Desktop, "overseas", 18);
+         show(w, "MainMenu/ExitDialog");
+     }},
     {"daily rewards",
      [](World& w) {
          menu(w, Edition::Phone, "oppo", 18);

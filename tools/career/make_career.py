@@ -232,8 +232,9 @@ def make(levels, last):
     if last == count:
         out.append(line({"expect": {f"active:{LEVEL_PANEL}/Grid/Level{k}/Lock": False
                                     for k in range(1, count + 1)}}))
+    # Back goes one panel back: the level panel to the mode panel, that one to the main menu.
     out.append(line({"click": f"{LEVEL_PANEL}/Back"}))
-    out.append(line({"until": "scene", "is": MENU, "timeout": 10}))
+    out.append(line({"click": f"{MENU}/ModePanel/Back"}))
     out.append(line({"frames": 1}))
     out.append(line({"expect": {f"active:{MENU}/MainPanel": True, "prefs:XP": cash,
                                 f"text:{MENU}/MainPanel/Cash/Amount": cash_text(cash),

@@ -203,6 +203,7 @@ def heading(key, en, zh):
 
 
 def back_button(clicks, obj_id, name="Back"):
+    """A panel's Back: one step back along the route (oneScene.previousPanel), no scene reload."""
     return button(name, (36, -30), (200, 72), clicks, "common.back", "Back", "返回",
                   face=SECONDARY, icon="menu/icon_back", anchor=(0, 1), pivot=(0, 1), obj_id=obj_id,
                   font=28)
@@ -358,7 +359,9 @@ def main_panel():
     kids[4]["components"][2]["onClick"][0]["arg"] = {"ref": "daily"}
     kids[7]["components"][2]["onClick"][0]["arg"] = {"ref": "rateDialog"}
     # The store channel's own buttons along the bottom edge (each shows if the channel wants it).
-    kids.append(publisher_panel.publisher_row())
+    # Exit asks first (the exit dialog's Quit runs the channel's exit).
+    kids.append(publisher_panel.publisher_row(
+        exit_clicks=[menu_call("ShowDialogue", {"ref": "exitConfirm"}), pop("exitConfirm")]))
     return {"id": "mainPanel", "name": "MainPanel",
             "components": [fill_parent(), panel_transition(),
                            {"type": "NextAnim", "mainMenu": {"ref": "menu", "component": "MainMenuScript"},
@@ -393,7 +396,7 @@ def mode_panel():
                          f"{LEVELS}个限时关卡", 22, MUTED, pos=(-210, -205), box=(380, 36)),
                 text_obj("FreeHint", "mode.free.hint", "No timer, pick your weather",
                          "不限时，自选天气", 22, MUTED, pos=(210, -205), box=(380, 36)),
-                back_button([panels_call("mainMenu")], "modeBack"),
+                back_button([panels_call("previousPanel")], "modeBack"),
                 cash_badge("modeCash"),
             ]}
 
@@ -408,7 +411,7 @@ def weather_panel():
             "components": [fill_parent(), panel_transition()],
             "children": [{"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffff90")]},
                          heading("weather.heading", "Choose the weather", "选择天气")]
-            + tiles + [back_button([panels_call("ModeSelectionClicked")], "weatherBack"),
+            + tiles + [back_button([panels_call("previousPanel")], "weatherBack"),
                        cash_badge("weatherCash")]}
 
 
@@ -457,8 +460,7 @@ def level_panel():
                 {"name": "Dim", "components": [fill_parent(), image("menu/shade", "#ffffffb0")]},
                 heading("level.heading", "Choose a level", "选择关卡"),
                 {"name": "Grid", "components": [rect((0, 5), (900, 480))], "children": buttons},
-                back_button([call("levelPanel", "LevelSelectionScript", "BackButtonClicked")],
-                            "levelBack"),
+                back_button([panels_call("previousPanel")], "levelBack"),
                 button("UnlockAll", (-36, 30), (330, 76),
                        [call("levelPanel", "LevelSelectionScript", "unlockAllLevels")],
                        "level.unlockall", "Unlock all levels", "解锁全部关卡", face=GREEN,
@@ -551,7 +553,7 @@ def bus_panel():
                        "bus.unlockall", "Unlock all buses", "解锁全部巴士", face=SECONDARY,
                        icon="menu/icon_video", font=24, anchor=(0, 0), pivot=(0, 0),
                        obj_id="unlockBuses", extra=[ADVERT_OFFER]),
-                back_button([taxi_call("BackButtonClicked")], "busBack"),
+                back_button([panels_call("previousPanel")], "busBack"),
                 cash_badge("busCash"),
                 no_cash,
             ]}
@@ -931,6 +933,20 @@ def link_notice():
                   body)
 
 
+def exit_dialog():
+    """Asked before the game ends: Quit runs the Exit button's own exit (ButtonMgr), Cancel stays."""
+    body = [text_obj("Message", "exit.message", "Your progress is saved.", "游戏进度已保存。", 26,
+                     MUTED, pos=(0, -2), box=(520, 44)),
+            button("Quit", (-130, -90), (220, 66),
+                   [{"target": {"ref": "pubExit"}, "component": "ButtonMgr", "op": "exit"}],
+                   "exit.quit", "Quit", "退出", face=PRIMARY, font=26, obj_id="exitQuit"),
+            button("Cancel", (130, -90), (220, 66),
+                   [menu_call("HideDialogue", {"ref": "exitConfirm"})], "common.cancel", "Cancel",
+                   "取消", face=SECONDARY, font=26, obj_id="exitCancel")]
+    return dialog("exitConfirm", "ExitDialog", (600, 300), "exit.title", "Quit the game?",
+                  "退出游戏？", body)
+
+
 def focus_frame():
     return {"id": "focusFrame", "name": "FocusFrame", "active": False,
             "components": [rect((0, 0), (100, 100), anchor=(0, 0)), image("menu/focus", GOLD)]}
@@ -968,9 +984,10 @@ def scene():
     else:
         daily["active"] = False
         daily["components"][2]["onClick"] = []
+    canvas_kids.append(exit_dialog())
     canvas_kids.append(link_notice())
     canvas_kids.append(focus_frame())
-    back_order = ["linkNoticeOk", "conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
+    back_order = ["linkNoticeOk", "exitCancel", "conflictCancel", "settings_close", "rateNotNow", "about_close", "levelOffer_close",
                   "busOffer_close", "modeBack", "weatherBack", "levelBack", "busBack"]
     if has_daily:
         back_order[0:0] = ["dailyRewardOk", "dailyClose"]

@@ -39,9 +39,10 @@ def publisher_button(name, kind, op, key, en, zh, pos, width=170, children=None,
     return obj
 
 
-def publisher_row():
+def publisher_row(exit_clicks=None):
     """The store channel's buttons along the bottom of the home panel, and the age notice and
-    badge at its top left. Which of them show is the channel's choice (ButtonMgr)."""
+    badge at its top left. Which of them show is the channel's choice (ButtonMgr). `exit_clicks`,
+    when given, replaces what the Exit button does (the menu asks before the game ends)."""
     y = 24
     row = [
         ("Reward", "REWARD", "clickReward", "publisher.reward", "Watch video", "观看视频"),
@@ -53,6 +54,9 @@ def publisher_row():
     ]
     buttons = [publisher_button(name, kind, op, key, en, zh, ((i - (len(row) - 1) / 2) * 190, y))
                for i, (name, kind, op, key, en, zh) in enumerate(row)]
+    if exit_clicks is not None:
+        exit_button = next(b for b in buttons if b["name"] == "Exit")
+        exit_button["components"][2]["onClick"] = list(exit_clicks)
     age_notice = publisher_button(
         "AgeNotice", "AGE", "ClickAge", "publisher.ageNotice", "", "", (0, 0), width=220,
         children=[{"name": "img", "components": [rect((-74, 0), (48, 48)),

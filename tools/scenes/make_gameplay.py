@@ -250,6 +250,19 @@ def hud_canvas():
                   f"观看一段短视频，获得{more:g}秒额外时间？")],
         [("Watch", "Watch", "观看", "watchvideoClicked", ["Return", "Y"]),
          ("No", "No thanks", "不用了", "NoWatchVideoClicked", ["N", "Escape", "PadB"])], size=(640, 340))
+    # Without rewarded adverts (the desktop edition) the offer only says the time is up: the
+    # advert's message, Watch and No hide themselves, a plain message and OK (which declines) stand in.
+    offer_panel = offer["children"][0]["children"]
+    for c in offer_panel:
+        if c["name"] in ("Message", "Watch", "No"):
+            c["components"].append({"type": "AdvertOffer"})
+    without = {"type": "AdvertOffer", "shownWithoutAdverts": True}
+    plain = body_text("The time for this level has run out.", "本关的时间用完了。", name="TimeUpMessage")
+    plain["components"].append(dict(without))
+    ok = button("Ok", "OK", "确定", "NoWatchVideoClicked", (0, -340 / 2 + 62),
+                keys=["Return", "Escape", "PadA", "PadB"])
+    ok["components"].append(dict(without))
+    offer_panel += [plain, ok]
 
     return {"id": "gameHud", "name": HUD_CANVAS,
             "components": [{"type": "Canvas", "sortOrder": 20, "referenceResolution": [1280, 720],

@@ -17,8 +17,8 @@
 //     read back with axisRaw().
 //   - pointerEvent(id, phase, position): the mouse's left button is pointer -1, touches use their
 //     finger index (0, 1, ...). Positions are screen pixels with the origin at the BOTTOM-LEFT
-//     corner (flip SDL's y: y = height - sdlY). Moves without a pressed button may be fed; nothing
-//     listens to them.
+//     corner (flip SDL's y: y = height - sdlY). Moves of the mouse (-1) without its button held are
+//     fed too: they are the hover position that highlights buttons (ui/event_system.h).
 //   - setAccelerometer(v): gravity in units of g, device frame; lying flat is (0, 0, -1).
 //   - setScreenSize(w, h): the drawable's size in pixels; canvases scale to it. 1280x720 until
 //     set.

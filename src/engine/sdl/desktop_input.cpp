@@ -101,15 +101,17 @@ DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Input* input, glm:
         return Action::None;
     case SDL_MOUSEMOTION:
         if (input && e.motion.which != SDL_TOUCH_MOUSEID) {
-            if (e.motion.state & SDL_BUTTON_LMASK)
-                input->pointerEvent(-1, PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
-            else
-                input->hoverEvent();
+            // Moves without the button are the hover position (the highlighted button).
+            input->pointerEvent(-1, PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
+            if (!(e.motion.state & SDL_BUTTON_LMASK)) input->hoverEvent();
         }
         return Action::None;
     case SDL_WINDOWEVENT:
         if (input && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input->focusEvent(false);
         if (input && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input->focusEvent(true);
+        // The mouse left the window: nothing is under it any more (a place off the screen).
+        if (input && e.window.event == SDL_WINDOWEVENT_LEAVE)
+            input->pointerEvent(-1, PointerPhase::Move, Vec2(-1, -1));
         return Action::None;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -101,10 +102,15 @@ WindowGeometry Window::geometry() const {
     g.fullscreen = fullscreen_;
     if (!fullscreen_) {
         SDL_GetWindowSize(window_, &g.width, &g.height);
+        // SDL reports where the picture is, inside the window manager's frame, but a new window
+        // is placed by its frame's corner: keeping the picture's place would move the window
+        // down by its title bar at every start. So the frame's corner is kept.
         int x = 0, y = 0;
         SDL_GetWindowPosition(window_, &x, &y);
-        g.x = x;
-        g.y = y;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+        g.x = x - std::max(left, 0);
+        g.y = y - std::max(top, 0);
     }
     return g;
 }

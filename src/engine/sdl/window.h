@@ -25,7 +25,7 @@ struct WindowConfig {
 };
 
 class Window {
-public:
+  public:
     // Null with `error` set when SDL has no video or the driver offers no OpenGL 3.3 core.
     static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
     ~Window();
@@ -41,7 +41,8 @@ public:
     // The size of the display the window is on, if SDL knows it.
     std::optional<glm::ivec2> displaySize() const;
     bool fullscreen() const { return fullscreen_; }
-    // The windowed size and place (kept from before a switch to fullscreen) and the switch.
+    // The windowed size and place (kept from before a switch to fullscreen) and the switch. The
+    // place is the window manager's frame's top-left corner, where a window opened there puts it.
     WindowGeometry geometry() const;
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;

@@ -11,6 +11,8 @@ void Button::describe(TypeBuilder<Button>& t) {
         .field("normalColor", &Button::normalColor)
         .field("pressedColor", &Button::pressedColor)
         .field("disabledColor", &Button::disabledColor)
+        .field("highlightedColor", &Button::highlightedColor)
+        .readOnly("highlighted", &Button::isHighlighted)
         .op("SetInteractable", &Button::SetInteractable);
 }
 BUSLINE_COMPONENT(Button);
@@ -27,7 +29,8 @@ void Button::click() {
 
 Color Button::tint() const {
     if (!interactable) return disabledColor;
-    return isPressed() ? pressedColor : normalColor;
+    if (isPressed()) return pressedColor;
+    return highlighted_ ? highlightedColor : normalColor;
 }
 
 }  // namespace engine

@@ -233,7 +233,8 @@ void EventSystem::pointerUp(int id, Vec2 at) {
 namespace {
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 }  // namespace
@@ -255,7 +256,8 @@ void EventSystem::stepKeyControls() {
         for (const std::string& key : k->activeKeys()) {
             held = held || input_.key(key);
             if (input_.keyDown(key) &&
-                std::none_of(spent.begin(), spent.end(), [&](std::string_view s) { return equalsNoCase(s, key); }))
+                std::none_of(spent.begin(), spent.end(),
+                             [&](std::string_view s) { return equalsNoCase(s, key); }))
                 fresh.push_back(key);
         }
         wentDown = !fresh.empty();
@@ -296,6 +298,7 @@ void EventSystem::input() {
     // screen size.
     forEachGraphic([](Graphic&, GameObject&, const LocalRect&, Canvas&) {});
     for (const PointerEvent& e : input_.takePointerEvents()) {
+        if (e.id == kMousePointer) mouse_ = e.position;
         switch (e.phase) {
             case PointerPhase::Down:
                 pointerDown(e.id, e.position);
@@ -309,6 +312,21 @@ void EventSystem::input() {
         }
     }
     stepKeyControls();
+    updateHighlight();
+}
+
+void EventSystem::updateHighlight() {
+    Button* now = nullptr;
+    if (mouse_) {
+        GameObject* handler = handlerAt(*mouse_);
+        if (const Pointer* p = findPointer(kMousePointer); p && p->pressed.get() != handler)
+            handler = nullptr;
+        if (handler)
+            if (Button* b = enabledOn<Button>(*handler); b && b->interactable) now = b;
+    }
+    if (Button* was = highlighted_.get(); was && was != now) was->highlighted_ = false;
+    highlighted_ = now;
+    if (now) now->highlighted_ = true;
 }
 
 }  // namespace engine

@@ -10,12 +10,17 @@
 // A widget covered by another raycast target cannot be pressed: the cover takes the touch. Then
 // the KeyControls press and release their controls for the keys that went down or up.
 //
+// The mouse (pointer kMousePointer) is also followed while no button is held: the Button a click
+// at its last position would reach is highlighted (Button::isHighlighted), worked out again every
+// frame, so a panel that opens under a still mouse lights the button it put there. While the
+// mouse holds a press, only what it pressed can light. Touches never highlight.
+//
 // For the renderer: drawList() is every graphic of the active canvases, bottom first, with its
 // screen corners and final colour. The immediate-mode overlay (ui/overlay.h) draws over it all.
 #include "engine/input/input.h"
 #include "engine/scene/ref.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/scene/world.h"
+#include "engine/ui/rect_transform.h"
 
 #include <optional>
 #include <vector>
@@ -37,10 +42,12 @@ struct UiDrawItem {
 };
 
 class EventSystem : public WorldSystem {
-public:
+  public:
     static constexpr int kOrder = system_order::kEventSystem;
     // The pointer id that KeyControls use in the events they deliver.
     static constexpr int kKeyPointer = -100;
+    // The mouse's left button; its moves without the button held are the hover position.
+    static constexpr int kMousePointer = -1;
 
     explicit EventSystem(World& world);
 
@@ -60,10 +67,12 @@ public:
     // The id of a pointer holding `handler` down.
     std::optional<int> pointerPressing(const GameObject& handler) const;
     std::optional<Vec2> pointerPosition(int id) const;
+    // The button the mouse highlights now, if any.
+    Button* highlighted() const { return highlighted_.get(); }
 
     void input() override;
 
-private:
+  private:
     friend class Canvas;
     friend class KeyControl;
     struct Pointer {
@@ -93,12 +102,15 @@ private:
     void press(Pointer& p, GameObject* handler);
     void release(Pointer& p, Vec2 at, GameObject* clickOver);
     void stepKeyControls();
+    void updateHighlight();
 
     World& world_;
     Input& input_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<KeyControl>> keyControls_;
     std::vector<Pointer> pointers_;
+    std::optional<Vec2> mouse_;  // where the mouse was last seen; none before it moved
+    Ref<Button> highlighted_;
 };
 
 }  // namespace engine

@@ -4,16 +4,16 @@
 // fail when their widget is inactive, not interactable or covered at the point they touch.
 // Each command runs the frames its events need (one per step), so the next line sees the result.
 #include "engine/input/input.h"
-#include "engine/scene/object.h"
 #include "engine/registry/registry.h"
 #include "engine/scenario/extensions.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 
 #include <fmt/format.h>
 
@@ -133,8 +133,7 @@ void clickOp(Host& host, const Args& args) {
     for (Button* b : world.findObjectsOfType<Button>()) {
         if (!b->isActiveAndEnabled() || !visible(*b)) continue;
         for (const OpBinding& binding : b->onClick)
-            if (binding.calls(type, op) &&
-                (!withArg || argMatches(binding.arg, wanted, world))) {
+            if (binding.calls(type, op) && (!withArg || argMatches(binding.arg, wanted, world))) {
                 found.push_back(b);
                 break;
             }
@@ -205,6 +204,13 @@ void drag(Host& host, const Args& args) {
     host.runFrames(1);
 }
 
+// The mouse, its button up, moves onto the widget's centre (which must be reachable there).
+void hover(Host& host, const Args& args) {
+    Aim aim = aimAt(host, host.object(args.text("hover")), "hover");
+    queue(host, EventSystem::kMousePointer, PointerPhase::Move, aim.at);
+    host.runFrames(1);
+}
+
 void focus(Host& host, const Args& args) {
     host.world().system<Input>().focusEvent(args.get<bool>("focus"));
     host.runFrames(1);
@@ -259,6 +265,11 @@ const bool registered = [] {
                             "a list of [dx, dy] offsets", 1),
                    "the points the finger goes through")}},
         drag);
+    registerCommand({"hover",
+                     "the mouse, its button up, moves onto the widget's centre: the button a "
+                     "click there would reach is highlighted; fails as `click` does",
+                     {required("hover", widget, "the widget")}},
+                    hover);
     registerCommand({"key",
                      "a desktop key (the keyboard controls and the back key)",
                      {required("key", textType("NAME", "a key name"), "the key"),
@@ -274,8 +285,12 @@ const bool registered = [] {
         if (what == "focused") return in.focused();
         if (what == "pointer_wanted") return in.pointerWanted();
         if (what == "pointer_hidden") return in.pointerHidden();
-        throw ScriptError(fmt::format("probe 'input:{}': the input probes are input:focused, "
-                                      "input:pointer_wanted and input:pointer_hidden", what));
+        if (what == "screen") return json::array({in.screenWidth(), in.screenHeight()});
+        throw ScriptError(
+            fmt::format("probe 'input:{}': the input probes are input:focused, "
+                        "input:pointer_wanted, input:pointer_hidden and input:screen (the drawn "
+                        "picture's size in pixels)",
+                        what));
     });
     registerProbe("text", [](Host& h, std::string_view ref) -> json {
         return widgetOn<Text>(h, ref, "text").text;

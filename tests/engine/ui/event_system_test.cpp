@@ -135,3 +135,65 @@ TEST_F(UiTouch, EventsQueuedBetweenFramesArriveAtTheNextFramesInputPoint) {
     w.frame(kFrame);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"Play.click", "update"}));
 }
+
+// The mouse lights the button a click at its place would reach, and only that one: not what a
+// cover hides, not a grey button, not what a touch slides over, and not after it has left.
+TEST_F(UiTouch, TheMouseHighlightsTheButtonAClickThereWouldReach) {
+    GameObject* play = image(w, ui, "Play", {0, 0}, {200, 100});
+    journal.watchClicks(play);
+    image(w, play, "Label", {0, 0}, {150, 50});
+    GameObject* quit = image(w, ui, "Quit", {300, 0}, {200, 100});
+    journal.watchClicks(quit);
+    Button* playButton = play->getComponent<Button>();
+    Button* quitButton = quit->getComponent<Button>();
+    const int mouse = EventSystem::kMousePointer;
+    auto tintOf = [&](GameObject* o) {
+        for (const UiDrawItem& item : w.system<EventSystem>().drawList())
+            if (item.graphic->gameObject().name() == o->name()) return item.color;
+        return Color{0, 0, 0, 0};
+    };
+
+    pointer(w, mouse, PointerPhase::Move, centre + Vec2(10, 5));  // over the label
+    w.frame(kFrame);
+    EXPECT_TRUE(playButton->isHighlighted());
+    EXPECT_EQ(tintOf(play), playButton->highlightedColor);
+    EXPECT_EQ(tintOf(quit), quitButton->normalColor);
+
+    pointer(w, mouse, PointerPhase::Move, centre + Vec2(300, 0));
+    w.frame(kFrame);
+    EXPECT_FALSE(playButton->isHighlighted());
+    EXPECT_TRUE(quitButton->isHighlighted());
+
+    // A dialog's shade opens over the still mouse: nothing under it is lit.
+    GameObject* shade = image(w, ui, "Shade", {0, 0}, {1280, 720});
+    w.frame(kFrame);
+    EXPECT_FALSE(quitButton->isHighlighted());
+    shade->setActive(false);
+    w.frame(kFrame);
+    EXPECT_TRUE(quitButton->isHighlighted());
+
+    quitButton->interactable = false;
+    w.frame(kFrame);
+    EXPECT_FALSE(quitButton->isHighlighted());
+    EXPECT_EQ(tintOf(quit), quitButton->disabledColor);
+    quitButton->interactable = true;
+
+    // Held down on Quit and dragged over Play: Play does not light, Quit shows pressed.
+    pointer(w, mouse, PointerPhase::Down, centre + Vec2(300, 0));
+    pointer(w, mouse, PointerPhase::Move, centre);
+    w.frame(kFrame);
+    EXPECT_FALSE(playButton->isHighlighted());
+    EXPECT_EQ(tintOf(quit), quitButton->pressedColor);
+    pointer(w, mouse, PointerPhase::Up, centre);
+    w.frame(kFrame);
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_TRUE(playButton->isHighlighted());  // released over it, the mouse stays there
+
+    // Off the window: nothing lit. A finger sliding over a button does not light it.
+    pointer(w, mouse, PointerPhase::Move, Vec2(-1, -1));
+    pointer(w, 0, PointerPhase::Down, centre + Vec2(-400, 0));
+    pointer(w, 0, PointerPhase::Move, centre);
+    w.frame(kFrame);
+    EXPECT_FALSE(playButton->isHighlighted());
+    EXPECT_FALSE(quitButton->isHighlighted());
+}
