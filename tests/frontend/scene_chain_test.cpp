@@ -144,7 +144,10 @@ TEST(SceneChain, AnOverlayThatFollowsTheLoadMovesEveryFrameAndEndsWhenTheSceneIs
     auto* anim = overlay->addComponent<runAnimation>();
     anim->fillImage = fill;
     anim->followLoad = true;
-    const float perFrame = anim->followSpeed / 60.0f;
+    log::clearCaptured();
+    // The overlay goes with the old scene: keep what the checks after the hand-over need.
+    const float followSpeed = anim->followSpeed;
+    const float perFrame = followSpeed / 60.0f;
     float last = 0;
     int frames = 0;
     while (w.activeSceneName() == "MainMenu" && frames < 600) {
@@ -163,7 +166,7 @@ TEST(SceneChain, AnOverlayThatFollowsTheLoadMovesEveryFrameAndEndsWhenTheSceneIs
     EXPECT_EQ(w.activeSceneName(), "Target");
     EXPECT_GE(last, 1 - perFrame - 1e-4f);
     // The bar's own travel (a third of a second) and a frame or two for the hand-over.
-    EXPECT_LE(frames, 60 / int(anim->followSpeed) + 4);
+    EXPECT_LE(frames, 60 / int(followSpeed) + 4);
     EXPECT_EQ(switchLines(), 0);
 }
 
