@@ -24,7 +24,7 @@ cat >"$tmp/s.jsonl" <<'JSONL'
 {"expect": {"volume:Bus/EngineSound": 0, "volume:Bus/EngineSound/Idle": {"min": 0.25}}}
 JSONL
 (cd "$tmp" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/drive.raw" \
-  "$exe" --scenario s.jsonl --prefs "$tmp/prefs.json") >"$tmp/out.log" 2>&1 \
+  "$exe" --scenario s.jsonl --realtime --prefs "$tmp/prefs.json") >"$tmp/out.log" 2>&1 \
   || { cat "$tmp/out.log"; echo "engine sound test: the run failed"; exit 1; }
 grep -q "sound: 44100 Hz, 2 channels (disk)" "$tmp/out.log" \
   || { cat "$tmp/out.log"; echo "engine sound test: the disk driver did not open"; exit 1; }

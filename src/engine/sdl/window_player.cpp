@@ -63,6 +63,31 @@ class FocusLossSave : public WorldSystem {
     bool cursorHidden_ = false;
 };
 
+// Holds a script to the clock when asked (`--realtime`): one frame every 1/fps seconds, so the
+// sound the mixer plays in real time keeps step with what the script plays, as a recording of it
+// needs. Unasked, a script runs as fast as it draws.
+class ScriptPace : public WorldSystem {
+  public:
+    static constexpr int kOrder = system_order::kFocusSave;
+    explicit ScriptPace(World&) {}
+    void hold(int fps) {
+        period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        due_ = Clock::now();
+        held_ = true;
+    }
+    void draw() override {
+        if (!held_) return;
+        due_ += period_;
+        std::this_thread::sleep_until(due_);
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    Clock::duration period_{};
+    Clock::time_point due_{};
+    bool held_ = false;
+};
+
 // How the heap is held while a window is open (see holdHeap): blocks under 32 MiB come from the
 // heap, up to 64 MiB of free space stays at its top, and it grows 8 MiB at a time.
 constexpr int kHeldMmapThreshold = 32 << 20;
@@ -165,6 +190,7 @@ int playInWindow(World& world) {
     try {
         if (scripted) {
             int fps = int(opts.getInt("fps", 60));
+            if (opts.has("realtime")) world.system<ScriptPace>().hold(fps);
             status = scenario::runScenario(world, *opts.get("scenario"), fps, std::cout);
         } else {
             const int64_t maxFrames = opts.getInt("frames", 0);
@@ -250,7 +276,11 @@ const bool declared =
     declareOption({"stats-skip", "N", "frames left out of the --stats frame times (default 30)",
                    intRange(0, 1000000)}) &&
     declareOption(
-        {"quality", "NAME", "the quality level (Low, Medium, High), kept for later runs", {}});
+        {"quality", "NAME", "the quality level (Low, Medium, High), kept for later runs", {}}) &&
+    declareOption({"realtime", "",
+                   "with --scenario in a window, play the script's frames in real time (for "
+                   "recording its sound)",
+                   {}});
 
 const bool screenshotCommand = scenario::registerCommand(
     {"screenshot",
