@@ -71,7 +71,8 @@ class ScriptPace : public WorldSystem {
     static constexpr int kOrder = system_order::kFocusSave;
     explicit ScriptPace(World&) {}
     void hold(int fps) {
-        period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        period_ =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         due_ = Clock::now();
         held_ = true;
     }
@@ -277,7 +278,8 @@ const bool declared =
                    intRange(0, 1000000)}) &&
     declareOption(
         {"quality", "NAME", "the quality level (Low, Medium, High), kept for later runs", {}}) &&
-    declareOption({"realtime", "",
+    declareOption({"realtime",
+                   "",
                    "with --scenario in a window, play the script's frames in real time (for "
                    "recording its sound)",
                    {}});
