@@ -145,18 +145,52 @@ def main():
 
 # Each level's script after the gameplay scene is loaded. A `drive` line takes its target, its
 # points and its reverse gear from the next stretch of the level's route.
+# Commands the level scripts share: the objective dialog's OK, waiting for the next objective or
+# the completion, and the time (and place) printed after a stretch.
+OK = {"click_op": "GameplayScript.okButtonClicked"}
+OBJECTIVE = {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15}
+COMPLETE = {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6}
+PRINT_POS = {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]}
+PRINT_TIME = {"print": ["time", "value:@GameplayScript.totalTime"]}
+
+
+def chase_body(n):
+    """Levels 5 and 21: a stop, a drop-off at the airport where the police car takes up the chase,
+    and the lay-by where it stops short of the bus."""
+    return [
+        OK,
+        {"drive": {"timeout": 60}},
+        OBJECTIVE,
+        {"expect": {"value:@ArrowHandlerScript.target": f"Levels/Level{n}/DropPoint"}},
+        PRINT_POS,
+        OK,
+        {"drive": {"timeout": 150}},
+        OBJECTIVE,
+        {"expect": {f"value:Levels/Level{n}/PoliceCar:PoliceChase.chasing": True}},
+        PRINT_POS,
+        OK,
+        {"drive": {"timeout": 100}},
+        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus",
+                   f"pos:Levels/Level{n}/PoliceCar"]},
+        COMPLETE,
+        {"expect": {"prefs:XP": REWARD, "active:@GameplayScript.LevelFailDialog": False,
+                    "value:@GameplayScript.totalTime": {"min": 0.01}}},
+        PRINT_TIME,
+    ]
+
+
 SCRIPTS = {
     1: Script("""\
 Career level 1 driven as a player drives it: from the spawn point in the depot yard out onto the
 main street, along the kerb lane and into the bay, with the turn buttons and pedals only. Standing
 still in the bay fills the bar and completes the level with time to spare.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 70}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     2: Script("""\
 Career level 2 driven as a player drives it: east along the main street's kerb lane into the bus
@@ -164,36 +198,36 @@ stop's lay-by, standing in the stop until the passenger is aboard and the object
 she is going, then on past the lay-by, left at the east street and up to the north street, and
 left again into the bay, with the turn buttons and pedals only.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 80}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
+        OBJECTIVE,
         {"expect": {"value:@ArrowHandlerScript.target": "Levels/Level2/DestinationBay",
                     "active:Bus/FakeBus": False}},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
+        PRINT_POS,
+        OK,
         {"drive": {"timeout": 120}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     3: Script("""\
 Career level 3 driven as a player drives it, at night: north up the middle street, right onto the
 north street and into the bay in front of the parked car, with the turn buttons and pedals only.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 130}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     4: Script("""\
 Career level 4 driven as a player drives it, in the snow: north up the hill road, standing in
 front of the checkpost until its barrier is up, past the warning sign (it goes once reached),
 left at the top and right into the lodge's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"expect": {"active:SnowFall": True, "active:Levels/Level4/WarningBoard": True}},
         {"drive": {"stops": [{"at": [-650, 219],
                               "until": "euler:Levels/Level4/Checkpost/CheckpostBarrier/Arm",
@@ -201,11 +235,11 @@ left at the top and right into the lodge's bay.""",
                               "timeout": 6}],
                    "timeout": 150}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "active:Levels/Level4/WarningBoard": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     5: Script("""\
 Career level 5 driven as a player drives it: east into the town stop's lay-by, standing there
@@ -213,45 +247,22 @@ until the passenger is aboard, along the main street and the highway, right down
 road onto the forecourt, standing at the drop-off until she has walked off to the terminal and
 the police car is after the bus, then south past the terminal and right along the south road into
 the lay-by, with the police car following and stopping short of the bus.""",
-               body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
-        {"drive": {"timeout": 60}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
-        {"expect": {"value:@ArrowHandlerScript.target": "Levels/Level5/DropPoint"}},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
-        {"drive": {"timeout": 150}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
-        {"expect": {"value:Levels/Level5/PoliceCar:PoliceChase.chasing": True}},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
-        {"drive": {"timeout": 100}},
-        {"print": ["time",
-                   "value:@GameplayScript.totalTime",
-                   "pos:Bus",
-                   "euler:Bus",
-                   "pos:Levels/Level5/PoliceCar"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
-        {"expect": {"prefs:XP": REWARD,
-                    "active:@GameplayScript.LevelFailDialog": False,
-                    "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
-    ]),
+               body=chase_body(5)),
     6: Script("""\
 Career level 6 driven as a player drives it, at night: east along the highway, off through the
 fuel station's pump lane, standing on the footbrake while the tank is filled (the 100 cash it
 costs are given first), back onto the highway and into the rest area's bay at its east end.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": "Levels/Level6/FuelStation",
                               "until": "enabled:Levels/Level6/FuelStation:BoxCollider",
                               "is": False,
                               "timeout": 12}],
                    "timeout": 240}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     7: Script("""\
 Career level 7 driven as a player drives it, in snow and rain: north up the west road to the
@@ -259,7 +270,7 @@ level crossing, standing before the track while the train runs across until both
 up, over the track and up the hill road in the right-hand lane, past the landslide that comes
 down on the far lane, over the snow line and left along the lodge road into the lodge's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [-647.5, -338],
                               "wait": 1,
                               "until": "euler:Levels/Level7/LevelCrossing/Barrier1/Arm",
@@ -267,53 +278,53 @@ down on the far lane, over the snow line and left along the lodge road into the 
                               "timeout": 16}],
                    "timeout": 230}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "active:Levels/Level7/SlideRocks": True,
                     "active:@GameplayScript.LevelFailDialog": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     8: Script("""\
 Career level 8 driven as a player drives it, at night: north along the base road, standing in
 front of the army gate until its barrier is up, through it, left along the base's cross road and
 right into the hangar's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [602.5, 548],
                               "until": "value:Levels/Level8/ArmyGate/GateBarrier:Animator.state",
                               "is": "Raised",
                               "timeout": 8}],
                    "timeout": 140}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     9: Script("""\
 Career level 9 driven as a player drives it, in the rain: west along the river road, keeping to
 the road above the river and through the spray by the waterfall, into the lookout's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 130}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     10: Script("""\
 Career level 10 driven as a player drives it, on a rainy night: north up the spur and west up
 the mountain road, keeping to the far lane past both rockfalls so the stones that come down on
 the near lane miss the bus, then north up the summit road into the lookout's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 140}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "static:StoneHit.isExplode": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     11: Script("""\
 Career level 11 driven as a player drives it: into the army base's parade ground, once round
@@ -321,18 +332,18 @@ it and back along its north side into the boarding point, standing there until i
 and the squad has marched aboard (the bus is held meanwhile), then out by the base road and
 right into the helipad's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [660, 648],
                               "until": "active:Levels/Level11/ArmyBoarding/BoardingPoint",
                               "is": False,
                               "timeout": 6}],
                    "timeout": 110}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "value:@GameplayScript.totalTime": {"min": 0.01},
                     "active:Levels/Level11/ArmyBoarding/Soldiers/Soldier3": False}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     12: Script("""\
 Career level 12 driven as a player drives it, in the snow: north, easing over early so the bus
@@ -340,20 +351,20 @@ stands straight in the hill stop's lay-by (a bus still turning in swings its nos
 pavement into the woman walking there), standing there until the passenger is aboard, then on up
 the hill road and right into the viewpoint's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 60}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
+        OBJECTIVE,
         {"expect": {"value:@ArrowHandlerScript.target": "Levels/Level12/DestinationBay",
                     "active:@GameplayScript.LevelFailDialog": False}},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
+        PRINT_POS,
+        OK,
         {"drive": {"timeout": 100}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "prefs:hitWithMan": None,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     13: Script("""\
 Career level 13 driven as a player drives it, in the rain: east along the highway, off through
@@ -362,21 +373,21 @@ it costs are given first), back onto the highway, cutting the corner into the ai
 the bus's nose stays clear of the cars held at its mouth, down it past the loose hurdles on the
 far lane and right into the car park's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": "Levels/Level13/FuelStation",
                               "until": "enabled:Levels/Level13/FuelStation:BoxCollider",
                               "is": False,
                               "timeout": 12}],
                    "timeout": 210}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "pos:Levels/Level13/HeldCars/HeldCar1/Car": [{"approx": 752.5, "tol": 0.2},
                                                                  {"approx": 0.04, "tol": 0.05},
                                                                  {"approx": -13, "tol": 0.2}],
                     "active:@GameplayScript.LevelFailDialog": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     14: Script("""\
 Career level 14 driven as a player drives it, at night: north to the army gate, standing in front
@@ -384,7 +395,7 @@ of it until the barrier is up, on to the first checkpost and right along the cro
 second, standing at each until its barrier is up, then weaving between the two loose hurdles
 without pushing either into the drop zone beside the road, and round into the motor pool's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [602.5, 548],
                               "until": "value:Levels/Level14/ArmyGate/GateBarrier:Animator.state",
                               "is": "Raised",
@@ -399,12 +410,12 @@ without pushing either into the drop zone beside the road, and round into the mo
                               "timeout": 6}],
                    "timeout": 150}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "active:@GameplayScript.LevelFailDialog": False,
                     "active:Levels/Level14/DropZone": True,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     15: Script("""\
 Career level 15 driven as a player drives it, on a rainy night: north from the depot gate into
@@ -413,17 +424,17 @@ army truck, standing at the army gate until its barrier is up, through it, east 
 road and into the motor pool's bay.""",
                prefs={"CheckPointStatus": 0},
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 40}},
         {"until": "value:@GameplayScript.BUS", "is": "Levels/Level15/Truck", "timeout": 12},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
         {"drive": {"stops": [{"at": [602.5, 548],
                               "until": "value:Levels/Level15/ArmyGate/GateBarrier:Animator.state",
                               "is": "Raised",
                               "timeout": 8}],
                    "timeout": 170}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Levels/Level15/Truck"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 40}}},
     ]),
     16: Script("""\
@@ -433,11 +444,11 @@ on with the trailer in tow, standing at the army gate until its barrier is up, t
 along the base road and north into the supply depot's bay.""",
                prefs={"CheckPointStatus": 0},
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 40}},
         {"drive": {"timeout": 30}},
         {"until": "active:Levels/Level16/Rig", "is": True, "timeout": 2},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
         {"click": "GameHUD/ObjectiveDialog/Panel/Ok"},
         {"expect": {"value:@GameplayScript.BUS": "Levels/Level16/Rig/Tractor",
                     "prefs:CheckPointStatus": 1}},
@@ -450,7 +461,7 @@ along the base road and north into the supply depot's bay.""",
                    "value:@GameplayScript.totalTime",
                    "pos:Levels/Level16/Rig/Tractor",
                    "pos:Levels/Level16/Rig/Trailer"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 36}}},
     ]),
     17: Script("""\
@@ -460,7 +471,7 @@ highway and right along it, off through the fuel station's pump lane, standing o
 while the tank is filled (the 100 cash it costs are given first), back onto the highway and into
 the lay-by's bay beyond it.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [-177.5, -338],
                               "wait": 1,
                               "until": "euler:Levels/Level17/LevelCrossing/Barrier1/Arm",
@@ -472,30 +483,30 @@ the lay-by's bay beyond it.""",
                               "timeout": 12}],
                    "timeout": 290}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "active:@GameplayScript.LevelFailDialog": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     18: Script("""\
 Career level 18 driven as a player drives it, on a rainy night: east along the river road into
 the stop's lay-by, standing there until the passenger is aboard, then left up the mountain road
 and west along the climb, keeping clear of the lane the stones come down on, into the lay-by.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 60}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
+        OBJECTIVE,
         {"expect": {"value:@ArrowHandlerScript.target": "Levels/Level18/DestinationBay"}},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
+        PRINT_POS,
+        OK,
         {"drive": {"timeout": 100}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "static:StoneHit.isExplode": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     19: Script("""\
 Career level 19 driven as a player drives it, in falling snow: up the hill road and off it into
@@ -504,7 +515,7 @@ marched aboard (the bus is held meanwhile), back onto the hill road and up over 
 the plateau, standing before the outpost's gate until its barrier is up, and through it into
 the outpost's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [-627, 277],
                               "until": "active:Levels/Level19/ArmyBoarding/BoardingPoint",
                               "is": False,
@@ -515,11 +526,11 @@ the outpost's bay.""",
                               "timeout": 8}],
                    "timeout": 180}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "value:@GameplayScript.totalTime": {"min": 0.01},
                     "active:Levels/Level19/ArmyBoarding/Soldiers/Soldier3": False}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     20: Script("""\
 Career level 20 driven as a player drives it, in a night storm: west along the river road above
@@ -527,12 +538,12 @@ the river, north up the spur and west up the mountain road in the near lane, cle
 lane and the verge the landslide's rocks come down on, then north up the summit road into the
 lookout's second bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 220}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     21: Script("""\
 Career level 21 driven as a player drives it: east into the south road's stop, standing there
@@ -540,30 +551,7 @@ until the passenger is aboard, on along the south road past the oncoming traffic
 airport road onto the forecourt, standing at the drop-off until she has walked off to the
 terminal and the police car is after the bus, then north up the airport road and left into the
 highway's lay-by, with the police car following and stopping short of the bus.""",
-               body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
-        {"drive": {"timeout": 60}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
-        {"expect": {"value:@ArrowHandlerScript.target": "Levels/Level21/DropPoint"}},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
-        {"drive": {"timeout": 150}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
-        {"expect": {"value:Levels/Level21/PoliceCar:PoliceChase.chasing": True}},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
-        {"drive": {"timeout": 100}},
-        {"print": ["time",
-                   "value:@GameplayScript.totalTime",
-                   "pos:Bus",
-                   "euler:Bus",
-                   "pos:Levels/Level21/PoliceCar"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
-        {"expect": {"prefs:XP": REWARD,
-                    "active:@GameplayScript.LevelFailDialog": False,
-                    "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
-    ]),
+               body=chase_body(21)),
     22: Script("""\
 Career level 22 driven as a player drives it, at night: east along the highway and north into
 the switch bay, standing there until the change has played, on in the army lorry past the lone
@@ -572,7 +560,7 @@ the supply depot's bay. The guidance arrow points at the switch bay, then at the
 at the bay.""",
                prefs={"CheckPointStatus": 0},
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"expect": {"value:@ArrowHandlerScript.target": "Levels/Level22/TruckSwitch"}},
         {"drive": {"timeout": 60}},
         {"until": "value:@GameplayScript.BUS", "is": "Levels/Level22/Truck", "timeout": 12},
@@ -580,7 +568,7 @@ at the bay.""",
         {"drive": {"timeout": 50}},
         {"drive": {"timeout": 30}},
         {"until": "active:Levels/Level22/Rig", "is": True, "timeout": 2},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
         {"click": "GameHUD/ObjectiveDialog/Panel/Ok"},
         {"expect": {"value:@GameplayScript.BUS": "Levels/Level22/Rig/Tractor",
                     "prefs:CheckPointStatus": 1,
@@ -590,8 +578,8 @@ at the bay.""",
                               "is": "Raised",
                               "timeout": 8}],
                    "timeout": 150}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        PRINT_TIME,
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD, "value:@GameplayScript.totalTime": {"min": 52}}},
     ]),
     23: Script("""\
@@ -601,19 +589,19 @@ bar is full and the squad has marched aboard (the bus is held meanwhile; the arm
 parade ground leaves 15 s after boarding starts), then out by the base road and left into the
 hangar's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [660, 648],
                               "until": "active:Levels/Level23/ArmyBoarding/BoardingPoint",
                               "is": False,
                               "timeout": 6}],
                    "timeout": 110}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "value:@GameplayScript.totalTime": {"min": 0.01},
                     "active:Levels/Level23/ArmyBoarding/Soldiers/Soldier3": False,
                     "active:Levels/Level23/ArmyTruck": False}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     24: Script("""\
 Career level 24 driven as a player drives it: east along the main street into the bus stop's
@@ -624,7 +612,7 @@ cutting it keeps to the far lane, round the stones that come down on its own, an
 stands before the airport gate until its barrier is up, before the level crossing while the
 train runs across until both barriers are up, and turns left into the cargo yard's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"stops": [{"at": [260, -8],
                               "until": "active:Levels/Level24/PassengerDestination",
                               "is": True,
@@ -644,13 +632,13 @@ train runs across until both barriers are up, and turns left into the cargo yard
                               "timeout": 16}],
                    "timeout": 290}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "active:Levels/Level24/Stones": True,
                     "static:StoneHit.isExplode": False,
                     "active:@GameplayScript.LevelFailDialog": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01}}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
     25: Script("""\
 Career level 25 driven as a player drives it, the whole line: east along the river road into
@@ -662,11 +650,11 @@ boarding point, standing there until the squad has marched aboard (the bus is he
 then up the base road, right along the cross road weaving between the two loose hurdles without
 pushing either into the drop zone, and left into the supply depot's bay.""",
                body=[
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OK,
         {"drive": {"timeout": 60}},
-        {"until": "active:@GameplayScript.ObjectiveDialog", "is": True, "timeout": 15},
-        {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus"]},
-        {"click_op": "GameplayScript.okButtonClicked"},
+        OBJECTIVE,
+        PRINT_POS,
+        OK,
         {"drive": {"stops": [{"at": [602.5, 548],
                               "until": "value:Levels/Level25/ArmyGate/GateBarrier:Animator.state",
                               "is": "Raised",
@@ -677,12 +665,12 @@ pushing either into the drop zone, and left into the supply depot's bay.""",
                               "timeout": 6}],
                    "timeout": 250}},
         {"print": ["time", "value:@GameplayScript.totalTime", "pos:Bus", "euler:Bus"]},
-        {"until": "active:@GameplayScript.LevelCompleteDialog", "is": True, "timeout": 6},
+        COMPLETE,
         {"expect": {"prefs:XP": REWARD,
                     "static:StoneHit.isExplode": False,
                     "value:@GameplayScript.totalTime": {"min": 0.01},
                     "active:Levels/Level25/ArmyBoarding/Soldiers/Soldier3": False}},
-        {"print": ["time", "value:@GameplayScript.totalTime"]},
+        PRINT_TIME,
     ]),
 }
 
