@@ -295,19 +295,7 @@ GameObject* World::instantiate(GameObject* original, Vec3 position, const Quat& 
     for (auto& [src, dst] : pairs)
         for (auto& f : src->type_->fields) f.copy(*src, *dst, remap);
 
-    GameObject* raw = root.get();
-    raw->parent_ = nullptr;
-    if (parent) {
-        raw->parent_ = parent;
-        parent->children_.push_back(std::move(root));
-    } else {
-        roots_.push_back(std::move(root));
-    }
-    raw->transform_.setPosition(position);
-    raw->transform_.setRotation(rotation);
-    makeLive(*raw);
-    activateTree(*raw);
-    return raw;
+    return placeLive(std::move(root), parent, position, rotation);
 }
 
 GameObject* World::instantiateTemplate(std::string_view name, Vec3 position, const Quat& rotation,
@@ -319,14 +307,17 @@ GameObject* World::instantiateTemplate(std::string_view name, Vec3 position, con
         return nullptr;
     }
     auto roots = builder.takeRoots();
-    std::unique_ptr<GameObject> root = std::move(roots.front());
+    return placeLive(std::move(roots.front()), parent, position, rotation);
+}
+
+GameObject* World::placeLive(std::unique_ptr<GameObject> root, GameObject* parent, Vec3 position,
+                             const Quat& rotation) {
     GameObject* raw = root.get();
-    if (parent) {
-        raw->parent_ = parent;
+    raw->parent_ = parent;
+    if (parent)
         parent->children_.push_back(std::move(root));
-    } else {
+    else
         roots_.push_back(std::move(root));
-    }
     raw->transform_.setPosition(position);
     raw->transform_.setRotation(rotation);
     makeLive(*raw);

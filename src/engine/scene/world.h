@@ -216,6 +216,9 @@ private:
     GameObject* newObject(std::string name);                  // not yet live
     void adoptRoot(std::unique_ptr<GameObject> root);         // makes a built tree live (no activation)
     void makeLive(GameObject& o);
+    // A new tree under `parent` (a root when null), placed, made live and activated.
+    GameObject* placeLive(std::unique_ptr<GameObject> root, GameObject* parent, Vec3 position,
+                          const Quat& rotation);
     void activateTree(GameObject& o);                         // awake / on enable where due
     void registerComponent(Component& c);
     void componentAttached(Component& c);
