@@ -111,6 +111,7 @@ void Input::pointerEvent(int id, PointerPhase phase, Vec2 screenPosition) {
     }
     pointers_.push_back({id, phase, screenPosition, eventFrame()});
     lastPointerFrame_ = eventFrame();
+    if (phase == PointerPhase::Down) lastPointerDownFrame_ = eventFrame();
 }
 
 void Input::setScreenSize(int width, int height) {

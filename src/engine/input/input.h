@@ -68,6 +68,8 @@ public:
     bool keyUp(std::string_view name) const;    // went up in this frame
     // Every key that went down in this frame, by the name it was fed with, in name order.
     std::vector<std::string> keysDown() const;
+    // A mouse button or a finger went down in this frame (anywhere on the screen).
+    bool pointerWentDown() const { return lastPointerDownFrame_ == world_.time().frameCount(); }
     // "Horizontal" and "Vertical" in -1..1: keys ramp towards their value at `sensitivity` per
     // second and fall back at `gravity` (reversing snaps through 0); a stick outside the dead zone
     // wins when it is pushed further than the keys.
@@ -140,6 +142,7 @@ private:
     bool pointerWanted_ = true;
     int64_t lastHoverFrame_ = 0;
     int64_t lastPointerFrame_ = 0;
+    int64_t lastPointerDownFrame_ = -1;
 };
 
 }  // namespace engine
