@@ -3,6 +3,7 @@
 #include "engine/app/player.h"
 #include "engine/base/log.h"
 #include "engine/desktop/display_mode.h"
+#include "engine/desktop/display_options.h"
 #include "engine/gl/gpu_resources.h"
 #include "engine/gl/scene_collector.h"
 #include "engine/gl/scene_renderer.h"
@@ -41,7 +42,7 @@ bool Presenter::attach(Window& window, bool feedInput) {
     text_->init();
     window_ = &window;
     feedInput_ = feedInput;
-    vsync_ = feedInput;
+    vsync_ = feedInput && world_.system<DisplayOptions>().vsync();
     SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
     glm::ivec2 size = window.drawableSize();
     world_.system<Input>().setScreenSize(size.x, size.y);
@@ -70,8 +71,9 @@ void Presenter::render() {
         if (window_->softwareRenderer()) shadowSize = std::min(shadowSize, 1024);
         scene_->setShadowMapSize(shadowSize);
         scene_->setShadowFilter(q->current().shadowFilter);
-        // A script runs frames as fast as they draw; a player's frames follow the screen.
-        bool vsync = feedInput_ && q->current().vSync;
+        // A script runs frames as fast as they draw; a player's frames follow the screen unless
+        // the player turned vertical sync off.
+        bool vsync = feedInput_ && q->current().vSync && world_.system<DisplayOptions>().vsync();
         if (vsync != vsync_) {
             vsync_ = vsync;
             SDL_GL_SetSwapInterval(vsync ? 1 : 0);
