@@ -9,6 +9,7 @@
 #include "engine/gl/scene_renderer.h"
 #include "engine/gl/screenshot.h"
 #include "engine/gl/text_renderer.h"
+#include "engine/gl/texture.h"
 #include "engine/gl/ui_renderer.h"
 #include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
@@ -21,6 +22,12 @@
 #include <cmath>
 
 namespace engine::gl {
+
+namespace {
+// The anisotropy a quality level with anisotropic filtering asks for (less where the driver
+// offers less): beyond 8 a road hardly sharpens further.
+constexpr float kAnisotropy = 8;
+}  // namespace
 
 Presenter::Presenter(World& world) : world_(world) {}
 
@@ -40,6 +47,12 @@ bool Presenter::attach(Window& window, bool feedInput) {
     }
     // Without a font the game still runs; its texts are missing (logged by the text renderer).
     text_->init();
+    // Mipmaps are built as pictures load, so this is settled before the first one does.
+    setTextureFiltering({!window.softwareRenderer(), 1});
+    if (window.softwareRenderer())
+        log::info("window: a software renderer: textures without mipmaps or anisotropic filtering");
+    else
+        log::info("window: textures mipmapped, anisotropic filtering up to {}x", maxAnisotropy());
     window_ = &window;
     feedInput_ = feedInput;
     vsync_ = feedInput && world_.system<DisplayOptions>().vsync();
@@ -71,6 +84,18 @@ void Presenter::render() {
         if (window_->softwareRenderer()) shadowSize = std::min(shadowSize, 1024);
         scene_->setShadowMapSize(shadowSize);
         scene_->setShadowFilter(q->current().shadowFilter);
+        TextureFiltering filtering = textureFiltering();
+        filtering.anisotropy =
+            filtering.mipmaps && q->current().anisotropicFiltering ? kAnisotropy : 1;
+        setTextureFiltering(filtering);
+        const int samples = q->current().antiAliasing;
+        if (samples != askedSamples_) {
+            askedSamples_ = samples;
+            scene_->setMultisample(samples);
+            if (samples > 1)
+                log::info("window: {}x anti-aliasing ({} level)", scene_->multisample(),
+                          q->current().name);
+        }
         // A script runs frames as fast as they draw; a player's frames follow the screen unless
         // the player turned vertical sync off.
         bool vsync = feedInput_ && q->current().vSync && world_.system<DisplayOptions>().vsync();
@@ -107,6 +132,7 @@ void Presenter::render() {
     ui_->draw(list_.ui, size, text_.get());
     lastTriangles_ = scene_->stats().triangles;
     lastDrawCalls_ = scene_->stats().drawCalls + ui_->drawCalls();
+    if (!scene_->stats().kept) lastSamples_ = scene_->stats().samples;
 }
 
 void Presenter::draw() {

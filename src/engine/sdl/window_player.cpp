@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/desktop/display_options.h"
+#include "engine/gl/texture.h"
 #include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
 #include "engine/scenario/extensions.h"
@@ -307,6 +308,29 @@ const bool declared =
                    "with --scenario in a window, play the script's frames in real time (for "
                    "recording its sound)",
                    {}});
+
+// What the window draws with: `window:samples` (per pixel of the last 3D picture, 0 without
+// anti-aliasing), `window:vsync` (whether its swaps wait for the display), `window:mipmaps`,
+// `window:anisotropy` (what the 3D scene's textures are sampled with) and `window:scale` (drawable
+// pixels per window unit, 2 on a HiDPI screen at a scale of 2). Null in a headless run.
+const bool windowProbe =
+    scenario::registerProbe("window", [](scenario::Host& host, std::string_view what) {
+        auto* presenter = host.world().findSystem<Presenter>();
+        if (what != "samples" && what != "vsync" && what != "mipmaps" && what != "anisotropy" &&
+            what != "scale")
+            throw scenario::ScriptError(fmt::format(
+                "probe 'window:{}': the window probes are samples, vsync, mipmaps, anisotropy "
+                "and scale",
+                what));
+        if (!presenter || !presenter->attached() || !presenter->window()) return nlohmann::json();
+        if (what == "samples") return nlohmann::json(presenter->lastSamples());
+        if (what == "vsync") return nlohmann::json(presenter->vsync());
+        if (what == "mipmaps") return nlohmann::json(textureFiltering().mipmaps);
+        if (what == "anisotropy") return nlohmann::json(textureFiltering().anisotropy);
+        const glm::ivec2 w = presenter->window()->windowSize();
+        const glm::ivec2 d = presenter->window()->drawableSize();
+        return nlohmann::json(w.x > 0 ? double(d.x) / double(w.x) : 1.0);
+    });
 
 const bool screenshotCommand = scenario::registerCommand(
     {"screenshot",
