@@ -52,7 +52,10 @@ bool Presenter::attach(Window& window, bool feedInput) {
     if (window.softwareRenderer())
         log::info("window: a software renderer: textures without mipmaps or anisotropic filtering");
     else
-        log::info("window: textures mipmapped, anisotropic filtering up to {}x", maxAnisotropy());
+        log::info(
+            "window: textures mipmapped; anisotropic filtering {}x where the quality level "
+            "has it",
+            std::min(kAnisotropy, maxAnisotropy()));
     window_ = &window;
     feedInput_ = feedInput;
     vsync_ = feedInput && world_.system<DisplayOptions>().vsync();
