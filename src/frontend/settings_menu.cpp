@@ -3,6 +3,7 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_system.h"
 #include "engine/desktop/display_mode.h"
+#include "engine/desktop/display_options.h"
 #include "engine/input/input.h"
 #include "engine/input/key_names.h"
 #include "engine/base/log.h"
@@ -68,6 +69,10 @@ void SettingsMenu::describe(engine::TypeBuilder<SettingsMenu>& t) {
         .field("resolutionText", &SettingsMenu::resolutionText)
         .field("qualityText", &SettingsMenu::qualityText)
         .field("schemeText", &SettingsMenu::schemeText)
+        .field("vsyncText", &SettingsMenu::vsyncText)
+        .field("frameCapText", &SettingsMenu::frameCapText)
+        .field("frameRateText", &SettingsMenu::frameRateText)
+        .field("onScreenControlsText", &SettingsMenu::onScreenControlsText)
         .field("languageMarks", &SettingsMenu::languageMarks)
         .field("actions", &SettingsMenu::actions)
         .field("actionKeys", &SettingsMenu::actionKeys)
@@ -89,6 +94,11 @@ void SettingsMenu::describe(engine::TypeBuilder<SettingsMenu>& t) {
         .op("NextQuality", &SettingsMenu::NextQuality)
         .op("PreviousQuality", &SettingsMenu::PreviousQuality)
         .op("NextScheme", &SettingsMenu::NextScheme)
+        .op("ToggleVSync", &SettingsMenu::ToggleVSync)
+        .op("NextFrameCap", &SettingsMenu::NextFrameCap)
+        .op("PreviousFrameCap", &SettingsMenu::PreviousFrameCap)
+        .op("ToggleFrameRate", &SettingsMenu::ToggleFrameRate)
+        .op("NextOnScreenControls", &SettingsMenu::NextOnScreenControls)
         .op("RebindKey", &SettingsMenu::RebindKey)
         .op("RebindPad", &SettingsMenu::RebindPad)
         .op("CancelRebind", &SettingsMenu::CancelRebind)
@@ -166,6 +176,12 @@ void SettingsMenu::refresh() {
     setText(resolutionText, fmt::format("{} × {}", display.size().width, display.size().height));
     LocalizationText::show(qualityText.get(),
                            "settings.quality." + world().system<engine::QualitySettings>().current().name);
+    const auto& options = world().system<engine::DisplayOptions>();
+    LocalizationText::show(vsyncText.get(), options.vsync() ? "common.on" : "common.off");
+    LocalizationText::show(frameCapText.get(),
+                           std::string("settings.framecap.") + engine::DisplayOptions::capName(options.frameCap()));
+    LocalizationText::show(frameRateText.get(), options.showFrameRate() ? "common.on" : "common.off");
+    LocalizationText::show(onScreenControlsText.get(), "settings.onscreen." + options.onScreenControls());
     const int scheme = world().prefs().getInt(PrefKeys::SelectedControls, 1);
     LocalizationText::show(schemeText.get(), scheme == 2 ? "settings.scheme.wheel" : "settings.scheme.buttons");
 
@@ -276,6 +292,42 @@ void SettingsMenu::stepQuality(int by) {
     const int next = std::clamp(q.level() + by, 0, n - 1);
     q.setLevel(next);
     world().prefs().setString(engine::QualitySettings::kPrefKey, q.current().name);
+    refresh();
+}
+
+void SettingsMenu::ToggleVSync() {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    options.setVSync(!options.vsync());
+    refresh();
+}
+
+void SettingsMenu::NextFrameCap() { stepFrameCap(1); }
+void SettingsMenu::PreviousFrameCap() { stepFrameCap(-1); }
+
+void SettingsMenu::stepFrameCap(int by) {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    const auto& caps = engine::DisplayOptions::kCaps;
+    const int at = int(std::find(caps.begin(), caps.end(), options.frameCap()) - caps.begin());
+    options.setFrameCap(caps[size_t(std::clamp(at + by, 0, int(caps.size()) - 1))]);
+    refresh();
+}
+
+void SettingsMenu::ToggleFrameRate() {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    options.setShowFrameRate(!options.showFrameRate());
+    refresh();
+}
+
+void SettingsMenu::NextOnScreenControls() {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    const auto& choices = engine::DisplayOptions::kOnScreenChoices;
+    const std::string now = options.onScreenControls();
+    const size_t at = size_t(std::find(choices.begin(), choices.end(), now) - choices.begin());
+    options.setOnScreenControls(choices[(at + 1) % choices.size()]);
     refresh();
 }
 

@@ -3,7 +3,9 @@
 // change is stored at once and takes effect at once.
 //
 //   Audio     the music and sound volumes (sliders beside MainMenuScript's on/off switches)
-//   Display   desktop fullscreen and the window size (through DisplayMode), the quality level
+//   Display   desktop fullscreen and the window size (through DisplayMode), the quality level,
+//             vertical sync, the frame cap, the frame-rate readout and the on-screen controls
+//             (through DisplayOptions)
 //   Controls  the steering scheme, the controller's dead zone, and one row per bindable action
 //             with its keyboard keys and its controller button; a row is rebound by clicking it
 //             and pressing the new key (Escape cancels; a key another action holds is named and
@@ -45,6 +47,10 @@ class SettingsMenu : public engine::Component {
     TextRef resolutionText;  // "1280 x 720"
     TextRef qualityText;     // localised level name: the text key "settings.quality.NAME"
     TextRef schemeText;      // localised scheme name
+    TextRef vsyncText;       // localised: on or off
+    TextRef frameCapText;    // localised cap: the text key "settings.framecap.NAME"
+    TextRef frameRateText;   // localised: on or off
+    TextRef onScreenControlsText;  // localised choice: the text key "settings.onscreen.NAME"
 
     std::vector<ObjectRef> languageMarks;  // the selected look of the Chinese and English buttons
 
@@ -74,6 +80,11 @@ class SettingsMenu : public engine::Component {
     void NextQuality();
     void PreviousQuality();
     void NextScheme();
+    void ToggleVSync();
+    void NextFrameCap();
+    void PreviousFrameCap();
+    void ToggleFrameRate();
+    void NextOnScreenControls();  // Auto, Always, Never, and round again
     void RebindKey(int row);
     void RebindPad(int row);
     void CancelRebind();
@@ -89,6 +100,7 @@ class SettingsMenu : public engine::Component {
     void showBindings();
     void stepResolution(int by);
     void stepQuality(int by);
+    void stepFrameCap(int by);
     void startCapture(int row, bool pad);
     void endCapture();
     void captured(const std::string& key);

@@ -624,24 +624,29 @@ def slider(obj_id, pos, width, step=0.1, lo=0.0, hi=1.0):
 
 
 def setting_row(name, y, key, en, zh, value_id, value_key, value_en, value_zh, clicks,
-                prev=None, localized_value=True):
-    """A row with a name and a value between arrows (or one button that changes it)."""
-    kids = [text_obj("Label", key, en, zh, 30, WHITE, pos=(-330, 0), box=(320, 60),
-                     alignment="middleLeft")]
+                prev=None, localized_value=True, height=80):
+    """A row with a name and a value between arrows (or one button that changes it). A row less
+    than 80 high has its controls and texts shrunk to match."""
+    k = min(1.0, height / 80)
+    control = round(64 * k)
+    kids = [text_obj("Label", key, en, zh, round(30 * k), WHITE, pos=(-330, 0),
+                     box=(320, round(60 * k)), alignment="middleLeft")]
     if localized_value:
-        value = text_obj("Value", value_key, value_en, value_zh, 28, GOLD, box=(260, 50),
-                         obj_id=value_id)
+        value = text_obj("Value", value_key, value_en, value_zh, round(28 * k), GOLD,
+                         box=(260, round(50 * k)), obj_id=value_id)
     else:
-        value = plain_text("Value", value_en, 28, GOLD, box=(260, 50), obj_id=value_id)
+        value = plain_text("Value", value_en, round(28 * k), GOLD, box=(260, round(50 * k)),
+                           obj_id=value_id)
     if prev:
-        kids += [round_button("Previous", (40, 0), "menu/icon_left", prev, size=64),
-                 {"name": "Plate", "components": [rect((200, 0), (250, 60)), image("menu/key_cell")],
+        kids += [round_button("Previous", (40, 0), "menu/icon_left", prev, size=control),
+                 {"name": "Plate", "components": [rect((200, 0), (250, round(60 * k))),
+                                                  image("menu/key_cell")],
                   "children": [value]},
-                 round_button("Next", (360, 0), "menu/icon_right", clicks, size=64)]
+                 round_button("Next", (360, 0), "menu/icon_right", clicks, size=control)]
     else:
-        kids.append(button("Change", (200, 0), (250, 64), clicks, face=SECONDARY,
+        kids.append(button("Change", (200, 0), (250, control), clicks, face=SECONDARY,
                            children=[value]))
-    return {"name": name, "components": [rect((0, y), (900, 80))], "children": kids}
+    return {"name": name, "components": [rect((0, y), (900, height))], "children": kids}
 
 
 def tabs():
@@ -676,23 +681,54 @@ def audio_page():
     ], active=True)
 
 
+FRAME_CAPS = [("30", "30 FPS", "30 帧"), ("60", "60 FPS", "60 帧"), ("120", "120 FPS", "120 帧"),
+              ("display", "Display", "跟随显示器"), ("unlimited", "Unlimited", "不限")]
+ON_SCREEN_CONTROLS = [("Auto", "Auto", "自动"), ("Always", "Always", "总是"),
+                      ("Never", "Never", "从不")]
+
+
 def display_page():
     q_en = dict((n, en) for n, en, _ in QUALITIES)
     for n, en, zh in QUALITIES:
         record(f"settings.quality.{n}", en, zh)
+    for n, en, zh in FRAME_CAPS:
+        record(f"settings.framecap.{n}", en, zh)
+    for n, en, zh in ON_SCREEN_CONTROLS:
+        record(f"settings.onscreen.{n}", en, zh)
+    # Seven rows from under the tabs to the hints at the foot of the panel.
+    h, step, top = 56, 62, 140
+    y = [top - step * i for i in range(7)]
     return page("settingsDisplay", "Display", [
-        setting_row("Fullscreen", 110, "settings.fullscreen", "Fullscreen", "全屏", "fullscreenValue",
-                    "common.off", "OFF", "关", [settings_call("ToggleFullscreen")]),
-        setting_row("Resolution", 20, "settings.resolution", "Window size", "窗口大小",
+        setting_row("Fullscreen", y[0], "settings.fullscreen", "Fullscreen", "全屏",
+                    "fullscreenValue", "common.off", "OFF", "关",
+                    [settings_call("ToggleFullscreen")], height=h),
+        setting_row("Resolution", y[1], "settings.resolution", "Window size", "窗口大小",
                     "resolutionValue", None, "1280 × 720", None, [settings_call("NextResolution")],
-                    prev=[settings_call("PreviousResolution")], localized_value=False),
-        setting_row("Quality", -70, "settings.quality", "Quality", "画质", "qualityValue",
+                    prev=[settings_call("PreviousResolution")], localized_value=False, height=h),
+        setting_row("Quality", y[2], "settings.quality", "Quality", "画质", "qualityValue",
                     "settings.quality.High", q_en["High"], "高", [settings_call("NextQuality")],
-                    prev=[settings_call("PreviousQuality")]),
+                    prev=[settings_call("PreviousQuality")], height=h),
+        setting_row("VSync", y[3], "settings.vsync", "Vertical sync", "垂直同步", "vsyncValue",
+                    "common.on", "ON", "开", [settings_call("ToggleVSync")], height=h),
+        setting_row("FrameCap", y[4], "settings.framecap", "Frame cap", "帧率上限",
+                    "frameCapValue", "settings.framecap.display", "Display", "跟随显示器",
+                    [settings_call("NextFrameCap")], prev=[settings_call("PreviousFrameCap")],
+                    height=h),
+        setting_row("FrameRate", y[5], "settings.framerate", "Frame rate", "显示帧率",
+                    "frameRateValue", "common.off", "OFF", "关", [settings_call("ToggleFrameRate")],
+                    height=h),
+        setting_row("OnScreenControls", y[6], "settings.onscreen", "On-screen controls",
+                    "屏幕按键", "onScreenControlsValue", "settings.onscreen.Auto", "Auto", "自动",
+                    [settings_call("NextOnScreenControls")], height=h),
         text_obj("Hint", "settings.display.hint",
                  "F11 or Alt+Enter also switches fullscreen. Lower quality runs faster.",
-                 "F11 或 Alt+Enter 也可切换全屏。画质越低，运行越流畅。", 22, MUTED, pos=(0, -160),
-                 box=(900, 40)),
+                 "F11 或 Alt+Enter 也可切换全屏。画质越低，运行越流畅。", 20, MUTED, pos=(0, -282),
+                 box=(1000, 30)),
+        text_obj("ControlsHint", "settings.onscreen.hint",
+                 "On-screen controls: the pedals, steering and gear buttons of a level. "
+                 "Auto shows them after a touch.",
+                 "屏幕按键：关卡中的踏板、方向和挡位按钮。自动：触摸屏幕后显示。", 20, MUTED,
+                 pos=(0, -314), box=(1000, 30)),
     ])
 
 
@@ -829,6 +865,10 @@ def settings_menu_component():
             "resolutionText": {"ref": "resolutionValue", "component": "Text"},
             "qualityText": {"ref": "qualityValue", "component": "Text"},
             "schemeText": {"ref": "schemeValue", "component": "Text"},
+            "vsyncText": {"ref": "vsyncValue", "component": "Text"},
+            "frameCapText": {"ref": "frameCapValue", "component": "Text"},
+            "frameRateText": {"ref": "frameRateValue", "component": "Text"},
+            "onScreenControlsText": {"ref": "onScreenControlsValue", "component": "Text"},
             "languageMarks": [{"ref": "languageZh"}, {"ref": "languageEn"}],
             "actions": [a for a, _k, _en, _zh in ACTIONS],
             "actionKeys": [k for _a, k, _en, _zh in ACTIONS],

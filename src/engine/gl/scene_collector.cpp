@@ -64,6 +64,7 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
 
     for (Camera* cam : scene->cameras()) {
         ViewDraw v;
+        v.multisample = cam->allowMSAA;
         glm::ivec2 size = screen;
         if (!cam->targetTexture.empty()) {
             glm::ivec2 ts =

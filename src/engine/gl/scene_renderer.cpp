@@ -396,6 +396,9 @@ SceneRenderer::~SceneRenderer() {
     if (lightGridTex_) glDeleteTextures(1, &lightGridTex_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
 }
 
 namespace {
@@ -549,6 +552,47 @@ void SceneRenderer::setShadowFilter(int filter) {
     shadowFresh_ = false;
 }
 
+void SceneRenderer::setMultisample(int samples) {
+    if (samples <= 1) {
+        msaaSamples_ = 0;
+        return;
+    }
+    static const int most = [] {
+        GLint m = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &m);
+        return int(m);
+    }();
+    msaaSamples_ = most > 1 ? std::min(samples, most) : 0;
+}
+
+bool SceneRenderer::ensureMultisampled(glm::ivec2 size) {
+    if (msaaFbo_ && size == msaaSize_ && msaaBuilt_ == msaaSamples_) return true;
+    if (!msaaFbo_) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_DEPTH_COMPONENT24, size.x,
+                                     size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        log::error("anti-aliasing: a {}x multisampled {}x{} picture is incomplete; drawing without",
+                   msaaSamples_, size.x, size.y);
+        msaaSamples_ = 0;
+        return false;
+    }
+    msaaSize_ = size;
+    msaaBuilt_ = msaaSamples_;
+    return true;
+}
+
 void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep) {
     stats_ = {};
     // The 3D picture is kept while the views stay as they are: the frame draws into the scene's
@@ -587,6 +631,21 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
+    // Multisampled, the window's views draw into a picture of several samples a pixel, resolved
+    // into the window (or the scaled picture) once they are done.
+    bool msaa = msaaSamples_ > 0;
+    for (const ViewDraw& v : list.views)
+        if (!v.target && !v.multisample) msaa = false;
+    if (msaa && ensureMultisampled(windowSize)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, sceneSize.x, sceneSize.y);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        msaa = false;
+    }
+    stats_.samples = msaa ? msaaSamples_ : 0;
     ++frame_;
     for (size_t i = 0; i < list.views.size(); ++i) {
         const ViewDraw& v = list.views[i];
@@ -603,6 +662,8 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
         glm::ivec2 size = v.target ? v.target->size() : sceneSize;
         if (v.target)
             v.target->bind();
+        else if (msaa)
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
         else if (scaled)
             scaledScene_.bind();
         else
@@ -637,6 +698,13 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
         drawView(list, v);
         glDisable(GL_SCISSOR_TEST);
     }
+    if (msaa) {
+        // A multisampled picture resolves at its own size only.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? scaledScene_.framebuffer() : 0);
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledScene_.framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -648,10 +716,10 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
 }
 
 uint64_t SceneRenderer::keyFor(const DrawList& list, glm::ivec2 windowSize) const {
-    const uint64_t key = sceneSignature(list, false) ^ (uint64_t(unsigned(shadowSize_)) << 40) ^
-                         (uint64_t(unsigned(shadowFilter_)) << 56) ^
-                         (uint64_t(unsigned(windowSize.x)) << 20) ^
-                         uint64_t(unsigned(windowSize.y));
+    const uint64_t key =
+        sceneSignature(list, false) ^ (uint64_t(unsigned(shadowSize_)) << 40) ^
+        (uint64_t(unsigned(shadowFilter_)) << 56) ^ (uint64_t(unsigned(msaaSamples_)) << 60) ^
+        (uint64_t(unsigned(windowSize.x)) << 20) ^ uint64_t(unsigned(windowSize.y));
     return key == 0 ? 1 : key;
 }
 
@@ -791,6 +859,11 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
+    // The filtering follows the quality level's anisotropy as it changes.
+    if (const TextureFiltering f = textureFiltering(); f != samplerFiltering_) {
+        applyTextureFiltering(repeatSampler_);
+        samplerFiltering_ = f;
+    }
     glBindSampler(0, repeatSampler_);
 
     // Only meshes that reach into the shadow map's box can be shaded by it: the rest skip the

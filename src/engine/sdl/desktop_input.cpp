@@ -1,5 +1,7 @@
 #include "engine/sdl/desktop_input.h"
 
+#include "engine/desktop/window_geometry.h"
+
 #include "engine/input/input.h"
 #include "engine/base/log.h"
 
@@ -72,9 +74,8 @@ int DesktopInput::pointerFor(long long finger, bool allocate) {
 DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Input* input, glm::ivec2 windowSize,
                                           glm::ivec2 drawableSize) {
     auto toScreen = [&](int x, int y) {
-        float sx = windowSize.x > 0 ? float(drawableSize.x) / float(windowSize.x) : 1.0f;
-        float sy = windowSize.y > 0 ? float(drawableSize.y) / float(windowSize.y) : 1.0f;
-        return Vec2(float(x) * sx, float(drawableSize.y) - float(y) * sy);
+        const glm::vec2 p = windowPointToDrawable({float(x), float(y)}, windowSize, drawableSize);
+        return Vec2(p.x, p.y);
     };
     switch (e.type) {
     case SDL_QUIT: return Action::Quit;
