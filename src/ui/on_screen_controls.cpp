@@ -1,6 +1,7 @@
 #include "ui/on_screen_controls.h"
 
 #include "engine/base/log.h"
+#include "engine/desktop/display_options.h"
 #include "engine/input/input.h"
 #include "engine/native/edition.h"
 #include "engine/scene/object.h"
@@ -18,18 +19,8 @@ void OnScreenControls::describe(engine::TypeBuilder<OnScreenControls>& t) {
 BUSLINE_COMPONENT(OnScreenControls);
 
 std::string OnScreenControls::readSetting() {
-    std::string stored = world().prefs().getString(kSettingKey, "Auto");
-    if (stored == "Auto" || stored == "Always" || stored == "Never") {
-        warnedAbout_.clear();
-        return stored;
-    }
-    // A hand-edited or damaged file: said once per value, and the controls behave as by default.
-    if (stored != warnedAbout_)
-        engine::log::warn(
-            "OnScreenControls: stored value '{}' is not Auto, Always or Never; read as Auto",
-            stored);
-    warnedAbout_ = stored;
-    return "Auto";
+    // The display options check the stored value (a damaged one reads as Auto, said once).
+    return world().system<engine::DisplayOptions>().onScreenControls();
 }
 
 bool OnScreenControls::drivenByKeys() const {

@@ -24,8 +24,6 @@
 
 class OnScreenControls : public engine::Component {
   public:
-    static constexpr const char* kSettingKey = "OnScreenControls";
-
     // The touch controls: each is hidden and shown with everything drawn below it.
     std::vector<engine::Ref<engine::GameObject>> controls;
     // What is in force: the setting as read ("Auto", "Always", "Never") and whether the controls
@@ -44,7 +42,6 @@ class OnScreenControls : public engine::Component {
 
     // In Auto: the last input decides.
     bool autoShown_ = true;
-    std::string warnedAbout_;
     // The pictures this switched off, switched on again when the controls come back.
     std::vector<engine::Ref<engine::Graphic>> hidden_;
 };

@@ -1,6 +1,7 @@
 // The touch controls hidden by the "OnScreenControls" setting, through real frames on a small
 // canvas: a pedal over a button, driven by a key and by the pointer.
 #include "ui/on_screen_controls.h"
+#include "engine/desktop/display_options.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/key_control.h"
 #include "engine/ui/ui_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(HiddenControls, TheStoredSettingDecidesEveryFrame) {
                           {"Never", false, false},
                           {"auto", false, true}};
     for (const Case& c : cases) {
-        w.prefs().setString(OnScreenControls::kSettingKey, c.stored);
+        w.prefs().setString(engine::DisplayOptions::kOnScreenControlsKey, c.stored);
         key(true);
         key(false);
         EXPECT_EQ(drawn(), c.afterKeys) << c.stored << " after keys";
@@ -87,12 +88,12 @@ TEST_F(HiddenControls, TheStoredSettingDecidesEveryFrame) {
         EXPECT_EQ(drawn(), c.afterTap) << c.stored << " after a tap";
     }
     // A picture something switched on while hidden goes off again, and all come back together.
-    w.prefs().setString(OnScreenControls::kSettingKey, "Never");
+    w.prefs().setString(engine::DisplayOptions::kOnScreenControlsKey, "Never");
     w.frame(kFrame);
     face->getComponent<Image>()->setEnabled(true);
     w.frame(kFrame);
     EXPECT_FALSE(face->getComponent<Image>()->enabled());
-    w.prefs().setString(OnScreenControls::kSettingKey, "Always");
+    w.prefs().setString(engine::DisplayOptions::kOnScreenControlsKey, "Always");
     w.frame(kFrame);
     EXPECT_TRUE(drawn());
 }
