@@ -116,7 +116,8 @@ void BusStandardInput::update() {
     float v = vc->speed();
 
     // The analogue pedals bound on the controller page add to the on-screen ones.
-    const float accel = std::max(acceleratorHeld ? 1.0f : 0.0f, pedalAxis(engine::DriveAxis::Accelerator));
+    const float accel =
+        std::max(acceleratorHeld ? 1.0f : 0.0f, pedalAxis(engine::DriveAxis::Accelerator));
     forward = gearFactor == 1 ? accel : 0.0f;
     reverse = gearFactor == 1 ? 0.0f : accel;
 

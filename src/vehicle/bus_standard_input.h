@@ -18,9 +18,9 @@
 // them until one of the on-screen controls is pressed again.
 #include "engine/audio/audio_source.h"
 #include "engine/input/axis_bindings.h"
-#include "engine/scene/component.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/registry/registry.h"
+#include "engine/scene/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 
