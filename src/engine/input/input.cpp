@@ -153,7 +153,7 @@ void Input::rumble(float strength, float seconds) {
     if (!std::isfinite(strength) || !std::isfinite(seconds) || strength <= 0 || seconds <= 0)
         return;
     Rumble r{std::min(strength, 1.0f), std::min(seconds, 2.0f), world_.time().frameCount()};
-    lastRumble_ = r;
+    ++rumblesAsked_;
     if (!vibration()) return;
     if (!pendingRumble_ || pendingRumble_->strength <= r.strength) pendingRumble_ = r;
 }

@@ -99,8 +99,8 @@ class Input : public WorldSystem {
     };
     void rumble(float strength, float seconds);
     std::optional<Rumble> takeRumble();
-    // The last rumble asked for, taken or not (scenario probes).
-    const std::optional<Rumble>& lastRumble() const { return lastRumble_; }
+    // How many rumbles the game asked for, whether or not vibration let them through.
+    int rumblesAsked() const { return rumblesAsked_; }
     bool vibration() const;
     void setVibration(bool on);
     Vec3 acceleration() const { return acceleration_; }
@@ -159,7 +159,8 @@ class Input : public WorldSystem {
     World& world_;
     KeyBindings bindings_;
     AxisBindings axisBindings_;
-    std::optional<Rumble> pendingRumble_, lastRumble_;
+    std::optional<Rumble> pendingRumble_;
+    int rumblesAsked_ = 0;
     std::map<std::string, KeyState, std::less<>> keys_;  // by lower-case name
     std::map<std::string, AxisState, std::less<>> axes_;
     std::vector<PointerEvent> pointers_;
