@@ -1,6 +1,6 @@
 #pragma once
-// The main menu's settings dialog: four pages (Audio, Display, Controls, Language) whose every
-// change is stored at once and takes effect at once.
+// The main menu's settings dialog: five pages (Audio, Display, Controls, Language, Controller)
+// whose every change is stored at once and takes effect at once.
 //
 //   Audio     the music and sound volumes (sliders beside MainMenuScript's on/off switches)
 //   Display   desktop fullscreen and the window size (through DisplayMode), the quality level
@@ -36,7 +36,7 @@ class SettingsMenu : public engine::Component {
     using ObjectRef = engine::Ref<engine::GameObject>;
     using TextRef = engine::Ref<engine::Text>;
 
-    std::vector<ObjectRef> pages;     // Audio, Display, Controls, Language
+    std::vector<ObjectRef> pages;     // Audio, Display, Controls, Language, Controller
     std::vector<ObjectRef> tabMarks;  // the selected look of each page's tab
     ObjectRef buttonClickSound;
     engine::Ref<MenuFocus> focus;
