@@ -185,6 +185,8 @@ void SettingsMenu::ShowPage(int index) {
     page = index;
     for (size_t i = 0; i < pages.size(); ++i) menu::setActive(pages[i], int(i) == index);
     for (size_t i = 0; i < tabMarks.size(); ++i) menu::setActive(tabMarks[i], int(i) == index);
+    // The steering row's dead zone follows the controls page's until it has its own.
+    showAxes();
 }
 
 // --- what the pages show ----------------------------------------------------------------------
@@ -252,7 +254,7 @@ void SettingsMenu::followAxes() {
                 setText(axisDeadZoneTexts[at],
                         percent(input.axisBindings().binding(kAxisRows[i]).deadZone));
         }
-        if (at < axisBars.size() && axisBars[at]) {
+        if (at < axisBars.size() && axisBars[at] && axisBars[at]->gameObject().activeInHierarchy()) {
             const engine::AxisBinding b = input.axisBindings().binding(kAxisRows[i]);
             const float v = b.source.empty()
                                 ? 0.0f
@@ -293,9 +295,7 @@ void SettingsMenu::followSliders() {
 
 void SettingsMenu::update() {
     followSliders();
-    if (size_t(page) < pages.size() && pages[size_t(page)] &&
-        pages[size_t(page)]->activeInHierarchy())
-        followAxes();
+    followAxes();
     // F11 switches fullscreen behind the dialog's back.
     const bool full = world().system<engine::DisplayMode>().fullscreen();
     if (full != shownFullscreen_) {
