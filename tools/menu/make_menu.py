@@ -649,7 +649,7 @@ def tabs():
     names = [(0, "Audio", "settings.tab.audio", "Audio", "音频", "menu/icon_sound"),
              (1, "Display", "settings.tab.display", "Display", "画面", "menu/icon_star"),
              (2, "Controls", "settings.tab.controls", "Controls", "操控", "menu/icon_play"),
-             (4, "Controller", "settings.tab.controller", "Controller", "手柄", "menu/icon_play"),
+             (4, "Controller", "settings.tab.controller", "Controller", "手柄", "menu/icon_settings"),
              (3, "Language", "settings.tab.language", "Language", "语言", "menu/icon_globe")]
     kids = []
     for at, (i, name, key, en, zh, icon) in enumerate(names):
@@ -831,7 +831,7 @@ def controller_page():
                             face=SECONDARY,
                             children=[text_obj("Value", "common.on", "ON", "开", 24, GOLD,
                                                box=(200, 50), obj_id="vibrationValue")]),
-                     text_obj("Hint", "settings.vibration.hint", "A knock or a hazard buzzes a pad that can",
+                     text_obj("Hint", "settings.vibration.hint", "The pad rumbles on a knock or a hazard, if it can",
                               "撞击或遇险时手柄振动（如支持）", 20, MUTED, pos=(230, 0), box=(560, 40),
                               alignment="middleLeft"),
                  ]}
