@@ -250,6 +250,8 @@ void Presenter::pumpEvents() {
                 break;
         }
     }
+    // A knock in the game buzzes the player's controller.
+    if (feedInput_) desk_->sendRumble(input);
     // The game's own requests (a settings dialog), then what the window is after them.
     DisplayMode& display = world_.system<DisplayMode>();
     if (auto r = display.takeRequest()) {
