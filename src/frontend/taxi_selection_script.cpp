@@ -72,11 +72,22 @@ void TaxiSelectionScript::addAddonBuses() {
             world().instantiate(stand, at, stand->transform().rotation(), buses.get());
         if (!copy) continue;
         copy->setName("Bus" + std::to_string(n));
-        // The turntable keeps turning; the built-in bus on it makes way for the add-on's model.
+        // The turntable keeps turning; bus 1 on it makes way for the add-on's model, keeping its
+        // wheels, which stand where the add-on has its own and at its radius.
         if (engine::GameObject* spin = copy->transform().find("Spin")) {
+            static const char* wheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
             for (const auto& c : spin->children()) {
-                c->setActive(false);
-                world().destroy(c.get());
+                engine::GameObject* set = c->transform().find("Wheels");
+                for (const auto& part : c->children())
+                    if (part.get() != set) part->setActive(false);
+                for (size_t k = 0; set && k < 4; ++k)
+                    if (engine::GameObject* w = set->transform().find(wheels[k])) {
+                        // Bus 1's wheels stand 5 cm outside the rig's wheel centres.
+                        const float out = k % 2 == 0 ? -0.05f : 0.05f;
+                        w->transform().setLocalPosition(bus.wheels[k] + engine::Vec3(out, 0, 0));
+                        w->transform().setLocalScale(w->transform().localScale() *
+                                                     (bus.wheelRadius / 0.5f));
+                    }
             }
             engine::GameObject* body = world().createObject("Addon_" + bus.folder, spin);
             engine::gltf::instantiate(world(), *bus.model, body);

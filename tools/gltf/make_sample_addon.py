@@ -32,9 +32,9 @@ PARTS = [
     ("Sign", (-0.9, 2.62, 6.46), (0.9, 2.88, 6.5), 2, None, None),
 ]
 
-# The destination sign: 8 x 2 pixels, amber on black, "blocks" a driver reads from afar.
-SIGN = [[(255, 176, 0, 255) if x % 3 != 2 else (20, 20, 20, 255) for x in range(8)],
-        [(20, 20, 20, 255) if x % 3 == 1 else (255, 176, 0, 255) for x in range(8)]]
+# The destination sign: 8 x 2 pixels, cyan blocks on black, a colour nothing else on show has.
+SIGN = [[(0, 210, 230, 255) if x % 3 != 2 else (20, 20, 20, 255) for x in range(8)],
+        [(20, 20, 20, 255) if x % 3 == 1 else (0, 210, 230, 255) for x in range(8)]]
 
 DATA = {
     "name": {"en": "Sample Line", "zh": "示例巴士"},
