@@ -96,7 +96,8 @@ class Fields {
         return &*it;
     }
 
-    double number(const json& obj, const char* key, const std::string& where, double lo, double hi) {
+    double number(const json& obj, const char* key, const std::string& where, double lo,
+                  double hi) {
         const json* v = member(obj, key, where);
         if (!v) return lo;
         if (!v->is_number() || !std::isfinite(v->get<double>())) {
@@ -117,8 +118,8 @@ class Fields {
         return int(d);
     }
 
-    engine::Vec3 point(const json& obj, const char* key, const std::string& where,
-                       engine::Vec3 lo, engine::Vec3 hi) {
+    engine::Vec3 point(const json& obj, const char* key, const std::string& where, engine::Vec3 lo,
+                       engine::Vec3 hi) {
         const json* v = member(obj, key, where);
         if (!v) return lo;
         if (!v->is_array() || v->size() != 3) {
@@ -137,7 +138,8 @@ class Fields {
     std::string text(const json& obj, const char* key, const std::string& where) {
         const json* v = member(obj, key, where);
         if (!v) return {};
-        if (!v->is_string() || v->get<std::string>().empty() || v->get<std::string>().size() > 120) {
+        if (!v->is_string() || v->get<std::string>().empty() ||
+            v->get<std::string>().size() > 120) {
             fail(fmt::format("{} is not a text of 1 to 120 bytes", where));
             return {};
         }
@@ -237,9 +239,10 @@ bool read(const fs::path& dir, Bus& out, std::string& reason) {
                 const float front = (out.wheels[0].z + out.wheels[1].z) / 2;
                 const float rear = (out.wheels[2].z + out.wheels[3].z) / 2;
                 if (front - rear < 2.0f)
-                    f.fail(fmt::format("the front wheels are {:.2f} m ahead of the rear ones, "
-                                       "less than 2 m",
-                                       front - rear));
+                    f.fail(
+                        fmt::format("the front wheels are {:.2f} m ahead of the rear ones, "
+                                    "less than 2 m",
+                                    front - rear));
             }
         }
     }

@@ -10,8 +10,8 @@
 //    "cameras": {"cab": [-0.75, 2.75, 4.3],               (the mounted view's eye)
 //                "chase": {"distance": 14, "height": 5.5}},  (optional)
 //    "wheels": [[-1.1, 0.5, 3.5], [1.1, 0.5, 3.5], [-1.1, 0.5, -2.5], [1.1, 0.5, -2.5]],
-//    "wheelRadius": 0.5,                                  (front left, front right, rear left, rear right)
-//    "lamps": {"head": [-0.85, 0.9, 6.6], "tail": [-1.0, 1.1, -5.55],
+//    "wheelRadius": 0.5,                                  (front left, front right, rear left, rear
+//    right) "lamps": {"head": [-0.85, 0.9, 6.6], "tail": [-1.0, 1.1, -5.55],
 //              "indicatorFront": [-1.15, 0.85, 6.53], "indicatorRear": [-1.15, 1.45, -5.53]}}
 //
 // Positions are metres in the bus's own frame (+Z forward, +Y up, the road at y = 0); lamps are
@@ -42,7 +42,7 @@ struct Bus {
     int price = 0;
     int topSpeed = 80;  // km/h
     int seats = 40;
-    int handling = 3;   // 1 .. 5
+    int handling = 3;  // 1 .. 5
     engine::Vec3 seat{0};
     engine::Vec3 cabCamera{0};
     float chaseDistance = 14, chaseHeight = 5.5f;

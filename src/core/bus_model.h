@@ -19,7 +19,9 @@ namespace BusModel {
 inline constexpr int kBuiltIn = 6;
 
 // Built-in and add-on buses together.
-inline int count() { return kBuiltIn + int(AddonBuses::installed().buses.size()); }
+inline int count() {
+    return kBuiltIn + int(AddonBuses::installed().buses.size());
+}
 
 // The add-on that is bus `model`, or null for a built-in bus (or no bus).
 inline const AddonBuses::Bus* addon(int model) {
@@ -49,7 +51,8 @@ inline int selected(const engine::SettingsStore& prefs) {
 // Stores bus `model` as the selection: "Selected Bus", and for an add-on "Selected Addon".
 inline void select(engine::SettingsStore& prefs, int model) {
     prefs.setInt(PrefKeys::SelectedBus, model);
-    if (const AddonBuses::Bus* a = addon(model)) prefs.setString(PrefKeys::SelectedAddon, a->folder);
+    if (const AddonBuses::Bus* a = addon(model))
+        prefs.setString(PrefKeys::SelectedAddon, a->folder);
 }
 
 // The key of bus `model`'s purchase: "Bus" + n for the built-in buses, "AddonBus." + folder for
@@ -61,6 +64,8 @@ inline std::string ownedKey(int model) {
 
 // Models 1 and 3 share the first cab layout, the others the second; an add-on bus sits in the
 // first.
-inline bool firstCab(int model) { return model == 1 || model == 3 || model > kBuiltIn; }
+inline bool firstCab(int model) {
+    return model == 1 || model == 3 || model > kBuiltIn;
+}
 
 }  // namespace BusModel

@@ -41,7 +41,9 @@ inline constexpr const char* perFrame[] = {CarSpeed};
 // "Bus1" .. "Bus6": bus n is owned.
 inline std::string busOwned(int n) { return "Bus" + std::to_string(n); }
 // "AddonBus.night_owl": the add-on bus in that folder is owned.
-inline std::string addonOwned(const std::string& folder) { return "AddonBus." + folder; }
+inline std::string addonOwned(const std::string& folder) {
+    return "AddonBus." + folder;
+}
 // "scene3Stars": stars earned on level 3.
 inline std::string levelStars(int level) { return "scene" + std::to_string(level) + "Stars"; }
 

@@ -7,11 +7,11 @@
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
 #include "engine/gltf/gltf_model.h"
-#include "engine/scene/object.h"
 #include "engine/platform/platform_services.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/tween/tween.h"
-#include "engine/scene/world.h"
 #include "frontend/menu_sound.h"
 #include "frontend/one_scene.h"
 #include "publisher/constant.h"
@@ -52,11 +52,10 @@ void TaxiSelectionScript::addAddonBuses() {
     if (addonNote) {
         const size_t n = addons.skipped.size();
         const bool zh = world().prefs().getString(PrefKeys::Lang, "") == "zh";
-        addonNote->text =
-            n == 0 ? std::string()
-            : zh   ? fmt::format("{} 辆自制巴士无法载入（原因见日志）", n)
-                   : fmt::format("{} add-on bus{} could not be loaded: see the log", n,
-                                 n == 1 ? "" : "es");
+        addonNote->text = n == 0 ? std::string()
+                          : zh ? fmt::format("{} 辆自制巴士无法载入（原因见日志）", n)
+                               : fmt::format("{} add-on bus{} could not be loaded: see the log", n,
+                                             n == 1 ? "" : "es");
     }
     if (addons.buses.empty() || !buses || buses->children().empty()) return;
     // Bus 1's stand and stats panel are the patterns; the built-in buses come first.
@@ -93,9 +92,9 @@ void TaxiSelectionScript::addAddonBuses() {
             engine::gltf::instantiate(world(), *bus.model, body);
         }
         if (stats) {
-            engine::GameObject* panel = world().instantiate(
-                stats, stats->transform().position(), stats->transform().rotation(),
-                stats->parent());
+            engine::GameObject* panel =
+                world().instantiate(stats, stats->transform().position(),
+                                    stats->transform().rotation(), stats->parent());
             if (panel) {
                 panel->setName("Stats" + std::to_string(n));
                 panel->setActive(false);
@@ -123,7 +122,8 @@ void TaxiSelectionScript::addAddonBuses() {
 
 void TaxiSelectionScript::showAddonName() {
     const AddonBuses::Bus* bus = BusModel::addon(selectedBusNum_);
-    if (!bus || size_t(selectedBusNum_) > Stats.size() || !Stats[size_t(selectedBusNum_ - 1)]) return;
+    if (!bus || size_t(selectedBusNum_) > Stats.size() || !Stats[size_t(selectedBusNum_ - 1)])
+        return;
     if (engine::Text* name = textAt(*Stats[size_t(selectedBusNum_ - 1)], "Name"))
         name->text = bus->name(world().prefs().getString(PrefKeys::Lang, ""));
 }

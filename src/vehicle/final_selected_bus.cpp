@@ -55,7 +55,9 @@ engine::GameObject* at(engine::GameObject& root, std::string_view path) {
 void place(engine::GameObject& root, std::string_view path, engine::Vec3 p) {
     if (engine::GameObject* o = at(root, path)) o->transform().setLocalPosition(p);
 }
-engine::Vec3 mirrored(engine::Vec3 p) { return {-p.x, p.y, p.z}; }
+engine::Vec3 mirrored(engine::Vec3 p) {
+    return {-p.x, p.y, p.z};
+}
 }  // namespace
 
 void FinalSelectedBus::fitAddon(int model) {
@@ -90,7 +92,8 @@ void FinalSelectedBus::fitAddon(int model) {
         engine::GameObject* collider = at(root, std::string("Wheels/") + wheels[i]);
         if (!visual || !collider) continue;
         auto* wc = collider->getComponent<engine::WheelCollider>();
-        const float lift = collider->transform().localPosition().y - visual->transform().localPosition().y;
+        const float lift =
+            collider->transform().localPosition().y - visual->transform().localPosition().y;
         const float scale = wc && wc->radius > 0 ? bus.wheelRadius / wc->radius : 1.0f;
         visual->transform().setLocalPosition(bus.wheels[i]);
         visual->transform().setLocalScale(visual->transform().localScale() * scale);

@@ -12,10 +12,10 @@
 // the first cab layout puts the driver's eye) lies at the add-on's camera mount, the driver
 // figure on the add-on's seat, the road wheels, head and tail lamps and indicators at the
 // add-on's positions, the wheels at its radius and the top speed its own.
-#include "engine/scene/component.h"
-#include "engine/scene/ref.h"
 #include "engine/base/math.h"
 #include "engine/registry/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 #include <vector>
 

@@ -17,8 +17,8 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using busline_test::ScratchAssets;
+using nlohmann::json;
 
 namespace {
 
@@ -87,25 +87,35 @@ TEST(AddonBuses, EveryKindOfBadAddonIsSkippedWithItsReason) {
         return [spoil](const ScratchAssets& d, const std::string& n) { addBus(d, n, spoil); };
     };
     const Case cases[] = {
-        {"no_data", [](const ScratchAssets& d, const std::string& n) {
+        {"no_data",
+         [](const ScratchAssets& d, const std::string& n) {
              d.write(n + "/body.glb", bytesOf(kSample / "body.glb"));
-         }, "\"bus.json\" is missing"},
-        {"no_model", [](const ScratchAssets& d, const std::string& n) {
+         },
+         "\"bus.json\" is missing"},
+        {"no_model",
+         [](const ScratchAssets& d, const std::string& n) {
              d.write(n + "/bus.json", bytesOf(kSample / "bus.json"));
-         }, "model \"body.glb\" is missing"},
-        {"broken_glb", [](const ScratchAssets& d, const std::string& n) {
+         },
+         "model \"body.glb\" is missing"},
+        {"broken_glb",
+         [](const ScratchAssets& d, const std::string& n) {
              addBus(d, n);
              const std::string glb = bytesOf(kSample / "body.glb");
              d.write(n + "/body.glb", glb.substr(0, glb.size() / 3));
-         }, "model: glTF model"},
-        {"not_json", [](const ScratchAssets& d, const std::string& n) {
+         },
+         "model: glTF model"},
+        {"not_json",
+         [](const ScratchAssets& d, const std::string& n) {
              addBus(d, n);
              d.write(n + "/bus.json", "{\"name\": ");
-         }, "bus.json is not a JSON object"},
-        {"huge_data", [](const ScratchAssets& d, const std::string& n) {
+         },
+         "bus.json is not a JSON object"},
+        {"huge_data",
+         [](const ScratchAssets& d, const std::string& n) {
              addBus(d, n);
              d.write(n + "/bus.json", std::string(AddonBuses::kMaxDataBytes + 1, ' '));
-         }, "is larger than"},
+         },
+         "is larger than"},
         {"negative_price", spoilt([](json& j) { j["price"] = -5; }), "price is -5, outside"},
         {"rocket", spoilt([](json& j) { j["topSpeed"] = 5000; }), "topSpeed (km/h) is 5000"},
         {"giant_wheels", spoilt([](json& j) { j["wheelRadius"] = 3; }), "wheelRadius is 3"},
@@ -115,7 +125,8 @@ TEST(AddonBuses, EveryKindOfBadAddonIsSkippedWithItsReason) {
         {"short_wheelbase", spoilt([](json& j) {
              j["wheels"][0][2] = -1.0;
              j["wheels"][1][2] = -1.0;
-         }), "less than 2 m"},
+         }),
+         "less than 2 m"},
         {"seat_in_the_sky", spoilt([](json& j) { j["seat"][1] = 40; }), "seat y is 40"},
         {"no_lamps", spoilt([](json& j) { j.erase("lamps"); }), "lamps is missing"},
         {"nameless", spoilt([](json& j) { j["name"]["en"] = 7; }), "name.en is not a text"},
@@ -123,11 +134,13 @@ TEST(AddonBuses, EveryKindOfBadAddonIsSkippedWithItsReason) {
          "reaches out of the folder"},
         {"absolute", spoilt([](json& j) { j["model"] = "/etc/hostname"; }),
          "is not a file name inside the folder"},
-        {"linked_out", [](const ScratchAssets& d, const std::string& n) {
+        {"linked_out",
+         [](const ScratchAssets& d, const std::string& n) {
              addBus(d, n, [](json& j) { j["model"] = "link.glb"; });
              d.write("elsewhere/body.glb", bytesOf(kSample / "body.glb"));
              fs::create_symlink(d.root / "elsewhere" / "body.glb", d.root / n / "link.glb");
-         }, "\"link.glb\" leads outside the folder"},
+         },
+         "\"link.glb\" leads outside the folder"},
         {"bad name!", [](const ScratchAssets& d, const std::string& n) { addBus(d, n); },
          "the folder's name must be"},
     };

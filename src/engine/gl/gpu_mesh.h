@@ -53,7 +53,7 @@ public:
     // True when its vertices carry colours (drawn with the shader that reads them).
     bool colored() const { return colored_; }
 
-private:
+  private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     uint32_t count_ = 0;
     float radius_ = 0;

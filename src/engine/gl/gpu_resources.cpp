@@ -97,7 +97,9 @@ void GpuResources::endFrame() {
     auto stale = [&](uint64_t used) { return frame_ - used > kKeepFrames; };
     std::erase_if(meshes_, [&](const auto& kv) { return kv.second.owner.expired() || stale(kv.second.lastUsed); });
     std::erase_if(textures_, [&](const auto& kv) { return stale(kv.second.lastUsed); });
-    std::erase_if(images_, [&](const auto& kv) { return kv.second.owner.expired() || stale(kv.second.lastUsed); });
+    std::erase_if(images_, [&](const auto& kv) {
+        return kv.second.owner.expired() || stale(kv.second.lastUsed);
+    });
     std::erase_if(targets_, [&](const auto& kv) { return stale(kv.second.lastUsed); });
 }
 
