@@ -28,6 +28,8 @@ done
 # Scripts play as an English desktop (the overseas channel) wherever they run, unless they
 # give a channel themselves, so a developer's own locale never changes what they find.
 export LC_ALL=C.UTF-8
+# Nor do the add-on buses a developer installed: a script sees only the ones its --addons names.
+export XDG_DATA_HOME=$tmp/data
 # Web links "open" without starting a browser: an opener that takes the address and succeeds.
 mkdir -p "$tmp/bin"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/xdg-open"

@@ -319,7 +319,14 @@ fs::path defaultRoot() {
 }
 
 const Catalogue& installed() {
-    if (!current()) current() = std::make_unique<Catalogue>(scan(defaultRoot()));
+    if (!current()) {
+        const fs::path root = defaultRoot();
+        std::error_code ec;
+        if (engine::options().has("addons") && !fs::is_directory(root, ec))
+            engine::log::warn("add-on buses: --addons {} is not a folder; no add-on buses",
+                              root.string());
+        current() = std::make_unique<Catalogue>(scan(root));
+    }
     return *current();
 }
 

@@ -55,6 +55,10 @@ engine::GameObject* at(engine::GameObject& root, std::string_view path) {
 void place(engine::GameObject& root, std::string_view path, engine::Vec3 p) {
     if (engine::GameObject* o = at(root, path)) o->transform().setLocalPosition(p);
 }
+// The same for the parts of the cockpit's lamp groups, which only the gameplay scene adds.
+void placeLamp(engine::GameObject& root, std::string_view path, engine::Vec3 p) {
+    if (engine::GameObject* o = root.transform().find(path)) o->transform().setLocalPosition(p);
+}
 engine::Vec3 mirrored(engine::Vec3 p) {
     return {-p.x, p.y, p.z};
 }
@@ -83,6 +87,19 @@ void FinalSelectedBus::fitAddon(int model) {
     place(root, "Headlights/SpotR", mirrored(bus.headLamp));
     place(root, "BrakeLights/LampL", bus.tailLamp);
     place(root, "BrakeLights/LampR", mirrored(bus.tailLamp));
+    // The cockpit's lamp set of the first cab: its lenses, glows and beams (docs/gameplay.md).
+    const engine::Vec3 ahead(0, 0, 0.04f);
+    placeLamp(root, "Lamps/Lenses/Set13/Front", bus.indicatorFront + ahead);
+    placeLamp(root, "Lamps/Lenses/Set13/FrontR", mirrored(bus.indicatorFront) + ahead);
+    placeLamp(root, "Lamps/Lenses/Set13/Rear", bus.indicatorRear - ahead);
+    placeLamp(root, "Lamps/Lenses/Set13/RearR", mirrored(bus.indicatorRear) - ahead);
+    placeLamp(root, "Lamps/Headlights/Set13/GlowL", bus.headLamp);
+    placeLamp(root, "Lamps/Headlights/Set13/GlowR", mirrored(bus.headLamp));
+    placeLamp(root, "Lamps/Headlights/Set13/Beam",
+              {0, bus.headLamp.y + 0.4f, bus.headLamp.z + 0.2f});
+    placeLamp(root, "Lamps/RearLights/Set13/TailL", bus.tailLamp - ahead);
+    placeLamp(root, "Lamps/RearLights/Set13/TailR", mirrored(bus.tailLamp) - ahead);
+    placeLamp(root, "Lamps/RearLights/Set13/Glow", {0, bus.tailLamp.y, bus.tailLamp.z - 0.4f});
 
     // The road wheels: each collider keeps its height above its wheel's centre, and the wheel
     // meshes grow or shrink with the radius.
