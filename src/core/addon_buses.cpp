@@ -193,6 +193,25 @@ bool read(const fs::path& dir, Bus& out, std::string& reason) {
         reason = "the folder's name must be 1 to 64 letters, digits, '_' or '-'";
         return false;
     }
+    // A link anywhere in the folder that leads out of it (a .gltf's buffer or picture beside the
+    // model, say) would let the add-on read another file; such a folder is refused whole.
+    {
+        std::error_code ec;
+        size_t seen = 0;
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (++seen > 4096) {
+                reason = "the folder holds more than 4096 files";
+                return false;
+            }
+            std::error_code e2;
+            if (it->is_symlink(e2) && !inside(dir, it->path())) {
+                reason = fmt::format("\"{}\" leads outside the folder",
+                                     it->path().lexically_relative(dir).string());
+                return false;
+            }
+        }
+    }
     fs::path dataFile;
     if (!fileOf(dir, "bus.json", kMaxDataBytes, dataFile, reason)) return false;
     std::ifstream in(dataFile, std::ios::binary);

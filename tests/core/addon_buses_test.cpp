@@ -141,6 +141,13 @@ TEST(AddonBuses, EveryKindOfBadAddonIsSkippedWithItsReason) {
              fs::create_symlink(d.root / "elsewhere" / "body.glb", d.root / n / "link.glb");
          },
          "\"link.glb\" leads outside the folder"},
+        {"buffer_linked_out",
+         [](const ScratchAssets& d, const std::string& n) {
+             addBus(d, n);
+             fs::create_directories(d.root / n / "parts");
+             fs::create_symlink("/etc/hostname", d.root / n / "parts" / "paint.bin");
+         },
+         "\"parts/paint.bin\" leads outside the folder"},
         {"bad name!", [](const ScratchAssets& d, const std::string& n) { addBus(d, n); },
          "the folder's name must be"},
     };
