@@ -19,12 +19,8 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int kBuses = 6;
-}
-
 int TaxiSelectionScript::busCount() const {
-    return buses ? std::max(1, int(buses->children().size())) : kBuses;
+    return buses ? std::max(1, int(buses->children().size())) : BusModel::count();
 }
 
 int TaxiSelectionScript::price(int bus) const {
