@@ -511,7 +511,8 @@ def bus_panel():
             "buttonClickSound": {"ref": "click"},
             "slidersound": {"ref": "slider"},
             "MM": {"ref": "music"},
-            "oneSceneHandler": {"ref": "menu", "component": "oneScene"}}
+            "oneSceneHandler": {"ref": "menu", "component": "oneScene"},
+            "addonNote": {"ref": "addonNote", "component": "Text"}}
 
     def taxi_call(op):
         return call("busPanel", "TaxiSelectionScript", op)
@@ -555,6 +556,13 @@ def bus_panel():
                        obj_id="unlockBuses", extra=[ADVERT_OFFER]),
                 back_button([panels_call("previousPanel")], "busBack"),
                 cash_badge("busCash"),
+                # How many add-on buses were skipped (the showroom writes it; empty for none),
+                # on one line under the buttons.
+                {"id": "addonNote", "name": "AddonNote",
+                 "components": [rect((0, 2), (560, 26), anchor=(0.5, 0), pivot=(0.5, 0)),
+                                {"type": "Text", "text": "", "fontSize": 18,
+                                 "alignment": "middleCenter", "color": MUTED,
+                                 "raycastTarget": False}]},
                 no_cash,
             ]}
 

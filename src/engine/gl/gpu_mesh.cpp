@@ -27,6 +27,7 @@ MeshData flatShaded(const Mesh& mesh, size_t submesh) {
     if (submesh >= mesh.submeshes.size()) return out;
     const auto& tris = mesh.submeshes[submesh];
     const bool hasUv = mesh.uvs.size() == mesh.positions.size();
+    out.colored = mesh.colors.size() == mesh.positions.size();
     out.vertices.reserve(tris.size());
     out.indices.reserve(tris.size());
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -36,6 +37,14 @@ MeshData flatShaded(const Mesh& mesh, size_t submesh) {
         glm::vec2 ua = hasUv ? mesh.uvs[a] : glm::vec2(0), ub = hasUv ? mesh.uvs[b] : glm::vec2(0),
                   uc = hasUv ? mesh.uvs[c] : glm::vec2(0);
         out.triangle(mesh.positions[a], mesh.positions[b], mesh.positions[c], ua, ub, uc);
+        if (out.colored) {
+            const size_t first = out.vertices.size() - 3;
+            const uint32_t ids[] = {a, b, c};
+            for (size_t k = 0; k < 3; ++k) {
+                const Color& col = mesh.colors[ids[k]];
+                out.vertices[first + k].color = {col.r, col.g, col.b, col.a};
+            }
+        }
     }
     return out;
 }
@@ -68,8 +77,12 @@ void GpuMesh::upload(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     count_ = uint32_t(data.indices.size());
+    colored_ = data.colored;
     radius_ = 0;
     for (const Vertex& v : data.vertices) radius_ = std::max(radius_, glm::length(v.position));
 }
@@ -95,6 +108,9 @@ void GpuMesh::upload(const StaticBatch& batch) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     count_ = uint32_t(vertices.size());
     indexed_ = false;

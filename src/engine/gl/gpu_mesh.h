@@ -17,11 +17,13 @@ struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;
+    glm::vec4 color{1};  // multiplies the material's colour (a model's vertex colours)
 };
 
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+    bool colored = false;  // the vertices carry colours of their own
     // Adds one flat triangle; its normal is cross(b - a, c - a), out of the front face.
     void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua = {0, 0},
                   glm::vec2 ub = {1, 0}, glm::vec2 uc = {1, 1});
@@ -48,12 +50,15 @@ public:
     int triangles() const { return int(count_ / 3); }
     float radius() const { return radius_; }  // of the vertices around the origin
     bool empty() const { return count_ == 0; }
+    // True when its vertices carry colours (drawn with the shader that reads them).
+    bool colored() const { return colored_; }
 
-private:
+  private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     uint32_t count_ = 0;
     float radius_ = 0;
     bool indexed_ = true;
+    bool colored_ = false;
     mutable std::vector<int> firsts_, counts_;
 };
 

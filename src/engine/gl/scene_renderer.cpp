@@ -59,6 +59,10 @@ const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#if VERTEX_COLOR
+layout(location = 3) in vec4 aColor;
+out vec4 vColor;
+#endif
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -94,6 +98,9 @@ void main() {
     vAmbient = uAmbient * (0.8 + 0.2 * n.y);
     vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if VERTEX_COLOR
+    vColor = aColor;
+#endif
     // The sun's projection is orthographic, so this is exact per vertex.
     vShadow = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
 #if VERTEX_LIGHTS
@@ -127,6 +134,9 @@ flat in vec3 vAmbient;
 flat in vec3 vSun;
 in vec2 vUv;
 in vec3 vShadow;
+#if VERTEX_COLOR
+in vec4 vColor;
+#endif
 #if VERTEX_FOG
 in vec2 vFog;
 #endif
@@ -191,6 +201,9 @@ void main() {
     vec4 base = uColor;
 #if TEXTURE
     base *= texture(uTex, vUv);
+#endif
+#if VERTEX_COLOR
+    base *= vColor;
 #endif
 #if UNLIT
     vec3 c = base.rgb;
@@ -516,12 +529,13 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
         "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
         "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n"
-        "#define CELL_LIGHTS {}\n#define VERTEX_LIGHTS {}\n#define LIGHT_MAP {}\n",
+        "#define CELL_LIGHTS {}\n#define VERTEX_LIGHTS {}\n#define LIGHT_MAP {}\n"
+        "#define VERTEX_COLOR {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
         LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0,
         features & kLightGrid ? 1 : 0, cellLights_, features & kVertexLights ? 1 : 0,
-        features & kLightMap ? 1 : 0);
+        features & kLightMap ? 1 : 0, features & kVertexColor ? 1 : 0);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -893,7 +907,8 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
             std::sort(near.begin(), near.begin() + n);
             n = std::min(n, vertexLights ? kCheapMeshLights : perCell);
         }
-        unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u);
+        unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u) |
+                            (m.mesh && m.mesh->colored() ? kVertexColor : 0u);
         // Fog and the fade change slowly over a mesh that is small for its distance: worked out
         // at its vertices, they cost its pixels nothing.
         if (m.boundsRadius > 0 &&

@@ -67,7 +67,8 @@ class SceneRenderer {
         kVertexFog = 32,
         kLightGrid = 64,
         kVertexLights = 128,
-        kLightMap = 256
+        kLightMap = 256,
+        kVertexColor = 512
     };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);

@@ -57,6 +57,8 @@ StaticBatcher::Signature StaticBatcher::signatureOf(const MeshRenderer& r) {
 bool StaticBatcher::candidate(const MeshRenderer& r) {
     const MeshPtr& mesh = r.mesh();
     if (!mesh || mesh->submeshes.empty() || mesh->positions.empty()) return false;
+    // A batch carries no vertex colours: a mesh with its own is drawn alone.
+    if (!mesh->colors.empty()) return false;
     if (glm::length(r.localBounds().extents * r.transform().lossyScale()) > kMaxRadius)
         return false;
     for (size_t i = 0; i < mesh->submeshes.size(); ++i) {
