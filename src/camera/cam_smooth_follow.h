@@ -13,9 +13,9 @@
 // and the camera (a sign board over an exit, a wall, a bank) pulls the camera in along its line to
 // the look-at point, just short of the solid, easing back out once the line is clear; the
 // vehicle's own bodies and anything else that moves do not.
+#include "engine/registry/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/registry/registry.h"
 
 class CamFixTo;
 

@@ -6,6 +6,7 @@
 #include "level/gameplay_script.h"
 
 #include <algorithm>
+#include <filesystem>
 
 void snowFallStart(GameplayScript& level) {
     if (level.SnowFall) level.SnowFall->setActive(true);
@@ -39,6 +40,13 @@ void SnowCover::start() {
         if (std::any_of(grounds_.begin(), grounds_.end(),
                         [&](const Ground& g) { return g.material->name == name; }))
             continue;
+        if (!std::filesystem::exists(world().assets() / "materials" / (name + ".json"))) {
+            engine::log::warn(
+                "SnowCover on '{}': no material '{}' under assets/materials; that "
+                "ground does not take the snow",
+                gameObject().path(), name);
+            continue;
+        }
         engine::MaterialPtr m = engine::Material::find(world(), name);
         if (m) grounds_.push_back({m, m->color});
     }

@@ -187,8 +187,8 @@ TEST(CamSmoothFollow, PullsInFrontOfASolidAndEasesBackOut) {
     EXPECT_LT(rig.cameraPos().z, -5.0f) << "just short of it, not right at the bus";
     // Still on the line to the look-at point, so the bus stays in the middle of the view.
     const Vec3 lookPoint = Vec3(0, 1.0f, 0.5f) + Vec3(0, 2.5f, 0);
-    expectNear(rig.camera->transform().forward(), glm::normalize(lookPoint - rig.cameraPos()), 1e-4f,
-               "looks at the bus");
+    expectNear(rig.camera->transform().forward(), glm::normalize(lookPoint - rig.cameraPos()),
+               1e-4f, "looks at the bus");
 
     rig.world.findIncludingInactive("Wall")->setActive(false);
     Vec3 last = rig.cameraPos();

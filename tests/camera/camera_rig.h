@@ -9,8 +9,8 @@
 #include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
