@@ -119,11 +119,6 @@ struct SnowyGround : SnowZones {
         cover->snowFall = gs->SnowFall;
         cover->grounds = {"world_grass", "world_grass", "no_such_ground"};
     }
-    void TearDown() override {
-        // The material outlives the world: leave it as found even when a check failed.
-        grass->color = bare;
-        SnowZones::TearDown();
-    }
     // How far the grass has gone toward the snow, 0 bare ... 1 white.
     float whiteness() const { return (grass->color.g - bare.g) / (cover->snowColor.g - bare.g); }
 };
