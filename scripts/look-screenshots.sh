@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the day, night, snow, rain and rainy-night pictures of docs/look.md at 1280 x 720 under Xvfb with the
+# Takes the day, night, snow, rain and rainy night pictures of docs/look.md at 1280 x 720 under Xvfb with the
 # software renderer, from tests/scenarios/world/look_weathers.jsonl, and writes them to
 # docs/images/ (or the folder given). Logs the draw calls and triangles of the last frame.
 #

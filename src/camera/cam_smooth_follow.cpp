@@ -4,6 +4,8 @@
 #include "core/bus_model.h"
 #include "core/pref_keys.h"
 #include "engine/base/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/registry/required.h"
 #include "engine/scene/object.h"
@@ -12,11 +14,26 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Below this measured speed (m/s) the bus counts as standing and the heading is left alone.
 constexpr float kStandingSpeed = 1.0f;
 // The first frame's travel estimate: the bus's facing at walking pace.
 constexpr float kInitialSpeed = 2.0f;
+// A swing round the bus (a heading gap wider than this, degrees) runs at no more than kSwingRate
+// degrees a second, and counts as over once the gap is below kSwingDone.
+constexpr float kSwingGap = 120.0f;
+constexpr float kSwingRate = 90.0f;
+constexpr float kSwingDone = 1.0f;
+// A camera pulled in stands this far (m) short of the solid, and never nearer the look-at point
+// than kNearest; it eases back out at kEaseOut of the gap per second.
+constexpr float kMargin = 0.4f;
+constexpr float kNearest = 1.0f;
+constexpr float kEaseOut = 2.0f;
+// Bodies passed through along the line before giving up (a bus, a trailer, a car or two).
+constexpr int kMaxPassThrough = 8;
 }  // namespace
 
 void CamSmoothFollow::describe(engine::TypeBuilder<CamSmoothFollow>& t) {
@@ -55,6 +72,8 @@ void CamSmoothFollow::start() {
 
 void CamSmoothFollow::onEnable() {
     headingKnown_ = false;
+    swinging_ = false;
+    pulledIn_ = 0;
 }
 
 void CamSmoothFollow::OnFollowVelocity() {
@@ -111,15 +130,58 @@ void CamSmoothFollow::lateUpdate() {
 
     const float wantedHeight = goalPos.y + height;
     const float headingThen = headingKnown_ ? heading_ : self.eulerAngles().y;
-    const float headingNow = m::lerpAngle(headingThen, wantedRotationAngle, rotationDamping * dt);
-    const float heightNow = m::lerp(self.position().y, wantedHeight, heightDamping * dt);
+    const float heightThen = headingKnown_ ? height_ : self.position().y;
+    float headingNow = m::lerpAngle(headingThen, wantedRotationAngle, rotationDamping * dt);
+    // Backing up flips the travel direction to the front of the bus; the damping alone would whip
+    // the view round in a fraction of a second.
+    const float gap = std::abs(m::deltaAngle(headingThen, wantedRotationAngle));
+    if (gap > kSwingGap) swinging_ = true;
+    if (swinging_) {
+        const float most = kSwingRate * dt;
+        const float step = m::deltaAngle(headingThen, headingNow);
+        if (std::abs(step) > most) headingNow = headingThen + std::copysign(most, step);
+        if (gap < kSwingDone) swinging_ = false;
+    }
+    const float heightNow = m::lerp(heightThen, wantedHeight, heightDamping * dt);
 
     engine::Vec3 pos = goalPos - (m::angleAxis(headingNow, m::kUp) * m::kForward) * distance;
     pos.y = heightNow;
-    self.setPosition(pos);
     heading_ = headingNow;
+    height_ = heightNow;
     headingKnown_ = true;
-    self.lookAt(centreOf(goal) + m::kUp * (height * targetHeightRatio), m::kUp);
+
+    const engine::Vec3 lookPoint = centreOf(goal) + m::kUp * (height * targetHeightRatio);
+    const float full = glm::length(pos - lookPoint);
+    if (full > 1e-4f) {
+        const float blocked = full - clearReach(lookPoint, pos);
+        if (blocked > pulledIn_)
+            pulledIn_ = blocked;  // in at once: the camera must never stand inside the solid
+        else
+            pulledIn_ = m::lerp(pulledIn_, blocked, kEaseOut * dt);
+        if (pulledIn_ > 0) pos = lookPoint + (pos - lookPoint) * ((full - pulledIn_) / full);
+    }
+    self.setPosition(pos);
+    self.lookAt(lookPoint, m::kUp);
+}
+
+float CamSmoothFollow::clearReach(engine::Vec3 from, engine::Vec3 to) {
+    const engine::Vec3 line = to - from;
+    const float full = glm::length(line);
+    const engine::Vec3 dir = line / full;
+    auto& physics = world().system<engine::PhysicsWorld>();
+    float along = 0;
+    for (int i = 0; i < kMaxPassThrough; ++i) {
+        auto hit = physics.raycast(from + dir * along, dir, full - along);
+        if (!hit) return full;
+        const float at = along + hit->distance;
+        // Only the world's standing solids pull the camera in; the vehicle's own bodies and
+        // everything else that moves would make it jump in and out.
+        if (!hit->collider || !hit->collider->attachedRigidbody())
+            return std::max(std::min(at - kMargin, full), std::min(kNearest, full));
+        along = at + 0.01f;
+        if (along >= full) return full;
+    }
+    return full;
 }
 
 engine::Vec3 CamSmoothFollow::centreOf(engine::Transform& goal) {

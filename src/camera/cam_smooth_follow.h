@@ -6,9 +6,16 @@
 // The travel direction is estimated from how far the target moved since the last frame, so a bus
 // that stands still or creeps below 1 m/s keeps the last heading and the view holds still.
 // `changeCamera` toggles between this view and the mounted view on the same camera.
+//
+// Two things keep the view watchable. A swing round the bus of more than a third of a turn (the bus
+// backing up, so its direction of travel flips to the front) turns at no more than 90 degrees a
+// second instead of whipping round at the damping rate. And a solid of the world between the bus
+// and the camera (a sign board over an exit, a wall, a bank) pulls the camera in along its line to
+// the look-at point, just short of the solid, easing back out once the line is clear; the
+// vehicle's own bodies and anything else that moves do not.
+#include "engine/registry/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/registry/registry.h"
 
 class CamFixTo;
 
@@ -43,10 +50,20 @@ class CamSmoothFollow : public engine::Component {
   private:
     // The target's centre of mass in world space, or its position when it has no rigid body.
     engine::Vec3 centreOf(engine::Transform& target);
+    // How far along the line from `from` toward `to` the camera may stand: up to the first static
+    // solid, less a margin; the whole length when nothing is in the way.
+    float clearReach(engine::Vec3 from, engine::Vec3 to);
     // The heading the camera was last placed on. The camera's own yaw is read only when the view
     // (re)starts: it points at the look-at point, which sits off the trailing line whenever the
     // centre of mass is, and feeding that back each frame would creep even in a paused frame.
     float heading_ = 0;
+    // The height the trailing line is at, before any pull-in (the camera itself may sit lower).
+    float height_ = 0;
     bool headingKnown_ = false;
+    // A swing of more than a third of a turn is under way: it runs at the bounded rate to its end.
+    bool swinging_ = false;
+    // How far (m) the camera stands in from its trailing place toward the look-at point: set at
+    // once when a solid comes between, easing back to 0 when the line clears.
+    float pulledIn_ = 0;
     bool scaleWarned_ = false;
 };

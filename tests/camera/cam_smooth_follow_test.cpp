@@ -130,3 +130,74 @@ TEST(CamSmoothFollow, PausedFrameLeavesHeadingAndHeight) {
     expectHeading(rig.trailHeading(), 0, 0.5f, "after the pause");
     EXPECT_TRUE(std::isfinite(rig.cameraPos().x) && std::isfinite(rig.cameraPos().z));
 }
+
+// Backing up flips the direction of travel to the front of the bus. The view swings round to it
+// at no more than 90 degrees a second, and back again as the bus drives off forward, rather than
+// whipping round at the damping rate (which would start at 540 degrees a second).
+TEST(CamSmoothFollow, SwingsRoundAtABoundedRateWhenReversing) {
+    CameraRig rig;
+    rig.seconds(4);
+    float before = rig.trailHeading();
+    float most = 0;
+    auto watch = [&](Vec3 velocity, float s) {
+        for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) {
+            rig.drive(velocity, 1.0f / 60.0f);
+            const float now = rig.trailHeading();
+            most = std::max(most, std::abs(engine::math::deltaAngle(before, now)));
+            before = now;
+        }
+    };
+    watch(kNorth * -4.0f, 4);
+    expectHeading(rig.trailHeading(), 180, 0.5f, "swung to the front");
+    watch(kNorth * 6.0f, 4);
+    expectHeading(rig.trailHeading(), 0, 0.5f, "swung back behind");
+    EXPECT_LE(most, 90.0f / 60.0f + 0.02f);
+    // ...and it does swing at that rate, not at a crawl.
+    EXPECT_GT(most, 1.4f);
+}
+
+namespace {
+
+// A car (a moving body, as the vehicle's own are) and a trigger volume both cross the camera's
+// line to the bus; a wall (inactive until a test raises it) stands across it 6 m behind the bus.
+constexpr const char* kWallObjects = R"(,
+  {"name": "Wall", "active": false, "position": [0, 0, -6],
+   "components": [{"type": "BoxCollider", "size": [20, 20, 0.5]}]},
+  {"name": "Zone", "position": [0, 4, -7],
+   "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 6, 1]}]},
+  {"name": "Car", "position": [0, 4.3, -5],
+   "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+                  {"type": "BoxCollider", "size": [1, 1, 1]}]})";
+
+}  // namespace
+
+// A solid between the bus and the camera pulls the camera in on the bus's side of it at once;
+// with the line clear again it eases back out. Moving bodies (the vehicle's own among them) and
+// trigger volumes never pull it in.
+TEST(CamSmoothFollow, PullsInFrontOfASolidAndEasesBackOut) {
+    CameraRig rig(std::nullopt, kWallObjects);
+    rig.seconds(5);
+    expectNear(rig.cameraPos(), settledPosition(rig, 0), 1e-3f, "nothing of the world in the way");
+
+    rig.world.findIncludingInactive("Wall")->setActive(true);
+    rig.frames(1);
+    EXPECT_GT(rig.cameraPos().z, -5.75f) << "in front of the wall's near face";
+    rig.seconds(2);
+    EXPECT_GT(rig.cameraPos().z, -5.75f);
+    EXPECT_LT(rig.cameraPos().z, -5.0f) << "just short of it, not right at the bus";
+    // Still on the line to the look-at point, so the bus stays in the middle of the view.
+    const Vec3 lookPoint = Vec3(0, 1.0f, 0.5f) + Vec3(0, 2.5f, 0);
+    expectNear(rig.camera->transform().forward(), glm::normalize(lookPoint - rig.cameraPos()),
+               1e-4f, "looks at the bus");
+
+    rig.world.findIncludingInactive("Wall")->setActive(false);
+    Vec3 last = rig.cameraPos();
+    float biggestStep = 0;
+    for (int i = 0; i < 4 * 60; ++i) {
+        rig.frames(1);
+        biggestStep = std::max(biggestStep, glm::length(rig.cameraPos() - last));
+        last = rig.cameraPos();
+    }
+    EXPECT_LT(biggestStep, 0.3f) << "eases out, no jump";
+    expectNear(rig.cameraPos(), settledPosition(rig, 0), 0.01f, "back at the full distance");
+}

@@ -9,8 +9,8 @@
 #include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/scene/object.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,7 +25,9 @@ namespace camera_test {
 constexpr int64_t kFrame = engine::Time::kTicksPerSecond / 60;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-inline constexpr const char* kRigScene = R"({"objects": [
+// The rig's objects; a test may add its own after them (`extraObjects`, JSON objects with a
+// leading comma).
+inline constexpr const char* kRigObjects = R"(
   {"id": "bus", "name": "Bus", "tag": "Bus", "scale": [2, 2, 2],
    "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false,
                    "centerOfMass": [0, 1, 0.5]}],
@@ -39,8 +41,7 @@ inline constexpr const char* kRigScene = R"({"objects": [
       "fixtoCAMERA": {"ref": "cam"}, "smoothCAMERA": {"ref": "cam"}},
      {"type": "CamFixTo", "enabled": false,
       "Pos": {"path": "Bus/CameraMounts/CabA"}, "Pos1": {"path": "Bus/CameraMounts/CabB"}}]},
-  {"name": "GamePlay", "components": [{"type": "DisableSmoothFollow"}]}
-]})";
+  {"name": "GamePlay", "components": [{"type": "DisableSmoothFollow"}]})";
 
 struct CameraRig {
     engine::World world;
@@ -50,7 +51,8 @@ struct CameraRig {
     CamFixTo* mounted = nullptr;
 
     // "Selected Bus" as the showroom left it; nullopt: never stored.
-    explicit CameraRig(std::optional<int> selectedBus = std::nullopt) {
+    explicit CameraRig(std::optional<int> selectedBus = std::nullopt,
+                       const std::string& extraObjects = "") {
         engine::log::clearCaptured();
         if (selectedBus) world.prefs().setInt(PrefKeys::SelectedBus, *selectedBus);
         std::string dir = (std::filesystem::temp_directory_path() / "busline-cam-XXXXXX").string();
@@ -59,7 +61,7 @@ struct CameraRig {
             return;
         }
         const std::filesystem::path file = std::filesystem::path(dir) / "cameras.json";
-        std::ofstream(file) << kRigScene;
+        std::ofstream(file) << "{\"objects\": [" << kRigObjects << extraObjects << "]}";
         const bool loaded = world.loadSceneFile(file, "CameraRig");
         std::filesystem::remove_all(dir);
         if (!loaded) {

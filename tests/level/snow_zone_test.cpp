@@ -1,5 +1,6 @@
 // Snow zones with real trigger volumes, crossed by the bus's snow sensor (a child collider of the
 // bus, next to its "Bus" body collider) on levels that start with different weather.
+#include "level/snow_weather.h"
 #include "level/snowhandler.h"
 #include "level/zone_fixture.h"
 
@@ -102,4 +103,53 @@ TEST_F(SnowZones, AZoneWithoutTheLevelControllerIsReportedAndChangesNothing) {
     EXPECT_EQ(logCount("Start Snow"), 0);
     EXPECT_FALSE(z->isSnow);
     EXPECT_FALSE(gs->SnowFall->activeSelf());
+}
+
+namespace {
+
+struct SnowyGround : SnowZones {
+    engine::MaterialPtr grass;
+    engine::Color bare;
+    SnowCover* cover = nullptr;
+    void SetUp() override {
+        SnowZones::SetUp();
+        grass = engine::Material::find(world, "world_grass");
+        bare = grass->color;
+        cover = world.createObject("SnowCover")->addComponent<SnowCover>();
+        cover->snowFall = gs->SnowFall;
+        cover->grounds = {"world_grass", "world_grass", "no_such_ground"};
+    }
+    // How far the grass has gone toward the snow, 0 bare ... 1 white.
+    float whiteness() const { return (grass->color.g - bare.g) / (cover->snowColor.g - bare.g); }
+};
+
+}  // namespace
+
+// The snowy level that starts below the snow line (level 7, in the storm) starts on snowy fields;
+// once the snow stops the fields thaw over the settling time, and a ground named twice is not
+// whitened twice over. A material that does not exist is reported, not whitened.
+TEST_F(SnowyGround, FieldsAreWhiteWhileItSnowsAndThawAfter) {
+    zone("SnowEnd", outOfSnow, true);
+    career(7);
+    frames(2);
+    ASSERT_TRUE(gs->SnowFall->activeSelf());
+    EXPECT_NEAR(whiteness(), cover->cover, 1e-4f) << "covered from the first frame";
+
+    moveBus(outOfSnow);
+    ASSERT_FALSE(gs->SnowFall->activeSelf());
+    wait(1.0);
+    EXPECT_NEAR(whiteness(), cover->cover * 0.75f, 0.02f) << "a quarter thawed after 1 of 4 s";
+    wait(3.5);
+    EXPECT_EQ(grass->color, bare);
+    EXPECT_GE(logCount("no_such_ground"), 1);
+}
+
+// The ground's materials are shared by every scene: a scene left mid-snow puts them back.
+TEST_F(SnowyGround, LeavingTheSceneGivesTheGroundItsOwnColour) {
+    career(4);
+    frames(2);
+    ASSERT_GT(whiteness(), 0.5f);
+    world.destroy(&cover->gameObject());
+    frames(1);
+    EXPECT_EQ(grass->color, bare);
 }

@@ -2,14 +2,14 @@
 // on a road it can drive away on, and every destination bay holds a bus standing in it. These
 // catch a spawn or bay moved off the paving, a bay trigger that misses the bus, and a level table
 // that no longer matches the groups it names.
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/app/resources.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
@@ -66,11 +66,29 @@ struct WorldMap : ::testing::Test {
     }
     // The paved surface a vertical ray meets at (x, z), seen from above everything but the bus;
     // null over anything that is not tagged as road.
-    std::optional<RaycastHit> paving(float x, float z) {
+    // The surface under (x, z) with the bus out of the way. A sign hung over the way (the depot's
+    // name board) is looked past while the tallest bus passes under it: a ray up from the surface
+    // below meets its underside 4 m or more above. Anything standing on the surface contains that
+    // ray's start, so the ray misses it and it counts as the surface.
+    std::optional<RaycastHit> ground(float x, float z) {
         bool busThere = bus->activeSelf();
         bus->setActive(false);
-        auto hit = world.system<PhysicsWorld>().raycast({x, 100, z}, {0, -1, 0}, 200);
+        auto& physics = world.system<PhysicsWorld>();
+        auto hit = physics.raycast({x, 100, z}, {0, -1, 0}, 200);
+        if (hit) {
+            auto below = physics.raycast({x, hit->point.y - 0.01f, z}, {0, -1, 0}, 200);
+            if (below) {
+                auto over = physics.raycast(below->point + Vec3(0, 0.05f, 0), {0, 1, 0}, 200);
+                if (over && over->collider == hit->collider &&
+                    over->point.y - below->point.y >= 4.0f)
+                    hit = below;
+            }
+        }
         bus->setActive(busThere);
+        return hit;
+    }
+    std::optional<RaycastHit> paving(float x, float z) {
+        auto hit = ground(x, z);
         if (hit && hit->collider->gameObject().compareTag("Road")) return hit;
         return std::nullopt;
     }
@@ -180,10 +198,7 @@ TEST_F(WorldMap, LevelTableNamesTheGroupsWithRisingRewards) {
 // half width to either side: the road is there, gentle, without steps, and nothing stands on it.
 TEST_F(WorldMap, EveryRouteRunsOnSolidGentleGround) {
     bus->setActive(false);
-    auto& physics = world.system<PhysicsWorld>();
-    auto groundAt = [&](float x, float z) {
-        return physics.raycast({x, 100, z}, {0, -1, 0}, 200);
-    };
+    auto groundAt = [&](float x, float z) { return ground(x, z); };
     const float maxGrade = 0.08f;
     for (const auto& lv : table().at("levels")) {
         SCOPED_TRACE(lv.at("title").get<std::string>());
@@ -225,7 +240,8 @@ TEST_F(WorldMap, DressingFacesOutwardAndNeverStandsInTheWay) {
     // hole (a window missing, a kerb open on top), and a collider on paint or a kerb would catch
     // the bus's wheels on a road the checks called smooth.
     GameObject& dressing = object("WorldMap/Dressing");
-    const std::vector<MeshRenderer*> renderers = dressing.getComponentsInChildren<MeshRenderer>(true);
+    const std::vector<MeshRenderer*> renderers =
+        dressing.getComponentsInChildren<MeshRenderer>(true);
     ASSERT_GE(renderers.size(), 8u);
     int triangles = 0;
     for (MeshRenderer* r : renderers) {

@@ -55,6 +55,9 @@ SIREN_LIGHT = {"lightType": "point", "intensity": 3.5, "range": 14}
 MATERIALS = {
     "lamp_head_glow": {"kind": "unlit", "color": "#fffbef"},
     "lamp_tail_glow": {"kind": "unlit", "color": "#ff2a1a"},
+    # The rim of light round a brake lamp (bus_rig.BRAKE_LIGHTS, the army lorry's): a deeper red
+    # than the lamp, so the lamp reads as glowing out into it.
+    "lamp_brake_halo": {"kind": "unlit", "color": "#b3241a"},
     "lamp_indicator_glow": {"kind": "unlit", "color": "#ffb020"},
     "lamp_indicator_lens": {"kind": "lit", "color": "#8a5a16"},
     "lamp_siren_red": {"kind": "unlit", "color": "#ff2020"},

@@ -246,14 +246,19 @@ def truck(i="", name="ArmyTruck"):
                 w["handbrake"] = True
             spec.append(w)
     lamp = {"type": "MeshRenderer", "mesh": "box", "materials": ["bus_brake_lamp"]}
+    halo = {"type": "MeshRenderer", "mesh": "box", "materials": ["lamp_brake_halo"],
+            "castShadows": False}
     brake_lights = {"id": f"{i}brakeLights", "name": "BrakeLights", "active": False, "children": [
         {"name": "LampL", "position": [-1.05, 1.0, -4.41], "scale": [0.3, 0.2, 0.04],
          "components": [dict(lamp)]},
         {"name": "LampR", "position": [1.05, 1.0, -4.41], "scale": [0.3, 0.2, 0.04],
          "components": [dict(lamp)]},
-        {"name": "Glow", "position": [0, 1.1, -4.9], "components": [
-            {"type": "Light", "lightType": "point", "color": "#ff2a1a", "intensity": 1.5,
-             "range": 4}]}]}
+        # A red rim round each lamp, just behind its face, instead of a light that would
+        # redden the whole tail.
+        {"name": "HaloL", "position": [-1.05, 1.0, -4.42], "scale": [0.42, 0.3, 0.01],
+         "components": [dict(halo)]},
+        {"name": "HaloR", "position": [1.05, 1.0, -4.42], "scale": [0.42, 0.3, 0.01],
+         "components": [dict(halo)]}]}
     dust = {"name": "Dust", "children": [
         {"id": f"{i}p{k + 1}", "name": f"p{k + 1}", "active": False,
          "position": [x, 0.25, -3.2], "rotation": [-15, 180, 0], "components": [

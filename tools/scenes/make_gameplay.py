@@ -481,10 +481,16 @@ def weather():
                 {"type": "AudioSource", "clip": "town_day", "playOnAwake": True, "loop": True, "volume": 0}]},
             {"id": "nightSound", "name": "Night", "components": [
                 {"type": "AudioSource", "clip": "night", "playOnAwake": True, "loop": True, "volume": 0}]}]}
+    # Where snow falls the open ground whitens (SnowCover), so the storm of a snowy level that
+    # starts below the snow line does not fall on green fields.
+    cover = {"name": "SnowCover", "components": [
+        {"type": "SnowCover", "snowFall": {"ref": "snowFall"},
+         "grounds": [f"world_{k}" for k in ("grass", "grass_dark", "grass_dry", "meadow", "field",
+                                            "field_dry")]}]}
     storm = {"id": "thunderStorm", "name": "ThunderStorm", "active": False, "children": [
         {"name": "Thunder", "components": [
             {"type": "AudioSource", "clip": "thunder", "playOnAwake": True, "loop": True, "volume": 0.8}]}]}
-    return [rain, snow, storm, ambience]
+    return [rain, snow, cover, storm, ambience]
 
 
 CONTROLLER_REF = path(CONTROLLER, "GameplayScript")

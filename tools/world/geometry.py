@@ -263,8 +263,9 @@ MAX_GRADE_STEP = 0.045  # change of grade at one joint; more and a long bus grou
 
 class Road:
     def __init__(self, name, points, width, material="asphalt", rails=None, centre_line="white",
-                 pads=True):
+                 pads=True, bank="stone_wall"):
         self.name = name
+        self.bank = bank  # the embankment's material where the road is raised
         self.points = [tuple(p) for p in points]  # (x, top, z)
         self.width = width
         self.material = material
@@ -305,7 +306,7 @@ def _segment(parent, road, i, a, b, ext_start=0.0, ext_end=0.0):
     if max(ay, by) >= 0.5:
         bank = max(ay, by) + 1.0
         c = [mid[k] - up[k] * (depth + bank / 2) for k in range(3)]
-        box(parent, f"{road.name}_{i}_bank", c, (road.width, bank, length), "stone_wall", euler,
+        box(parent, f"{road.name}_{i}_bank", c, (road.width, bank, length), road.bank, euler,
             kind="building", shadows=False)
     WORLD.segments.append((seg.name, a, b, road.width))
     if road.centre_line and length > 6:

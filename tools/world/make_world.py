@@ -36,6 +36,7 @@ PALETTE = {
     "concrete_dark": "#8a877f", "concrete_snow": "#d8dde2", "pavement": "#8f8a80",
     "dirt": "#8b7355", "field": "#7da047", "field_dry": "#c2a55a", "rock": "#7a736a",
     "rock_dark": "#5d5852", "rock_loose": "#8c8173", "stone_wall": "#9a948a",
+    "stone_wall_snow": "#e4e8ec",
     "river_bed": "#5a5244", "wood": "#8b5a2b", "leaves": "#3f7d2e", "pine": "#2c5a34",
     "snow_leaves": "#eef3f1",
     "paint_white": "#f2f2f2", "paint_yellow": "#f2c818", "paint_red": "#d22b2b",

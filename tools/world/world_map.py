@@ -25,7 +25,7 @@ crossings...) that the levels place their objects on.
 import math
 import random
 
-from tools.world import dressing
+from tools.world import dressing, schema
 from tools.world.geometry import PAINT, ROAD_TOP, Road, bank, box, cone, heading, pad, road, slab
 
 YARD_TOP = 0.035      # paved yards and forecourts: flush with the roads, a hair below them
@@ -279,7 +279,7 @@ def _outer_roads(b):
     b.road("WestRoad", [(-350, 0), (-650, 0)], ROAD_W)
     b.pad("Junction_-650_0", -650, 0, ROAD_W)
     # The hill road: flat to the snow line, then up to the plateau through gentle grade steps.
-    b.road("HillRoad", HILL_ROAD, ROAD_W)
+    b.road("HillRoad", HILL_ROAD, ROAD_W, bank="stone_wall_snow")
     b.pad("Junction_-650_-620", -650, -620, ROAD_W)
     b.road("SouthRoad", [(-650, -620), (-175, -620), (750, -620)], ROAD_W)
     b.pad("Junction_-175_-620", -175, -620, ROAD_W)
@@ -393,9 +393,16 @@ def _depot(b):
         box(shed, f"ParkedBus{i}", (x, YARD_TOP + 1.6, z), (2.5, 3.0, 11.5), "bus_parked",
             kind="prop")
     b.building(g, "Office", -235, -195, -240, -214, 7, "plaster_white", "roof_red", YARD_TOP)
-    box(g, "SignBoard", (-262, YARD_TOP + 4.5, -9), (10, 1.6, 0.3), "sign_blue", collider=False)
+    # The name board over the exit is solid, so the chase camera pulls in rather than pass
+    # through it; its lower edge clears the tallest bus (roof 3.5 m, siren bar 3.8 m) by 0.4 m.
+    # It hangs over the way out, so it is no ground: its collider is added by hand, out of the
+    # map of surfaces the routes are checked on.
+    board = box(g, "SignBoard", (-262, YARD_TOP + 5.0, -9), (10, 1.6, 0.3), "sign_blue",
+                collider=False)
+    board.components.append(
+        schema.box_collider((1, 1, 1) if schema.SIZE_FROM_SCALE else (10, 1.6, 0.3)))
     for x in (-268, -256):
-        box(g, f"SignPost{x}", (x, YARD_TOP + 2.0, -9), (0.3, 4.0, 0.3), "metal",
+        box(g, f"SignPost{x}", (x, YARD_TOP + 2.5, -9), (0.3, 5.0, 0.3), "metal",
             kind="building")
     b.site("depot_start", (-260, YARD_TOP, -150), 0, "spawn")
     b.site("depot_bay", (-230, YARD_TOP, -120), 0, "bay")
