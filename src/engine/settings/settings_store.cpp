@@ -968,8 +968,8 @@ SettingsStore::SettingsStore(Files files) {
     }
     try {
         for (Part& p : parts_) open(p);
-        settleStrays();
         if (!files.single.empty()) moveOver(files.single);
+        settleStrays();
     } catch (...) {
         for (Part& p : parts_) releaseLock(p);
         throw;
@@ -1203,6 +1203,11 @@ void SettingsStore::moveOver(const fs::path& single) {
         for (Part* p : fresh) {
             p->noWrites = true;
             p->dirty = p->durableDirty = false;
+            // An earlier version of the game playing on the single file is the game running.
+            if (old.heldElsewhere && !p->heldElsewhere) {
+                p->heldElsewhere = true;
+                p->holderPid = old.holderPid;
+            }
         }
         log::warn(
             "settings: {} cannot be moved over this session ({}); its values are used and "
@@ -1220,25 +1225,27 @@ void SettingsStore::moveOver(const fs::path& single) {
             return;
         }
     }
-    // A damaged one has been set aside already, and its backup moved over.
-    if (::lstat(single.c_str(), &st) != 0) return;
+    const std::string what =
+        fmt::format("settings: moved {} options to {} and {} other keys to {}", moved[1],
+                    shownPath(parts_[1].file), moved[0], shownPath(parts_[0].file));
+    // A damaged one has been set aside already, and what its backup held moved over.
+    if (::lstat(single.c_str(), &st) != 0) {
+        log::info("{}, from the last good copy of {}", what, shownPath(single));
+        return;
+    }
     std::string error;
     for (int n = 0; n < 1000; ++n) {
         fs::path to = withSuffix(single, n == 0 ? ".migrated" : ".migrated-" + std::to_string(n));
         const int err = renameNoReplace(single, to);
         if (err == 0) {
             syncFolder(folderOf(single), error);
-            log::info(
-                "settings: moved {} options to {} and {} other keys to {}; the old file is "
-                "kept as {}",
-                moved[1], shownPath(parts_[1].file), moved[0], shownPath(parts_[0].file),
-                shownPath(to));
+            log::info("{}; the old file is kept as {}", what, shownPath(to));
             return;
         }
         error = fmt::format("cannot rename it to {}: {}", shownPath(to), errnoText(err));
         if (err != EEXIST) break;
     }
-    log::error("settings: moved {} over, but {}; it is left as it is", shownPath(single), error);
+    log::error("{}, but {}; it is left as it is", what, error);
 }
 
 SettingsStore::Files SettingsStore::defaultFiles() {

@@ -259,6 +259,8 @@ TEST_F(SplitStoreTest, TheSingleFileHeldByAnotherCopyIsMovedOverLater) {
         EXPECT_EQ(s.getInt("Music", 7), 0);
         EXPECT_TRUE(s.memoryOnly(Half::Options));
         EXPECT_TRUE(s.memoryOnly(Half::Progress));
+        // A played start then says that the game is already running.
+        EXPECT_TRUE(s.heldElsewhere());
         EXPECT_TRUE(
             logged("warning", {files.single.string(), "cannot be moved over this session"}));
         s.setInt("XP", 600);
