@@ -1,14 +1,12 @@
 #include "engine/settings/option_keys.h"
 
-#include <array>
-
 namespace engine {
 namespace {
 
 // The one list of options, whichever part of the game reads them. A new option is added here,
 // by its exact name or by a prefix its whole family shares; the store moves a key already saved
 // in the progress file over to the options file at the next start.
-constexpr std::array<std::string_view, 15> kOptionKeys = {
+constexpr std::string_view kOptionKeys[] = {
     // sound (the main menu's switches and the settings dialog's sliders)
     "Sound",
     "Music",
@@ -24,6 +22,11 @@ constexpr std::array<std::string_view, 15> kOptionKeys = {
     "WindowHeight",
     "WindowX",
     "WindowY",
+    "VSync",
+    "FrameCap",
+    "ShowFrameRate",
+    // the on-screen pedals and buttons: shown always, never, or until a key is pressed
+    "OnScreenControls",
     // controls: the steering scheme and the sticks' dead zone
     "SelectedControls",
     "PadDeadZone",
@@ -31,9 +34,11 @@ constexpr std::array<std::string_view, 15> kOptionKeys = {
     "Edition",
 };
 
-// "Keys.Accelerate" ...: the player's key bindings, one key per bindable action.
-constexpr std::array<std::string_view, 1> kOptionPrefixes = {
+constexpr std::string_view kOptionPrefixes[] = {
+    // "Keys.Accelerate" ...: the player's key bindings, one list per bindable action
     "Keys.",
+    // "Axis.Steer.Source" ...: the controller axis that drives steering, throttle and brake
+    "Axis.",
 };
 
 }  // namespace

@@ -67,6 +67,8 @@ const std::vector<Entry>& fullStore() {
         {"Edition", std::string("desktop"), Half::Options},
         {"Keys.Accelerate", std::string("I,PadA"), Half::Options},
         {"Keys.Brake", std::string(), Half::Options},
+        {"FrameCap", int32_t{144}, Half::Options},
+        {"Axis.Steer.Source", std::string("RightX"), Half::Options},
         {"XP", std::numeric_limits<int32_t>::max(), Half::Progress},
         {"TotalLevelsUnlocked", int32_t{25}, Half::Progress},
         {"CurrentLevel", int32_t{7}, Half::Progress},
@@ -86,6 +88,7 @@ const std::vector<Entry>& fullStore() {
         // A key no list knows is progress: nothing earned may land in the options file.
         {"Route 中文 🚌", std::string("nul\0inside", 10), Half::Progress},
         {"KeysAccelerate", int32_t{5}, Half::Progress},
+        {"AddonBus.citybus", int32_t{1}, Half::Progress},
     };
     return entries;
 }
@@ -199,7 +202,7 @@ TEST_F(SplitStoreTest, TheSingleFileMovesOverWithEveryValueOnce) {
             ASSERT_TRUE(got) << e.key;
             EXPECT_TRUE(sameBits(*got, e.value)) << e.key;
         }
-        EXPECT_TRUE(logged("info", {"moved 17 options to", "and 17 other keys to",
+        EXPECT_TRUE(logged("info", {"moved 19 options to", "and 18 other keys to",
                                     "kept as " + migrated().string()}));
         s.setInt("XP", 12);
     }
