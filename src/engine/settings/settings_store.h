@@ -68,7 +68,8 @@ class SettingsStore {
         std::filesystem::path single;
     };
     // Each half as the one file above. A key found in the other half's file (one that changed
-    // halves between versions) moves to its own half.
+    // halves between versions) moves to its own half. The halves' folders that are missing, the
+    // ones above them included, are created with mode 0700.
     explicit SettingsStore(Files files);
     // Writes pending changes, volatile ones included, and releases the lock.
     ~SettingsStore();
@@ -77,8 +78,7 @@ class SettingsStore {
 
     // The player's files: $XDG_CONFIG_HOME/busline/options.json and
     // $XDG_DATA_HOME/busline/progress.json, moved over from $XDG_DATA_HOME/busline/prefs.json;
-    // ~/.config and ~/.local/share where those are unset, empty or relative. The folders that are
-    // missing are created, mode 0700.
+    // ~/.config and ~/.local/share where those are unset, empty or relative.
     static Files defaultFiles();
 
     enum class Half { Progress, Options };
