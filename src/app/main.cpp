@@ -53,7 +53,7 @@ bool alreadyRunning(const engine::SettingsStore& store, const engine::AppOptions
     const std::string who =
         store.holderPid() > 0 ? fmt::format(" (process {})", store.holderPid()) : std::string();
     fmt::print(stderr, "busline: the game is already running{} on the settings {}\n", who,
-               store.path().string());
+               store.heldPath().string());
     engine::platform::Notification note;
     note.title = "busline";
     note.body = "The game is already running.";

@@ -1035,6 +1035,7 @@ void SettingsStore::load(Part& p) {
     } else if (lock.kind == Lock::Busy) {
         p.heldElsewhere = true;
         p.holderPid = lock.holder;
+        p.heldFile = file;
         p.noWrites = true;
         log::warn(
             "settings: {} is in use by another copy of the game{}; this one reads it but "
@@ -1207,6 +1208,7 @@ void SettingsStore::moveOver(const fs::path& single) {
             if (old.heldElsewhere && !p->heldElsewhere) {
                 p->heldElsewhere = true;
                 p->holderPid = old.holderPid;
+                p->heldFile = single;
             }
         }
         log::warn(
@@ -1275,6 +1277,13 @@ int SettingsStore::holderPid() const {
         if (p.heldElsewhere && p.holderPid > 0) return p.holderPid;
     }
     return 0;
+}
+
+fs::path SettingsStore::heldPath() const {
+    for (const Part& p : parts_) {
+        if (p.heldElsewhere) return p.heldFile;
+    }
+    return {};
 }
 
 bool SettingsStore::dirty() const {

@@ -96,6 +96,8 @@ class SettingsStore {
     // that copy's process id, 0 when it did not say.
     bool heldElsewhere() const;
     int holderPid() const;
+    // The file whose lock that copy holds (empty when none is held elsewhere).
+    std::filesystem::path heldPath() const;
 
     // A missing key, or a key holding another type, yields `def`.
     int32_t getInt(std::string_view key, int32_t def = 0) const;
@@ -164,6 +166,8 @@ class SettingsStore {
         bool noWrites = false;
         bool heldElsewhere = false;
         int holderPid = 0;
+        // The file whose lock another copy holds: this one, or the single file moved over.
+        std::filesystem::path heldFile;
         int lockFd = -1;
         // A folder that cannot be listed is not synced after a save; said once.
         bool unsyncedReported = false;

@@ -264,6 +264,7 @@ TEST_F(SplitStoreTest, TheSingleFileHeldByAnotherCopyIsMovedOverLater) {
         EXPECT_TRUE(s.memoryOnly(Half::Progress));
         // A played start then says that the game is already running.
         EXPECT_TRUE(s.heldElsewhere());
+        EXPECT_EQ(s.heldPath(), files.single);
         EXPECT_TRUE(
             logged("warning", {files.single.string(), "cannot be moved over this session"}));
         s.setInt("XP", 600);
