@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the day, night, snow and rain pictures of docs/look.md at 1280 x 720 under Xvfb with the
+# Takes the day, night, snow, rain and rainy-night pictures of docs/look.md at 1280 x 720 under Xvfb with the
 # software renderer, from tests/scenarios/world/look_weathers.jsonl, and writes them to
 # docs/images/ (or the folder given). Logs the draw calls and triangles of the last frame.
 #
@@ -13,7 +13,7 @@ export SDL_AUDIODRIVER=dummy
 mkdir -p "$dest"
 (cd "$tmp" && "$exe" --scenario "$root/tests/scenarios/world/look_weathers.jsonl" \
    --prefs "$tmp/prefs.json" --width 1280 --height 720) | tee "$tmp/out.log" | tail -n 3
-for shot in day night snow rain; do
+for shot in day night snow rain rain_night; do
   cp "$tmp/look_$shot.png" "$dest/look_$shot.png"
 done
 echo "pictures in $dest"

@@ -71,6 +71,9 @@ GENERATORS = [
     Generator("icons", "tools.icons.make_icons", "packaging/icons/", numpy=True),
     Generator("gltf_fixture", "tools.gltf.make_test_model",
               "tests/data/gltf/marker.glb, a glTF written without the game for the loader's tests"),
+    Generator("sample_addon", "tools.gltf.make_sample_addon",
+              "tests/data/addons/buses/sample_bus/, the sample add-on bus (its body built without "
+              "the game)"),
     Generator("routes", "tools.career.make_routes",
               "tests/scenarios/level/route_levelN.jsonl, from the level table's routes"),
     Generator("free_drive", "tools.career.make_free_drive",

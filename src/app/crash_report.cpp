@@ -7,9 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace app {
 namespace {
@@ -172,7 +176,27 @@ void copyInto(char* dst, size_t size, const std::string& src) {
 
 }  // namespace
 
+void pruneCrashReports(const std::filesystem::path& folder, size_t keep) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> reports;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("crash-") && name.ends_with(".txt") && it->is_regular_file(ec))
+            reports.push_back(it->path());
+    }
+    if (reports.size() <= keep) return;
+    // The names carry the date and time, so their order is the order they were written in.
+    std::sort(reports.begin(), reports.end());
+    const size_t drop = reports.size() - keep;
+    for (size_t i = 0; i < drop; ++i) fs::remove(reports[i], ec);
+    engine::log::info("crash reports: removed the {} oldest in {}, kept {}", drop, folder.string(),
+                      keep);
+}
+
 void installCrashReport(const std::filesystem::path& folder, const std::filesystem::path& logFile) {
+    // Room for this run's report, should it need one.
+    pruneCrashReports(folder, kKeptCrashReports - 1);
     copyInto(gFolder, sizeof gFolder, folder.string());
     copyInto(gLogFile, sizeof gLogFile, logFile.string());
     // The first backtrace loads the unwinder, which allocates: do it now, not in the handler.

@@ -22,6 +22,9 @@ void CamFixTo::awake() {
     const int model = BusModel::selected(world().prefs());
     const bool firstCab = BusModel::firstCab(model);
     target = firstCab ? Pos : Pos1;
+    // An add-on bus sits in the first cab with its own eye: the mount moves there.
+    if (const AddonBuses::Bus* addon = BusModel::addon(model); addon && target)
+        target->transform().setLocalPosition(addon->cabCamera);
     if (!target)
         engine::checkRequired(*this, firstCab ? "Pos" : "Pos1",
                               fmt::format("bus model {} has no camera mount", model));

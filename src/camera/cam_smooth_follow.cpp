@@ -43,8 +43,14 @@ void CamSmoothFollow::describe(engine::TypeBuilder<CamSmoothFollow>& t) {
 BUSLINE_COMPONENT(CamSmoothFollow);
 
 void CamSmoothFollow::start() {
+    const int model = BusModel::selected(world().prefs());
     engine::log::debug("CamSmoothFollow on '{}': following bus model {}", gameObject().path(),
-                       BusModel::selected(world().prefs()));
+                       model);
+    // An add-on bus may ask for its own distance and height behind it.
+    if (const AddonBuses::Bus* addon = BusModel::addon(model); addon && addon->hasChase) {
+        distance = addon->chaseDistance;
+        height = addon->chaseHeight;
+    }
 }
 
 void CamSmoothFollow::onEnable() {

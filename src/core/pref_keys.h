@@ -31,6 +31,8 @@ inline constexpr const char* LastRewardTime = "LastRewardTime";
 inline constexpr const char* DebugTime = "DebugTime";
 inline constexpr const char* LevelsUnlocked = "Levels Unlocked";
 inline constexpr const char* Stars = "Stars";
+// The folder of the selected add-on bus (core/bus_model.h).
+inline constexpr const char* SelectedAddon = "Selected Addon";
 
 // Keys written every frame. The store keeps their changes in memory until its next save, so
 // they never cost a disk write of their own.
@@ -38,6 +40,10 @@ inline constexpr const char* perFrame[] = {CarSpeed};
 
 // "Bus1" .. "Bus6": bus n is owned.
 inline std::string busOwned(int n) { return "Bus" + std::to_string(n); }
+// "AddonBus.night_owl": the add-on bus in that folder is owned.
+inline std::string addonOwned(const std::string& folder) {
+    return "AddonBus." + folder;
+}
 // "scene3Stars": stars earned on level 3.
 inline std::string levelStars(int level) { return "scene" + std::to_string(level) + "Stars"; }
 

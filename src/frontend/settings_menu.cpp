@@ -3,6 +3,7 @@
 #include "core/pref_keys.h"
 #include "engine/audio/audio_system.h"
 #include "engine/desktop/display_mode.h"
+#include "engine/desktop/display_options.h"
 #include "engine/input/input.h"
 #include "engine/input/key_names.h"
 #include "engine/base/log.h"
@@ -18,7 +19,9 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -51,6 +54,28 @@ void setText(const engine::Ref<engine::Text>& t, const std::string& value) {
 
 std::string percent(float fraction) { return fmt::format("{}%", int(std::lround(fraction * 100))); }
 
+constexpr engine::DriveAxis kAxisRows[] = {engine::DriveAxis::Steer, engine::DriveAxis::Accelerator,
+                                           engine::DriveAxis::Brake};
+constexpr int kAxisRowCount = 3;
+constexpr const char* kAxisRoleText[] = {"settings.axis.steer", "settings.axis.accel",
+                                         "settings.axis.brake"};
+
+// An axis as the controller page shows it: "LS X", "RT", "J0 Axis 2", or a dash for none.
+std::string axisLabel(const std::string& source) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"horizontal", "LS X"}, {"vertical", "LS Y"},  {"rightx", "RS X"},
+        {"righty", "RS Y"},     {"triggerleft", "LT"}, {"triggerright", "RT"}};
+    if (source.empty()) return "—";
+    std::string lower = source;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [name, label] : names)
+        if (lower == name) return label;
+    int joystick = 0, axis = 0;
+    if (std::sscanf(lower.c_str(), "joystick%d.axis%d", &joystick, &axis) == 2)
+        return fmt::format("J{} Axis {}", joystick, axis);
+    return source;
+}
+
 }  // namespace
 
 void SettingsMenu::describe(engine::TypeBuilder<SettingsMenu>& t) {
@@ -68,6 +93,10 @@ void SettingsMenu::describe(engine::TypeBuilder<SettingsMenu>& t) {
         .field("resolutionText", &SettingsMenu::resolutionText)
         .field("qualityText", &SettingsMenu::qualityText)
         .field("schemeText", &SettingsMenu::schemeText)
+        .field("vsyncText", &SettingsMenu::vsyncText)
+        .field("frameCapText", &SettingsMenu::frameCapText)
+        .field("frameRateText", &SettingsMenu::frameRateText)
+        .field("onScreenControlsText", &SettingsMenu::onScreenControlsText)
         .field("languageMarks", &SettingsMenu::languageMarks)
         .field("actions", &SettingsMenu::actions)
         .field("actionKeys", &SettingsMenu::actionKeys)
@@ -89,12 +118,32 @@ void SettingsMenu::describe(engine::TypeBuilder<SettingsMenu>& t) {
         .op("NextQuality", &SettingsMenu::NextQuality)
         .op("PreviousQuality", &SettingsMenu::PreviousQuality)
         .op("NextScheme", &SettingsMenu::NextScheme)
+        .op("ToggleVSync", &SettingsMenu::ToggleVSync)
+        .op("NextFrameCap", &SettingsMenu::NextFrameCap)
+        .op("PreviousFrameCap", &SettingsMenu::PreviousFrameCap)
+        .op("ToggleFrameRate", &SettingsMenu::ToggleFrameRate)
+        .op("NextOnScreenControls", &SettingsMenu::NextOnScreenControls)
         .op("RebindKey", &SettingsMenu::RebindKey)
         .op("RebindPad", &SettingsMenu::RebindPad)
         .op("CancelRebind", &SettingsMenu::CancelRebind)
         .op("TakeOver", &SettingsMenu::TakeOver)
         .op("ResetBindings", &SettingsMenu::ResetBindings)
-        .op("SetLanguage", &SettingsMenu::SetLanguage);
+        .field("axisTexts", &SettingsMenu::axisTexts)
+        .field("axisBars", &SettingsMenu::axisBars)
+        .field("axisDeadZones", &SettingsMenu::axisDeadZones)
+        .field("axisDeadZoneTexts", &SettingsMenu::axisDeadZoneTexts)
+        .field("axisInvertTexts", &SettingsMenu::axisInvertTexts)
+        .field("axisRangeTexts", &SettingsMenu::axisRangeTexts)
+        .field("vibrationText", &SettingsMenu::vibrationText)
+        .field("axisCaptureDialog", &SettingsMenu::axisCaptureDialog)
+        .field("axisCaptureRole", &SettingsMenu::axisCaptureRole)
+        .field("axisCaptureRow", &SettingsMenu::axisCaptureRow)
+        .op("SetLanguage", &SettingsMenu::SetLanguage)
+        .op("BindAxis", &SettingsMenu::BindAxis)
+        .op("ToggleAxisInvert", &SettingsMenu::ToggleAxisInvert)
+        .op("ToggleAxisRange", &SettingsMenu::ToggleAxisRange)
+        .op("ToggleVibration", &SettingsMenu::ToggleVibration)
+        .op("ResetAxes", &SettingsMenu::ResetAxes);
 }
 BUSLINE_COMPONENT(SettingsMenu);
 
@@ -123,6 +172,7 @@ void SettingsMenu::awake() {
 
     menu::setActive(captureDialog, false);
     menu::setActive(conflictDialog, false);
+    menu::setActive(axisCaptureDialog, false);
     ShowPage(page);
     refresh();
 }
@@ -131,6 +181,7 @@ void SettingsMenu::click() { menu::click(buttonClickSound); }
 
 void SettingsMenu::Open() {
     endCapture();
+    endAxisCapture();
     menu::setActive(conflictDialog, false);
     refresh();
 }
@@ -144,6 +195,8 @@ void SettingsMenu::ShowPage(int index) {
     page = index;
     for (size_t i = 0; i < pages.size(); ++i) menu::setActive(pages[i], int(i) == index);
     for (size_t i = 0; i < tabMarks.size(); ++i) menu::setActive(tabMarks[i], int(i) == index);
+    // The steering row's dead zone follows the controls page's until it has its own.
+    showAxes();
 }
 
 // --- what the pages show ----------------------------------------------------------------------
@@ -166,6 +219,12 @@ void SettingsMenu::refresh() {
     setText(resolutionText, fmt::format("{} × {}", display.size().width, display.size().height));
     LocalizationText::show(qualityText.get(),
                            "settings.quality." + world().system<engine::QualitySettings>().current().name);
+    const auto& options = world().system<engine::DisplayOptions>();
+    LocalizationText::show(vsyncText.get(), options.vsync() ? "common.on" : "common.off");
+    LocalizationText::show(frameCapText.get(),
+                           std::string("settings.framecap.") + engine::DisplayOptions::capName(options.frameCap()));
+    LocalizationText::show(frameRateText.get(), options.showFrameRate() ? "common.on" : "common.off");
+    LocalizationText::show(onScreenControlsText.get(), "settings.onscreen." + options.onScreenControls());
     const int scheme = world().prefs().getInt(PrefKeys::SelectedControls, 1);
     LocalizationText::show(schemeText.get(), scheme == 2 ? "settings.scheme.wheel" : "settings.scheme.buttons");
 
@@ -175,6 +234,50 @@ void SettingsMenu::refresh() {
         menu::setActive(languageMarks[1], !zh);
     }
     showBindings();
+    showAxes();
+}
+
+void SettingsMenu::showAxes() {
+    const auto& input = world().system<engine::Input>();
+    const engine::AxisBindings& axes = input.axisBindings();
+    for (int i = 0; i < kAxisRowCount; ++i) {
+        const engine::AxisBinding b = axes.binding(kAxisRows[i]);
+        const size_t at = size_t(i);
+        if (at < axisTexts.size()) setText(axisTexts[at], axisLabel(b.source));
+        heardAxisDeadZone_[i] = b.deadZone;
+        if (at < axisDeadZones.size() && axisDeadZones[at]) axisDeadZones[at]->setValue(b.deadZone);
+        if (at < axisDeadZoneTexts.size()) setText(axisDeadZoneTexts[at], percent(b.deadZone));
+        if (at < axisInvertTexts.size())
+            LocalizationText::show(axisInvertTexts[at].get(),
+                                   b.invert ? "common.on" : "common.off");
+        if (i > 0 && at - 1 < axisRangeTexts.size())
+            LocalizationText::show(axisRangeTexts[at - 1].get(),
+                                   b.fullRange ? "settings.axis.full" : "settings.axis.half");
+    }
+    LocalizationText::show(vibrationText.get(), input.vibration() ? "common.on" : "common.off");
+}
+
+// The live bars, and the dead-zone sliders as they are dragged.
+void SettingsMenu::followAxes() {
+    auto& input = world().system<engine::Input>();
+    for (int i = 0; i < kAxisRowCount; ++i) {
+        const size_t at = size_t(i);
+        if (at < axisDeadZones.size() && axisDeadZones[at] &&
+            axisDeadZones[at]->value != heardAxisDeadZone_[i]) {
+            heardAxisDeadZone_[i] = axisDeadZones[at]->value;
+            input.axisBindings().setDeadZone(kAxisRows[i], heardAxisDeadZone_[i]);
+            if (at < axisDeadZoneTexts.size())
+                setText(axisDeadZoneTexts[at],
+                        percent(input.axisBindings().binding(kAxisRows[i]).deadZone));
+        }
+        if (at < axisBars.size() && axisBars[at] && axisBars[at]->gameObject().activeInHierarchy()) {
+            const engine::AxisBinding b = input.axisBindings().binding(kAxisRows[i]);
+            const float v = b.source.empty()
+                                ? 0.0f
+                                : input.axisBindings().map(kAxisRows[i], input.stick(b.source));
+            axisBars[at]->setFillAmount(i == 0 ? (v + 1) / 2 : v);
+        }
+    }
 }
 
 void SettingsMenu::showBindings() {
@@ -208,6 +311,7 @@ void SettingsMenu::followSliders() {
 
 void SettingsMenu::update() {
     followSliders();
+    followAxes();
     // F11 switches fullscreen behind the dialog's back.
     const bool full = world().system<engine::DisplayMode>().fullscreen();
     if (full != shownFullscreen_) {
@@ -215,6 +319,30 @@ void SettingsMenu::update() {
         LocalizationText::show(fullscreenText.get(), full ? "common.on" : "common.off");
     }
 
+    if (axisCaptureRow >= 0 && world().time().frameCount() != captureFrame_) {
+        auto& input = world().system<engine::Input>();
+        if (input.backPressed()) {
+            CancelRebind();
+            return;
+        }
+        const engine::DriveAxis role = kAxisRows[axisCaptureRow];
+        if (auto found = engine::AxisBindings::detect(role, axisRest_, input.stickValues())) {
+            auto& axes = input.axisBindings();
+            axes.setSource(role, found->source);
+            if (role != engine::DriveAxis::Steer) {
+                // The pedal's travel as it was found resting: at the end of its range or in the
+                // middle.
+                axes.setInvert(role, found->invert);
+                axes.setFullRange(role, found->fullRange);
+            }
+            engine::log::info("settings: {} is now the axis '{}'",
+                              engine::AxisBindings::roleName(role), found->source);
+            click();
+            endAxisCapture();
+            showAxes();
+        }
+        return;
+    }
     if (!waiting_ || world().time().frameCount() == captureFrame_) return;
     for (const std::string& key : world().system<engine::Input>().keysDown()) {
         if (key == "Escape" || (capturePad && key == "PadBack")) {
@@ -279,6 +407,42 @@ void SettingsMenu::stepQuality(int by) {
     refresh();
 }
 
+void SettingsMenu::ToggleVSync() {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    options.setVSync(!options.vsync());
+    refresh();
+}
+
+void SettingsMenu::NextFrameCap() { stepFrameCap(1); }
+void SettingsMenu::PreviousFrameCap() { stepFrameCap(-1); }
+
+void SettingsMenu::stepFrameCap(int by) {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    const auto& caps = engine::DisplayOptions::kCaps;
+    const int at = int(std::find(caps.begin(), caps.end(), options.frameCap()) - caps.begin());
+    options.setFrameCap(caps[size_t(std::clamp(at + by, 0, int(caps.size()) - 1))]);
+    refresh();
+}
+
+void SettingsMenu::ToggleFrameRate() {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    options.setShowFrameRate(!options.showFrameRate());
+    refresh();
+}
+
+void SettingsMenu::NextOnScreenControls() {
+    click();
+    auto& options = world().system<engine::DisplayOptions>();
+    const auto& choices = engine::DisplayOptions::kOnScreenChoices;
+    const std::string now = options.onScreenControls();
+    const size_t at = size_t(std::find(choices.begin(), choices.end(), now) - choices.begin());
+    options.setOnScreenControls(choices[(at + 1) % choices.size()]);
+    refresh();
+}
+
 void SettingsMenu::NextScheme() {
     click();
     const int scheme = world().prefs().getInt(PrefKeys::SelectedControls, 1);
@@ -316,8 +480,10 @@ void SettingsMenu::endCapture() {
 }
 
 void SettingsMenu::CancelRebind() {
-    if (captureRow >= 0 || (conflictDialog && conflictDialog->activeSelf())) click();
+    if (captureRow >= 0 || axisCaptureRow >= 0 || (conflictDialog && conflictDialog->activeSelf()))
+        click();
     endCapture();
+    endAxisCapture();
     menu::setActive(conflictDialog, false);
 }
 
@@ -382,4 +548,68 @@ void SettingsMenu::SetLanguage(std::string code) {
     }
     LocalizationManager::GetInstance().choose(code);  // kept for the next start as well
     refresh();
+}
+
+// --- controller axes ----------------------------------------------------------------------------
+
+void SettingsMenu::BindAxis(int row) {
+    if (row < 0 || row >= kAxisRowCount) {
+        engine::log::warn("SettingsMenu: there is no axis row {}", row);
+        return;
+    }
+    click();
+    endCapture();
+    menu::setActive(conflictDialog, false);
+    axisCaptureRow = row;
+    captureFrame_ = world().time().frameCount();
+    // An axis counts as moved from where it rests now (a wheel pedal rests at one end).
+    axisRest_ = world().system<engine::Input>().stickValues();
+    menu::setActive(axisCaptureDialog, true);
+    LocalizationText::show(axisCaptureRole.get(), kAxisRoleText[row]);
+    if (focus) focus->hold(true);
+}
+
+void SettingsMenu::endAxisCapture() {
+    if (axisCaptureRow < 0) return;
+    axisCaptureRow = -1;
+    axisRest_.clear();
+    menu::setActive(axisCaptureDialog, false);
+    if (focus) focus->hold(false);
+}
+
+void SettingsMenu::ToggleAxisInvert(int row) {
+    if (row < 0 || row >= kAxisRowCount) {
+        engine::log::warn("SettingsMenu: there is no axis row {}", row);
+        return;
+    }
+    click();
+    auto& axes = world().system<engine::Input>().axisBindings();
+    axes.setInvert(kAxisRows[row], !axes.binding(kAxisRows[row]).invert);
+    showAxes();
+}
+
+void SettingsMenu::ToggleAxisRange(int row) {
+    if (row < 1 || row >= kAxisRowCount) {
+        engine::log::warn("SettingsMenu: axis row {} has no pedal travel", row);
+        return;
+    }
+    click();
+    auto& axes = world().system<engine::Input>().axisBindings();
+    axes.setFullRange(kAxisRows[row], !axes.binding(kAxisRows[row]).fullRange);
+    showAxes();
+}
+
+void SettingsMenu::ToggleVibration() {
+    click();
+    auto& input = world().system<engine::Input>();
+    input.setVibration(!input.vibration());
+    showAxes();
+}
+
+void SettingsMenu::ResetAxes() {
+    click();
+    CancelRebind();
+    auto& axes = world().system<engine::Input>().axisBindings();
+    for (engine::DriveAxis role : kAxisRows) axes.reset(role);
+    showAxes();
 }

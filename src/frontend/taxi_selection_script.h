@@ -4,6 +4,11 @@
 // ignored); browsing onto an owned bus selects it ("Selected Bus"); a locked bus shows its padlock
 // and price and can be bought with cash ("XP"). Rewarded adverts pay `advertCash` or unlock every
 // bus. Confirming starts the level through the loading overlay.
+//
+// The add-on buses (core/addon_buses.h) join the carousel after the built-in ones when the panel
+// wakes: each gets a stand copied from bus 1's with its own model on the turntable, a stats panel
+// copied from bus 1's with its own name and numbers, and its price. `addonNote` says how many
+// add-ons were skipped (their reasons are in the log).
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/registry/registry.h"
@@ -39,6 +44,7 @@ class TaxiSelectionScript : public engine::Component {
     float notEnoughCashSeconds = 3;
     int advertCash = 1500;  // what a watched advert for cash pays
     float spacing = 25;     // from one bus to the next on the carousel
+    engine::Ref<engine::Text> addonNote;  // empty unless an add-on bus was skipped
 
     void awake() override;
     void start() override;
@@ -60,6 +66,8 @@ class TaxiSelectionScript : public engine::Component {
 
   private:
     int busCount() const;
+    void addAddonBuses();
+    void showAddonName();
     int price(int bus) const;
     void showCash();
     void checkLock();

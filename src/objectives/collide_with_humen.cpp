@@ -99,5 +99,6 @@ void collideWithHumen::onTriggerEnter(engine::Collider& other) {
     GameplayScript* controller = hazard::openLevel(*this, GPScript.get());
     if (!controller) return;
     world().prefs().setInt(PrefKeys::HitWithMan, 1);
+    hazard::struck(*this);
     controller->failBecause("level.failed.pedestrian");
 }

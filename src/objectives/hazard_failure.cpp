@@ -1,6 +1,7 @@
 #include "objectives/hazard_failure.h"
 
 #include "engine/base/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
@@ -43,6 +44,12 @@ void commit(GameplayScript& controller, const engine::Component& hazard) {
     auto& pending = hazard.world().system<PendingFailure>();
     pending.level = &controller;
     pending.by = &hazard;
+    struck(hazard);
+}
+
+void struck(const engine::Component& hazard) {
+    // The driver feels the hazard strike: a full, longer buzz of the controller.
+    if (auto* input = hazard.world().findSystem<engine::Input>()) input->rumble(1.0f, 0.6f);
 }
 
 void requireController(const engine::Component& hazard, const char* type) {

@@ -17,6 +17,8 @@ namespace hazard {
 GameplayScript* openLevel(const engine::Component& hazard, GameplayScript* controller = nullptr);
 // `hazard` will fail the level of `controller`; until it does (or is destroyed) the others wait.
 void commit(GameplayScript& controller, const engine::Component& hazard);
+// The hazard hit the bus (commit() says so itself): the player's controller rumbles.
+void struck(const engine::Component& hazard);
 // Reports, once per hazard at its start, a scene without a level controller to fail.
 void requireController(const engine::Component& hazard, const char* type);
 // The level controller's failure dialog, for a hazard whose delay has run out; `reasonKey` is the

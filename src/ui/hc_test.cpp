@@ -1,6 +1,7 @@
 #include "ui/hc_test.h"
 
 #include "engine/base/log.h"
+#include "engine/desktop/display_options.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
@@ -26,7 +27,8 @@ void HCTest::start() {
 void HCTest::update() {
     if (text) {
         const std::string& scene = world().activeSceneName();
-        const bool shown = std::find(hiddenIn.begin(), hiddenIn.end(), scene) == hiddenIn.end();
+        const bool shown = world().system<engine::DisplayOptions>().showFrameRate() &&
+                           std::find(hiddenIn.begin(), hiddenIn.end(), scene) == hiddenIn.end();
         if (text->enabled() != shown) text->setEnabled(shown);
     }
     ++count;

@@ -8,11 +8,15 @@
 #include "engine/scene/world.h"
 #include "vehicle/steering_wheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 // Speeds and pedal values within this of zero count as none.
 constexpr float kDeadBand = 0.1f;
+// Collisions (m/s of closing speed) below the first make no rumble; from the second it is full.
+constexpr float kRumbleMinImpact = 1.5f;
+constexpr float kRumbleFullImpact = 12.0f;
 }  // namespace
 
 void BusStandardInput::describe(engine::TypeBuilder<BusStandardInput>& t) {
@@ -101,21 +105,24 @@ void BusStandardInput::update() {
         auto* wheel = steeringWheel->getComponent<SteeringWheel>();
         if (wheel && wheel->wheelBeingHeld) handedOver_ = false;
     }
+    // A bound pedal pressed takes the bus back as an on-screen pedal does.
+    if (handedOver_ && (pedalAxis(engine::DriveAxis::Accelerator) > kDeadBand ||
+                        pedalAxis(engine::DriveAxis::Brake) > kDeadBand))
+        handedOver_ = false;
     if (handedOver_) {
         written_ = false;
         return;
     }
     float v = vc->speed();
 
-    if (acceleratorHeld) {
-        forward = gearFactor == 1 ? 1.0f : 0.0f;
-        reverse = gearFactor == 1 ? 0.0f : 1.0f;
-    } else {
-        forward = reverse = 0;
-    }
+    // The analogue pedals bound on the controller page add to the on-screen ones.
+    const float accel =
+        std::max(acceleratorHeld ? 1.0f : 0.0f, pedalAxis(engine::DriveAxis::Accelerator));
+    forward = gearFactor == 1 ? accel : 0.0f;
+    reverse = gearFactor == 1 ? 0.0f : accel;
 
     applyBrakePedal(v);
-    handbrake = braking ? 1.0f : 0.0f;
+    handbrake = brakeHeld ? 1.0f : brakeAxis_;
 
     if (wheelMode) {
         steer = wheelValue();
@@ -124,9 +131,10 @@ void BusStandardInput::update() {
     } else if (leftHeld) {
         steer = -1;
     } else {
-        // A game controller's stick steers like the buttons, only gradually.
+        // The controller axis bound to steering (the left stick unless the player chose another)
+        // steers like the buttons, only gradually.
         auto* input = world().findSystem<engine::Input>();
-        steer = input ? input->axis("Horizontal") : 0.0f;
+        steer = input ? input->drive(engine::DriveAxis::Steer) : 0.0f;
     }
 
     mapThrottleAndBrake(v);
@@ -177,16 +185,38 @@ float BusStandardInput::wheelValue() {
     return wheel->SteerInputNewVal;
 }
 
+float BusStandardInput::pedalAxis(engine::DriveAxis role) const {
+    auto* input = world().findSystem<engine::Input>();
+    return input ? input->drive(role) : 0.0f;
+}
+
 void BusStandardInput::applyBrakePedal(float speed) {
+    // An analogue brake pedal past the dead band brakes as the on-screen pedal does, in
+    // proportion: the handbrake and the body's extra mass follow how far it is pressed.
+    brakeAxis_ = pedalAxis(engine::DriveAxis::Brake);
+    const bool pressed = brakeHeld || brakeAxis_ > kDeadBand;
+    const float amount = brakeHeld ? 1.0f : pressed ? brakeAxis_ : 0.0f;
+    if (!pressed) brakeAxis_ = 0;
+
     // The hiss belongs to stopping a moving bus, once per press, not to every frame off the pedal.
-    if (brakeHeld && !braking && std::abs(speed) > brakeSoundSpeed && brakeSound &&
+    if (pressed && !braking && std::abs(speed) > brakeSoundSpeed && brakeSound &&
         PlayerPrefTags::isSoundOn && brakeSound->isActiveAndEnabled())
         brakeSound->play();
 
     engine::Rigidbody* body = vehicleController->getComponent<engine::Rigidbody>();
-    if (body) body->setMass(brakeHeld ? brakingBodyMass : bodyMass);
-    braking = brakeHeld;
-    if (brakeLights) brakeLights->setActive(brakeHeld);
+    if (body) body->setMass(bodyMass + (brakingBodyMass - bodyMass) * amount);
+    braking = pressed;
+    if (brakeLights) brakeLights->setActive(pressed);
+}
+
+void BusStandardInput::onCollisionEnter(const engine::Collision& collision) {
+    // A knock the driver feels: the controller buzzes by how hard the bus hit.
+    const float impact = glm::length(collision.relativeVelocity);
+    if (impact < kRumbleMinImpact) return;
+    if (auto* input = world().findSystem<engine::Input>()) {
+        const float strength = std::clamp(impact / kRumbleFullImpact, 0.2f, 1.0f);
+        input->rumble(strength, 0.12f + 0.25f * strength);
+    }
 }
 
 void BusStandardInput::mapThrottleAndBrake(float v) {

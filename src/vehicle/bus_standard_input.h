@@ -5,7 +5,10 @@
 // makes the body heavier, because it acts as a full handbrake.
 //
 // Steering comes from the turn buttons, or in wheel mode from the steering wheel alone; with no
-// turn button held, a game controller's stick steers gradually.
+// turn button held, the controller axis bound to steering (the left stick by default) steers
+// gradually. Analogue pedals bound on the controller page add to the on-screen pedals: the
+// accelerator in proportion, the brake as a proportional handbrake and extra body mass. A bus
+// that hits something makes the controller rumble by the force of the knock.
 //
 // Gear: gearFactor 1 is forward, any other value reverse. The accelerator drives in the chosen
 // gear; reverse gear while rolling forward, or forward gear while rolling backward, brakes first.
@@ -14,9 +17,10 @@
 // controller's inputs or the body's mass are not what this component last wrote, it stops writing
 // them until one of the on-screen controls is pressed again.
 #include "engine/audio/audio_source.h"
-#include "engine/scene/component.h"
+#include "engine/input/axis_bindings.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/registry/registry.h"
+#include "engine/scene/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 
@@ -66,10 +70,12 @@ class BusStandardInput : public engine::Component {
 
     void onEnable() override;
     void update() override;
+    void onCollisionEnter(const engine::Collision& collision) override;
     static void describe(engine::TypeBuilder<BusStandardInput>& t);
 
   private:
     float wheelValue();
+    float pedalAxis(engine::DriveAxis role) const;
     void applyBrakePedal(float speed);
     void mapThrottleAndBrake(float speed);
 
@@ -77,6 +83,7 @@ class BusStandardInput : public engine::Component {
     bool takenOver() const;
     void remember();
 
+    float brakeAxis_ = 0;  // the analogue brake pedal in this frame
     bool warnedNoWheel_ = false;
     bool written_ = false;
     bool handedOver_ = false;

@@ -6,9 +6,16 @@
 //
 // A stored number outside 1 .. the number of variants shows no variant, which would leave the
 // player driving an invisible bus; such a number is reported and model 1 is shown instead.
+//
+// An add-on bus (core/addon_buses.h) drives on model 1's rig: model 1's variant shows with its
+// body swapped for the add-on's model, its cab moved so that the cab's eye (`firstCabEye`, where
+// the first cab layout puts the driver's eye) lies at the add-on's camera mount, the driver
+// figure on the add-on's seat, the road wheels, head and tail lamps and indicators at the
+// add-on's positions, the wheels at its radius and the top speed its own.
+#include "engine/base/math.h"
+#include "engine/registry/registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
-#include "engine/registry/registry.h"
 
 #include <vector>
 
@@ -20,9 +27,13 @@ class FinalSelectedBus : public engine::Component {
     ObjectRef Driver;
     ObjectRef Indicators;
     int busNumber = 1;
+    engine::Vec3 firstCabEye{-0.75f, 2.75f, 4.3f};
 
     void start() override;
     static void describe(engine::TypeBuilder<FinalSelectedBus>& t);
+
+  private:
+    void fitAddon(int model);
 };
 
 class SelectedBus : public engine::Component {

@@ -107,7 +107,8 @@ void SteeringWheel::update() {
     if (wheelBeingHeld) return;
     float limit = std::max(0.0f, maximumSteeringAngle);
     float stick = 0;
-    if (auto* input = world().findSystem<engine::Input>()) stick = input->axis("Horizontal");
+    if (auto* input = world().findSystem<engine::Input>())
+        stick = input->drive(engine::DriveAxis::Steer);
     if (stick != 0) {
         wheelAngle = std::clamp(stick * limit, -limit, limit);
     } else if (wheelReleasedSpeed > 0 && wheelAngle != 0) {

@@ -321,6 +321,19 @@ const Screen kMenuScreens[] = {
          show(w, "MainMenu/SettingsDialog");
          component<SettingsMenu>(w, "MainMenu").ShowPage(3);
      }},
+    {"settings, controller",
+     [](World& w) {
+         menu(w, Edition::Desktop, "overseas", 18);
+         show(w, "MainMenu/SettingsDialog");
+         component<SettingsMenu>(w, "MainMenu").ShowPage(4);
+     }},
+    {"settings, an axis awaited",
+     [](World& w) {
+         menu(w, Edition::Desktop, "overseas", 18);
+         show(w, "MainMenu/SettingsDialog");
+         component<SettingsMenu>(w, "MainMenu").ShowPage(4);
+         show(w, "MainMenu/SettingsDialog/AxisCapture");
+     }},
     {"settings, a key awaited",
      [](World& w) {
          menu(w, Edition::Desktop, "overseas", 18);

@@ -30,6 +30,10 @@ struct Hazards : level_test::ZoneScene {
 
     void SetUp() override {
         ZoneScene::SetUp();
+        // The stones' shared flag outlives a world, as it does between the game's levels; a test
+        // that ended with a blast must not hand it to the next one before its stones start.
+        StoneHit::isExplode = false;
+        StoneHit::Car = {};
         bus->getComponent<engine::Rigidbody>()->setMass(3000);
         gs->gameObject().addComponent<DisableSmoothFollow>();
         engine::GameObject* cam = obj("Main Camera");

@@ -36,7 +36,7 @@ crash() {
   fail() { cat "$out/stderr.txt"; echo "crash report ($name): $*"; exit 1; }
   [ "$status" -eq "$want" ] || fail "exit status $status, wanted $want (death by SIG$sig)"
   local report
-  report=$(ls "$folder"/crash-*.txt 2>/dev/null | head -1) || true
+  report=$(ls -t "$folder"/crash-*.txt 2>/dev/null | head -1) || true
   [ -n "$report" ] || fail "no report in $folder"
   grep -qF "busline: crashed (SIG$sig, " "$out/stderr.txt" || fail "the terminal was not told"
   grep -qF "a report is in $report" "$out/stderr.txt" || fail "the terminal was not told where"
@@ -55,4 +55,19 @@ crash relative-xdg SEGV 139 "$tmp/home/.local/state/busline" XDG_STATE_HOME=stat
 crash log-file ABRT 134 "$tmp/logs" XDG_STATE_HOME="$tmp/unused" -- --log-file "$tmp/logs/run.log"
 grep -qF "log: $tmp/logs/run.log" "$tmp"/logs/crash-*.txt || { echo "crash report: the log is not named"; exit 1; }
 [ ! -e "$tmp/unused" ] || { echo "crash report: the state folder was written with --log-file"; exit 1; }
+# Reports do not pile up: a folder holding twelve old ones keeps the newest ten once the game has
+# started and crashed again, and a file that is not a report stays.
+many=$tmp/many/busline
+mkdir -p "$many"
+for i in $(seq -w 1 12); do
+  echo old >"$many/crash-200001$i-000000-1.txt"
+  touch -d "2000-01-$i" "$many/crash-200001$i-000000-1.txt"
+done
+echo mine >"$many/crash-notes.md"
+crash pruned SEGV 139 "$many" XDG_STATE_HOME="$tmp/many" --
+kept=$(ls "$many"/crash-*.txt | wc -l)
+[ "$kept" -eq 10 ] || { ls "$many"; echo "crash report: $kept reports kept, wanted 10"; exit 1; }
+[ ! -e "$many/crash-20000101-000000-1.txt" ] && [ ! -e "$many/crash-20000103-000000-1.txt" ] &&
+  [ -e "$many/crash-20000104-000000-1.txt" ] && [ -e "$many/crash-notes.md" ] ||
+  { ls "$many"; echo "crash report: the wrong reports were removed"; exit 1; }
 echo "crash report: passed"

@@ -511,7 +511,8 @@ def bus_panel():
             "buttonClickSound": {"ref": "click"},
             "slidersound": {"ref": "slider"},
             "MM": {"ref": "music"},
-            "oneSceneHandler": {"ref": "menu", "component": "oneScene"}}
+            "oneSceneHandler": {"ref": "menu", "component": "oneScene"},
+            "addonNote": {"ref": "addonNote", "component": "Text"}}
 
     def taxi_call(op):
         return call("busPanel", "TaxiSelectionScript", op)
@@ -555,6 +556,13 @@ def bus_panel():
                        obj_id="unlockBuses", extra=[ADVERT_OFFER]),
                 back_button([panels_call("previousPanel")], "busBack"),
                 cash_badge("busCash"),
+                # How many add-on buses were skipped (the showroom writes it; empty for none),
+                # on one line under the buttons.
+                {"id": "addonNote", "name": "AddonNote",
+                 "components": [rect((0, 2), (560, 26), anchor=(0.5, 0), pivot=(0.5, 0)),
+                                {"type": "Text", "text": "", "fontSize": 18,
+                                 "alignment": "middleCenter", "color": MUTED,
+                                 "raycastTarget": False}]},
                 no_cash,
             ]}
 
@@ -624,36 +632,43 @@ def slider(obj_id, pos, width, step=0.1, lo=0.0, hi=1.0):
 
 
 def setting_row(name, y, key, en, zh, value_id, value_key, value_en, value_zh, clicks,
-                prev=None, localized_value=True):
-    """A row with a name and a value between arrows (or one button that changes it)."""
-    kids = [text_obj("Label", key, en, zh, 30, WHITE, pos=(-330, 0), box=(320, 60),
-                     alignment="middleLeft")]
+                prev=None, localized_value=True, height=80):
+    """A row with a name and a value between arrows (or one button that changes it). A row less
+    than 80 high has its controls and texts shrunk to match."""
+    k = min(1.0, height / 80)
+    control = round(64 * k)
+    kids = [text_obj("Label", key, en, zh, round(30 * k), WHITE, pos=(-330, 0),
+                     box=(320, round(60 * k)), alignment="middleLeft")]
     if localized_value:
-        value = text_obj("Value", value_key, value_en, value_zh, 28, GOLD, box=(260, 50),
-                         obj_id=value_id)
+        value = text_obj("Value", value_key, value_en, value_zh, round(28 * k), GOLD,
+                         box=(260, round(50 * k)), obj_id=value_id)
     else:
-        value = plain_text("Value", value_en, 28, GOLD, box=(260, 50), obj_id=value_id)
+        value = plain_text("Value", value_en, round(28 * k), GOLD, box=(260, round(50 * k)),
+                           obj_id=value_id)
     if prev:
-        kids += [round_button("Previous", (40, 0), "menu/icon_left", prev, size=64),
-                 {"name": "Plate", "components": [rect((200, 0), (250, 60)), image("menu/key_cell")],
+        kids += [round_button("Previous", (40, 0), "menu/icon_left", prev, size=control),
+                 {"name": "Plate", "components": [rect((200, 0), (250, round(60 * k))),
+                                                  image("menu/key_cell")],
                   "children": [value]},
-                 round_button("Next", (360, 0), "menu/icon_right", clicks, size=64)]
+                 round_button("Next", (360, 0), "menu/icon_right", clicks, size=control)]
     else:
-        kids.append(button("Change", (200, 0), (250, 64), clicks, face=SECONDARY,
+        kids.append(button("Change", (200, 0), (250, control), clicks, face=SECONDARY,
                            children=[value]))
-    return {"name": name, "components": [rect((0, y), (900, 80))], "children": kids}
+    return {"name": name, "components": [rect((0, y), (900, height))], "children": kids}
 
 
 def tabs():
-    names = [("Audio", "settings.tab.audio", "Audio", "音频", "menu/icon_sound"),
-             ("Display", "settings.tab.display", "Display", "画面", "menu/icon_star"),
-             ("Controls", "settings.tab.controls", "Controls", "操控", "menu/icon_play"),
-             ("Language", "settings.tab.language", "Language", "语言", "menu/icon_globe")]
+    # In the order shown, each with its page's index (the controller page came last).
+    names = [(0, "Audio", "settings.tab.audio", "Audio", "音频", "menu/icon_sound"),
+             (1, "Display", "settings.tab.display", "Display", "画面", "menu/icon_star"),
+             (2, "Controls", "settings.tab.controls", "Controls", "操控", "menu/icon_play"),
+             (4, "Controller", "settings.tab.controller", "Controller", "手柄", "menu/icon_settings"),
+             (3, "Language", "settings.tab.language", "Language", "语言", "menu/icon_globe")]
     kids = []
-    for i, (name, key, en, zh, icon) in enumerate(names):
+    for at, (i, name, key, en, zh, icon) in enumerate(names):
         mark = {"id": f"settingsTab{i}", "name": "Selected", "active": i == 0,
-                "components": [rect((0, -39), (200, 7)), image("menu/tab_mark")]}
-        kids.append(button(name, (-390 + 260 * i, 0), (240, 64), [settings_call("ShowPage", i)],
+                "components": [rect((0, -39), (180, 7)), image("menu/tab_mark")]}
+        kids.append(button(name, (-428 + 214 * at, 0), (200, 64), [settings_call("ShowPage", i)],
                            key, en, zh, face=SECONDARY, icon=icon, font=26, children=[mark]))
     return {"name": "Tabs", "components": [rect((0, 212), (1080, 70))], "children": kids}
 
@@ -676,23 +691,54 @@ def audio_page():
     ], active=True)
 
 
+FRAME_CAPS = [("30", "30 FPS", "30 帧"), ("60", "60 FPS", "60 帧"), ("120", "120 FPS", "120 帧"),
+              ("display", "Display", "跟随显示器"), ("unlimited", "Unlimited", "不限")]
+ON_SCREEN_CONTROLS = [("Auto", "Auto", "自动"), ("Always", "Always", "总是"),
+                      ("Never", "Never", "从不")]
+
+
 def display_page():
     q_en = dict((n, en) for n, en, _ in QUALITIES)
     for n, en, zh in QUALITIES:
         record(f"settings.quality.{n}", en, zh)
+    for n, en, zh in FRAME_CAPS:
+        record(f"settings.framecap.{n}", en, zh)
+    for n, en, zh in ON_SCREEN_CONTROLS:
+        record(f"settings.onscreen.{n}", en, zh)
+    # Seven rows from under the tabs to the hints at the foot of the panel.
+    h, step, top = 56, 62, 140
+    y = [top - step * i for i in range(7)]
     return page("settingsDisplay", "Display", [
-        setting_row("Fullscreen", 110, "settings.fullscreen", "Fullscreen", "全屏", "fullscreenValue",
-                    "common.off", "OFF", "关", [settings_call("ToggleFullscreen")]),
-        setting_row("Resolution", 20, "settings.resolution", "Window size", "窗口大小",
+        setting_row("Fullscreen", y[0], "settings.fullscreen", "Fullscreen", "全屏",
+                    "fullscreenValue", "common.off", "OFF", "关",
+                    [settings_call("ToggleFullscreen")], height=h),
+        setting_row("Resolution", y[1], "settings.resolution", "Window size", "窗口大小",
                     "resolutionValue", None, "1280 × 720", None, [settings_call("NextResolution")],
-                    prev=[settings_call("PreviousResolution")], localized_value=False),
-        setting_row("Quality", -70, "settings.quality", "Quality", "画质", "qualityValue",
+                    prev=[settings_call("PreviousResolution")], localized_value=False, height=h),
+        setting_row("Quality", y[2], "settings.quality", "Quality", "画质", "qualityValue",
                     "settings.quality.High", q_en["High"], "高", [settings_call("NextQuality")],
-                    prev=[settings_call("PreviousQuality")]),
+                    prev=[settings_call("PreviousQuality")], height=h),
+        setting_row("VSync", y[3], "settings.vsync", "Vertical sync", "垂直同步", "vsyncValue",
+                    "common.on", "ON", "开", [settings_call("ToggleVSync")], height=h),
+        setting_row("FrameCap", y[4], "settings.framecap", "Frame cap", "帧率上限",
+                    "frameCapValue", "settings.framecap.display", "Display", "跟随显示器",
+                    [settings_call("NextFrameCap")], prev=[settings_call("PreviousFrameCap")],
+                    height=h),
+        setting_row("FrameRate", y[5], "settings.framerate", "Frame rate", "显示帧率",
+                    "frameRateValue", "common.off", "OFF", "关", [settings_call("ToggleFrameRate")],
+                    height=h),
+        setting_row("OnScreenControls", y[6], "settings.onscreen", "On-screen controls",
+                    "屏幕按键", "onScreenControlsValue", "settings.onscreen.Auto", "Auto", "自动",
+                    [settings_call("NextOnScreenControls")], height=h),
         text_obj("Hint", "settings.display.hint",
                  "F11 or Alt+Enter also switches fullscreen. Lower quality runs faster.",
-                 "F11 或 Alt+Enter 也可切换全屏。画质越低，运行越流畅。", 22, MUTED, pos=(0, -160),
-                 box=(900, 40)),
+                 "F11 或 Alt+Enter 也可切换全屏。画质越低，运行越流畅。", 20, MUTED, pos=(0, -282),
+                 box=(1000, 30)),
+        text_obj("ControlsHint", "settings.onscreen.hint",
+                 "On-screen controls: the pedals, steering and gear buttons of a level. "
+                 "Auto shows them after a touch.",
+                 "屏幕按键：关卡中的踏板、方向和挡位按钮。自动：触摸屏幕后显示。", 20, MUTED,
+                 pos=(0, -314), box=(1000, 30)),
     ])
 
 
@@ -770,6 +816,101 @@ def language_page():
     ])
 
 
+# The driving inputs a controller axis can be bound to, in the order of the controller page's rows.
+AXIS_ROLES = [("Steer", "settings.axis.steer", "Steering", "转向"),
+              ("Accel", "settings.axis.accel", "Accelerator", "油门"),
+              ("Brake", "settings.axis.brake", "Brake", "刹车")]
+
+
+def controller_page():
+    """Steering, accelerator and brake, each bound to a controller axis with its own dead zone,
+    inversion and (for the pedals) travel; vibration on or off."""
+    record("settings.axis.half", "Half", "半程")
+    record("settings.axis.full", "Full", "全程")
+
+    def toggle(name, x, op, i, value_key, en, zh, obj_id):
+        return button(name, (x, 0), (100, 56), [settings_call(op, i)], face=SECONDARY,
+                      children=[text_obj("Value", value_key, en, zh, 22, GOLD, box=(90, 44),
+                                         obj_id=obj_id)])
+
+    def axis_row(i, key, en, zh, y):
+        kids = [
+            text_obj("Label", key, en, zh, 26, WHITE, pos=(-430, 0), box=(200, 56),
+                     alignment="middleLeft"),
+            button("Bind", (-200, 0), (220, 60), [settings_call("BindAxis", i)], face=SECONDARY,
+                   children=[plain_text("Axis", "—", 24, GOLD, box=(200, 50),
+                                        obj_id=f"axisSource{i}")]),
+            {"name": "Live", "components": [rect((-20, 0), (120, 20)), image("menu/slider_track")],
+             "children": [{"id": f"axisBar{i}", "name": "Fill",
+                           "components": [fill_parent(),
+                                          {"type": "Image", "sprite": "menu/slider_fill",
+                                           "imageType": "filled", "fillMethod": "horizontal",
+                                           "fillAmount": 0.5 if i == 0 else 0.0,
+                                           "raycastTarget": False}]}]},
+            slider(f"axisDead{i}", (150, 0), 170, step=0.05, lo=0.0, hi=0.9),
+            plain_text("DeadZone", "5%", 22, GOLD, pos=(275, 0), box=(70, 44),
+                       obj_id=f"axisDead{i}Value"),
+            toggle("Invert", 370, "ToggleAxisInvert", i, "common.off", "OFF", "关",
+                   f"axisInvert{i}"),
+        ]
+        if i > 0:
+            kids.append(toggle("Range", 480, "ToggleAxisRange", i, "settings.axis.half", "Half",
+                               "半程", f"axisRange{i}"))
+        return {"name": AXIS_ROLES[i][0], "components": [rect((0, y), (1080, 64))],
+                "children": kids}
+
+    headers = [text_obj(f"{name}Header", f"settings.axis.header.{name.lower()}", en, zh, 20,
+                        MUTED, pos=(x, 140), box=(w, 30))
+               for name, en, zh, x, w in [("Axis", "Axis", "轴", -200, 220),
+                                          ("Live", "Live", "实时", -20, 120),
+                                          ("DeadZone", "Dead zone", "死区", 185, 240),
+                                          ("Invert", "Invert", "反向", 370, 100),
+                                          ("Range", "Pedal travel", "踏板行程", 480, 120)]]
+    rows = [axis_row(i, key, en, zh, 85 - 80 * i) for i, (_n, key, en, zh) in enumerate(AXIS_ROLES)]
+    vibration = {"name": "Vibration", "components": [rect((0, -160), (1080, 64))],
+                 "children": [
+                     text_obj("Label", "settings.vibration", "Vibration", "振动", 26, WHITE,
+                              pos=(-430, 0), box=(200, 56), alignment="middleLeft"),
+                     button("Switch", (-200, 0), (220, 60), [settings_call("ToggleVibration")],
+                            face=SECONDARY,
+                            children=[text_obj("Value", "common.on", "ON", "开", 24, GOLD,
+                                               box=(200, 50), obj_id="vibrationValue")]),
+                     text_obj("Hint", "settings.vibration.hint", "The pad rumbles on a knock or a hazard, if it can",
+                              "撞击或遇险时手柄振动（如支持）", 20, MUTED, pos=(230, 0), box=(560, 40),
+                              alignment="middleLeft"),
+                 ]}
+    files = text_obj("Mappings", "settings.axis.mappings",
+                     "Your own controller mappings: ~/.config/busline/gamecontrollerdb.txt",
+                     "自定义手柄映射：~/.config/busline/gamecontrollerdb.txt", 18, MUTED,
+                     pos=(0, -230), box=(1000, 34))
+    reset = button("ResetAxes", (-400, -292), (300, 48), [settings_call("ResetAxes")],
+                   "settings.axis.reset", "Reset axes", "恢复默认轴设置", face=PRIMARY, font=22)
+    hint = text_obj("Hint", "settings.axis.hint",
+                    "Click an axis, then move the one you want. Escape cancels.",
+                    "点击轴后移动要用的轴，Esc 取消。", 20, MUTED, pos=(160, -292), box=(700, 40))
+    return page("settingsController", "Controller", headers + rows + [vibration, files, reset, hint])
+
+
+def axis_capture():
+    """Over the dialog while an axis is awaited."""
+    return {"id": "axisCapture", "name": "AxisCapture", "active": False,
+            "components": [fill_parent()],
+            "children": [
+                shade(),
+                {"name": "Panel", "components": [rect((0, 0), (620, 280)),
+                                                 image("menu/panel", raycast=True)],
+                 "children": [
+                     text_obj("Prompt", "settings.axis.prompt", "Move the axis for",
+                              "请移动要用于此项的轴：", 28, WHITE, pos=(0, 80), box=(560, 44)),
+                     text_obj("Role", AXIS_ROLES[0][1], AXIS_ROLES[0][2], AXIS_ROLES[0][3], 36,
+                              GOLD, pos=(0, 26), box=(560, 54), obj_id="axisCaptureRole"),
+                     text_obj("Hint", "settings.capture.hint", "Escape cancels", "按 Esc 取消", 22,
+                              MUTED, pos=(0, -30), box=(560, 36)),
+                     button("Cancel", (0, -90), (240, 64), [settings_call("CancelRebind")],
+                            "common.cancel", "Cancel", "取消", face=SECONDARY, font=26),
+                 ]}]}
+
+
 def key_capture():
     """Over the dialog while a key is awaited, and the question when the key is taken."""
     capture = {"id": "keyCapture", "name": "KeyCapture", "active": False,
@@ -815,8 +956,8 @@ def key_capture():
 def settings_menu_component():
     return {"type": "SettingsMenu",
             "pages": [{"ref": r} for r in ("settingsAudio", "settingsDisplay", "settingsControls",
-                                             "settingsLanguage")],
-            "tabMarks": [{"ref": f"settingsTab{i}"} for i in range(4)],
+                                             "settingsLanguage", "settingsController")],
+            "tabMarks": [{"ref": f"settingsTab{i}"} for i in range(5)],
             "buttonClickSound": {"ref": "click"},
             "focus": {"ref": "menu", "component": "MenuFocus"},
             "musicVolume": {"ref": "musicSlider", "component": "Slider"},
@@ -829,6 +970,10 @@ def settings_menu_component():
             "resolutionText": {"ref": "resolutionValue", "component": "Text"},
             "qualityText": {"ref": "qualityValue", "component": "Text"},
             "schemeText": {"ref": "schemeValue", "component": "Text"},
+            "vsyncText": {"ref": "vsyncValue", "component": "Text"},
+            "frameCapText": {"ref": "frameCapValue", "component": "Text"},
+            "frameRateText": {"ref": "frameRateValue", "component": "Text"},
+            "onScreenControlsText": {"ref": "onScreenControlsValue", "component": "Text"},
             "languageMarks": [{"ref": "languageZh"}, {"ref": "languageEn"}],
             "actions": [a for a, _k, _en, _zh in ACTIONS],
             "actionKeys": [k for _a, k, _en, _zh in ACTIONS],
@@ -838,16 +983,27 @@ def settings_menu_component():
             "captureAction": {"ref": "captureAction", "component": "Text"},
             "conflictDialog": {"ref": "keyConflict"},
             "conflictKey": {"ref": "conflictKey", "component": "Text"},
-            "conflictAction": {"ref": "conflictAction", "component": "Text"}}
+            "conflictAction": {"ref": "conflictAction", "component": "Text"},
+            "axisTexts": [{"ref": f"axisSource{i}", "component": "Text"} for i in range(3)],
+            "axisBars": [{"ref": f"axisBar{i}", "component": "Image"} for i in range(3)],
+            "axisDeadZones": [{"ref": f"axisDead{i}", "component": "Slider"} for i in range(3)],
+            "axisDeadZoneTexts": [{"ref": f"axisDead{i}Value", "component": "Text"}
+                                  for i in range(3)],
+            "axisInvertTexts": [{"ref": f"axisInvert{i}", "component": "Text"} for i in range(3)],
+            "axisRangeTexts": [{"ref": f"axisRange{i}", "component": "Text"} for i in (1, 2)],
+            "vibrationText": {"ref": "vibrationValue", "component": "Text"},
+            "axisCaptureDialog": {"ref": "axisCapture"},
+            "axisCaptureRole": {"ref": "axisCaptureRole", "component": "Text"}}
 
 
 def settings_dialog():
     for action, _keys, en, zh in ACTIONS:
         record(f"settings.action.{action}", en, zh)
-    body = [tabs(), audio_page(), display_page(), controls_page(), language_page()]
+    body = [tabs(), audio_page(), display_page(), controls_page(), language_page(),
+            controller_page()]
     d = dialog("settings", "SettingsDialog", SETTINGS_SIZE, "settings.title", "Settings", "设置",
                body, close=[menu_call("HideDialogue", {"ref": "settings"})])
-    d["children"] += key_capture()
+    d["children"] += key_capture() + [axis_capture()]
     return d
 
 

@@ -34,8 +34,8 @@ def _rect(pos, size, anchor, pivot=None):
             "sizeDelta": list(size)}
 
 
-def _image(name, sprite, pos, size, anchor=(0.5, 0.5), extra=()):
-    return {"name": name, "components": [_rect(pos, size, anchor),
+def _image(name, sprite, pos, size, anchor=(0.5, 0.5), extra=(), pivot=None):
+    return {"name": name, "components": [_rect(pos, size, anchor, pivot),
                                          {"type": "Image", "sprite": sprite, "raycastTarget": False},
                                          *extra]}
 
@@ -54,8 +54,9 @@ def objects(bus):
              "components": [_rect((215, -132), (480, 44), top_left), {"type": "Image", "color": PANEL,
                                                                      "raycastTarget": False}],
              "children": [
-                 _image("Coin", "extras/coin", (8, -6), (32, 32), top_left,
-                        [{"type": "HudRotateCoin"}]),
+                 # The spinners turn about their own middle, so they stay in their places.
+                 _image("Coin", "extras/coin", (24, -22), (32, 32), top_left,
+                        [{"type": "HudRotateCoin"}], pivot=(0.5, 0.5)),
                  {"name": "Label",
                   "components": [_rect((48, -2), (96, 40), top_left),
                                  {"type": "Text", "text": "Dispatch: ", "fontSize": 20,
@@ -69,8 +70,8 @@ def objects(bus):
                                   "MyText": {"ref": "dispatchText", "component": "Text"}},
                                  {"type": "AudioSource", "clip": "button_click",
                                   "playOnAwake": False}]},
-                 _image("Radio", "extras/radio", (436, -6), (32, 32), top_left,
-                        [{"type": "rotateIt", "speed": 0.1}]),
+                 _image("Radio", "extras/radio", (452, -22), (32, 32), top_left,
+                        [{"type": "rotateIt", "speed": 0.1}], pivot=(0.5, 0.5)),
              ]}
     # The plate's rim shows around the map's top and left edges; the overlay draws the map on it.
     plate = _image("MiniMapFrame", "extras/minimap_frame", (6, -6), (268, 268), (1, 0))

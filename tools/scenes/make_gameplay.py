@@ -21,7 +21,7 @@ from tools import key_bindings, registry_schema
 from tools.bus import lamps
 from tools.lang.texts import localized, record
 from tools.military import seated
-from tools.scenes import guide_arrow, hud_extras
+from tools.scenes import guide_arrow, hud_backings, hud_extras
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE = os.path.join("assets", "scenes", "GamePlay.json")
@@ -210,9 +210,14 @@ def hud_canvas():
               "components": [stretch(),
                              {"type": "Image", "sprite": "gameplay/splash", "raycastTarget": False},
                              {"type": "Animator", "controller": "splash_fade", "enabled": False}]}
-    hint = label("Hint", "E: engine   W/S: pedals   A/D: turn   G: gear   Tab: switches   C: controls   V: view   P: pause",
-                 "E：启动   W/S：踏板   A/D：转向   G：挡位   Tab：开关   C：操控方式   V：视角   P：暂停",
-                 (0, -80), (900, 30), font=16, color="#ffffffb0", anchor=top, oid="hint")
+    # The key hint on its dark backing, which keeps it legible over snow and a bright sky.
+    hint_w, hint_h = hud_backings.HINT.size
+    hint = {"id": "hint", "name": "Hint",
+            "components": [rect((0, -80), (hint_w, hint_h), top),
+                           {"type": "Image", "sprite": hud_backings.HINT.sprite,
+                            "color": hud_backings.COLOR, "raycastTarget": False}],
+            "children": [label("Label", *hud_backings.HINT.texts, (0, 0), (900, hint_h),
+                               font=hud_backings.HINT.font, color="#ffffffe6")]}
 
     objective = dialog("objectiveDialog", "ObjectiveDialog", "Objective", "任务", [
         label("ObjectiveText", "Drive the bus to the marked bay and stand still inside it until the bar is full.",
@@ -377,13 +382,21 @@ def dash_board():
                   {"name": "Icon", "components": [stretch(), {"type": "Image", "sprite": "dash/engine_start"}]},
                   label("Label", "START ENGINE (E)", "启动引擎 (E)", (0, -84), (220, 28), font=18,
                         color=TITLE, key_action=DASH_ACTIONS["engine"])]}
+    # The reminder's label on a dark backing from just right of the icon, legible over snow and sky.
+    belt_w, belt_h = hud_backings.BELT.size
+    label_left = 42  # from the icon's centre
     belt = {"id": "SeatBeltUI", "name": "SeatBelt",
             "components": [rect((20, -136), (64, 64), (0, 1)), {"type": "Image", "sprite": "dash/seat_belt"},
                            {"type": "Button", "onClick": [dash_call("SeatBelt")]},
                            dash_keys("belt")],
-            "children": [label("Label", "Fasten belt (B)", "系好安全带 (B)", (110, 0), (150, 28), font=16,
-                               color="#ff9080", align="middleLeft",
-                               key_action=DASH_ACTIONS["belt"])]}
+            "children": [
+                {"name": "Backing",
+                 "components": [rect((label_left - hud_backings.BELT.margin + belt_w / 2, 0), (belt_w, belt_h)),
+                                {"type": "Image", "sprite": hud_backings.BELT.sprite,
+                                 "color": hud_backings.COLOR, "raycastTarget": False}]},
+                label("Label", *hud_backings.BELT.texts, (label_left + 75, 0), (150, 28),
+                      font=hud_backings.BELT.font, color="#ff9c8c", align="middleLeft",
+                      key_action=DASH_ACTIONS["belt"])]}
     warning = {"id": "warningText", "name": "WarningText", "active": False,
                "components": [rect((0, -250), (700, 40), (0.5, 1)),
                               {"type": "Text", "text": "", "fontSize": 26, "alignment": "middleCenter",
@@ -814,6 +827,11 @@ def build(root):
             {"type": "changeQualityAtRunTime", "DirectionalLight": {"ref": "sun", "component": "Light"},
              "mainCamera": {"ref": "mainCamera", "component": "Camera"}}]},
         {"template": "hud_controls", "id": "hud", "overrides": hud_overrides},
+        # The player's "OnScreenControls" setting: the touch pedals, steering and gear drawn or not.
+        {"name": "OnScreenControls", "components": [
+            {"type": "OnScreenControls",
+             "controls": [path("HUD/Accelerator"), path("HUD/Brake"), path("HUD/Gear"),
+                          path("HUD/Controls1"), path("HUD/Controls2")]}]},
         hud,
         dash_board(),
         {"template": "loading_overlay", "id": "loading"},

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the driving HUD's pictures into assets/sprites/hud/: pedals, turn buttons, steering wheel,
-gear letters and the speedometer dial and needle.
+gear letters, the speedometer dial and needle, and the rounded backings under the HUD's loose
+texts (their sizes come from tools/scenes/hud_backings.py).
 
 Each picture is a stack of simple shapes painted in order and sampled 4 x 4 times per pixel, so
 edges come out smooth. A shape is a function of the sample points' x and y (numpy arrays, pixel
@@ -16,6 +17,8 @@ import struct
 import zlib
 
 import numpy as np
+
+from tools.scenes import hud_backings
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "sprites", "hud")
@@ -154,6 +157,7 @@ STEEL = (150, 156, 164, 255)
 LIGHT = (214, 218, 224, 255)
 RIB = (70, 76, 84, 255)
 WHITE = (245, 245, 245, 255)
+WHITE_FULL = (255, 255, 255, 255)
 GREEN = (60, 190, 90, 255)
 RED = (215, 55, 50, 255)
 AMBER = (240, 170, 40, 255)
@@ -266,6 +270,13 @@ def speedometer_needle():
     ])
 
 
+def backing(b):
+    """A white rounded rectangle the scene tints dark: the backing of one HUD text."""
+    w, h = b.pixels
+    r = hud_backings.RADIUS * hud_backings.SCALE
+    render(b.sprite.split("/")[-1], w, h, [(rounded_rect(0, 0, w, h, r), WHITE_FULL)])
+
+
 def output_root():
     """The folder given with --out (default: the repository), whose assets/ is written."""
     ap = argparse.ArgumentParser()
@@ -286,6 +297,8 @@ def main():
     gear("gear_r", "R", (200, 90, 40, 255))
     speedometer_dial()
     speedometer_needle()
+    for b in hud_backings.ALL:
+        backing(b)
 
 
 if __name__ == "__main__":

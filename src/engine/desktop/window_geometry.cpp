@@ -49,6 +49,12 @@ WindowGeometry restoreWindowGeometry(const SettingsStore& store, const std::vect
     return g;
 }
 
+glm::vec2 windowPointToDrawable(glm::vec2 point, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    const float sx = windowSize.x > 0 ? float(drawableSize.x) / float(windowSize.x) : 1.0f;
+    const float sy = windowSize.y > 0 ? float(drawableSize.y) / float(windowSize.y) : 1.0f;
+    return {point.x * sx, float(drawableSize.y) - point.y * sy};
+}
+
 void storeWindowGeometry(SettingsStore& store, const WindowGeometry& g) {
     using namespace window_keys;
     store.setInt(kFullscreen, g.fullscreen ? 1 : 0);

@@ -3,6 +3,8 @@
 // the game opens where the player left it. Stored values are checked before use: a size outside
 // what a window can be falls back to the default, and a place no connected display shows any
 // more (a monitor unplugged since) falls back to centred.
+#include <glm/vec2.hpp>
+
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,12 @@ WindowGeometry restoreWindowGeometry(const SettingsStore& store, const std::vect
                                      WindowGeometry fallback = {});
 // Keeps `g` for the next start. A fullscreen window keeps the windowed size stored before it.
 void storeWindowGeometry(SettingsStore& store, const WindowGeometry& g);
+
+// A pointer's place as the window system gives it (window units from the top-left corner) in the
+// drawable's pixels from the bottom-left, where the picture and the UI are laid out. On a HiDPI
+// screen the drawable has more pixels than the window has units: at a scale of 2, twice as many
+// each way. A window with no size yet maps units to pixels one to one.
+glm::vec2 windowPointToDrawable(glm::vec2 point, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 
 namespace window_keys {
 inline constexpr const char* kWidth = "WindowWidth";

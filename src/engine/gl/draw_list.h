@@ -82,6 +82,7 @@ struct ViewDraw {
     Sky sky;
     glm::vec3 background{0.19f, 0.30f, 0.47f};
     RenderTarget* target = nullptr;  // null: the window
+    bool multisample = true;         // the quality level's anti-aliasing may apply (the window's)
 };
 
 // Whether views[i] is wiped by a view after it: one that clears its colour over all of it in

@@ -27,6 +27,7 @@ MeshData flatShaded(const Mesh& mesh, size_t submesh) {
     if (submesh >= mesh.submeshes.size()) return out;
     const auto& tris = mesh.submeshes[submesh];
     const bool hasUv = mesh.uvs.size() == mesh.positions.size();
+    const bool colored = mesh.colors.size() == mesh.positions.size();
     out.vertices.reserve(tris.size());
     out.indices.reserve(tris.size());
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -36,6 +37,11 @@ MeshData flatShaded(const Mesh& mesh, size_t submesh) {
         glm::vec2 ua = hasUv ? mesh.uvs[a] : glm::vec2(0), ub = hasUv ? mesh.uvs[b] : glm::vec2(0),
                   uc = hasUv ? mesh.uvs[c] : glm::vec2(0);
         out.triangle(mesh.positions[a], mesh.positions[b], mesh.positions[c], ua, ub, uc);
+        if (colored)
+            for (uint32_t v : {a, b, c}) {
+                const Color& col = mesh.colors[v];
+                out.colors.emplace_back(col.r, col.g, col.b, col.a);
+            }
     }
     return out;
 }
@@ -43,6 +49,7 @@ MeshData flatShaded(const Mesh& mesh, size_t submesh) {
 GpuMesh::~GpuMesh() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (colorVbo_) glDeleteBuffers(1, &colorVbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -68,6 +75,19 @@ void GpuMesh::upload(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    colored_ = !data.colors.empty() && data.colors.size() == data.vertices.size();
+    if (colored_) {
+        if (!colorVbo_) glGenBuffers(1, &colorVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, colorVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.colors.size() * sizeof(glm::vec4)),
+                     data.colors.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    } else {
+        glDisableVertexAttribArray(3);
+        if (colorVbo_) glDeleteBuffers(1, &colorVbo_);
+        colorVbo_ = 0;
+    }
     glBindVertexArray(0);
     count_ = uint32_t(data.indices.size());
     radius_ = 0;
@@ -95,6 +115,7 @@ void GpuMesh::upload(const StaticBatch& batch) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glDisableVertexAttribArray(3);  // a batch carries no vertex colours
     glBindVertexArray(0);
     count_ = uint32_t(vertices.size());
     indexed_ = false;

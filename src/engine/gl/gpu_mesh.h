@@ -9,7 +9,7 @@ namespace engine {
 class Mesh;
 struct StaticBatch;
 struct BatchRun;
-}
+}  // namespace engine
 
 namespace engine::gl {
 
@@ -22,6 +22,9 @@ struct Vertex {
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+    // A model's own vertex colours, one per vertex (they multiply the material's colour), or
+    // empty: kept apart so that the vertices of every other mesh stay small.
+    std::vector<glm::vec4> colors;
     // Adds one flat triangle; its normal is cross(b - a, c - a), out of the front face.
     void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua = {0, 0},
                   glm::vec2 ub = {1, 0}, glm::vec2 uc = {1, 1});
@@ -32,7 +35,7 @@ struct MeshData {
 MeshData flatShaded(const Mesh& mesh, size_t submesh);
 
 class GpuMesh {
-public:
+  public:
     GpuMesh() = default;
     explicit GpuMesh(const MeshData& data) { upload(data); }
     ~GpuMesh();
@@ -48,12 +51,15 @@ public:
     int triangles() const { return int(count_ / 3); }
     float radius() const { return radius_; }  // of the vertices around the origin
     bool empty() const { return count_ == 0; }
+    // True when its vertices carry colours (drawn with the shader that reads them).
+    bool colored() const { return colored_; }
 
-private:
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  private:
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, colorVbo_ = 0;
     uint32_t count_ = 0;
     float radius_ = 0;
     bool indexed_ = true;
+    bool colored_ = false;
     mutable std::vector<int> firsts_, counts_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/gl/gpu_resources.h"
 
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/static_batcher.h"
 
@@ -55,6 +56,28 @@ const Texture* GpuResources::texture(const std::filesystem::path& file) {
     return it->second.texture.get();
 }
 
+const Texture* GpuResources::texture(const std::shared_ptr<const TextureImage>& image) {
+    if (!image || image->width <= 0 || image->height <= 0 ||
+        image->rgba.size() != size_t(image->width) * size_t(image->height) * 4)
+        return nullptr;
+    auto it = images_.find(image.get());
+    // The same address may come back for a new picture after the old one died.
+    if (it != images_.end() && it->second.owner.expired()) {
+        images_.erase(it);
+        it = images_.end();
+    }
+    if (it == images_.end()) {
+        ImageEntry e;
+        e.owner = image;
+        e.texture = std::make_unique<Texture>();
+        // Bottom row first, as setPixels wants the row at v = 0.
+        e.texture->setPixels(image->width, image->height, image->rgba.data());
+        it = images_.emplace(image.get(), std::move(e)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture.get();
+}
+
 RenderTarget& GpuResources::target(const std::string& name, glm::ivec2 size) {
     TargetEntry& e = targets_[name];
     if (!e.target) e.target = std::make_unique<RenderTarget>();
@@ -74,6 +97,9 @@ void GpuResources::endFrame() {
     auto stale = [&](uint64_t used) { return frame_ - used > kKeepFrames; };
     std::erase_if(meshes_, [&](const auto& kv) { return kv.second.owner.expired() || stale(kv.second.lastUsed); });
     std::erase_if(textures_, [&](const auto& kv) { return stale(kv.second.lastUsed); });
+    std::erase_if(images_, [&](const auto& kv) {
+        return kv.second.owner.expired() || stale(kv.second.lastUsed);
+    });
     std::erase_if(targets_, [&](const auto& kv) { return stale(kv.second.lastUsed); });
 }
 

@@ -14,6 +14,7 @@
 namespace engine {
 class Mesh;
 struct StaticBatch;
+struct TextureImage;
 }
 
 namespace engine::gl {
@@ -29,6 +30,9 @@ public:
     void keepBatches(const std::vector<uint64_t>& serials);
     // Null when the file is missing or unreadable (logged once).
     const Texture* texture(const std::filesystem::path& file);
+    // The GPU copy of a picture a model file carried (a glTF's embedded base colour); null for
+    // none or an empty picture.
+    const Texture* texture(const std::shared_ptr<const TextureImage>& image);
     // The render texture of that name (a camera's targetTexture), at `size`.
     RenderTarget& target(const std::string& name, glm::ivec2 size);
     // Null until a camera has drawn into it.
@@ -46,6 +50,11 @@ private:
         std::unique_ptr<Texture> texture;  // null: failed to load
         uint64_t lastUsed = 0;
     };
+    struct ImageEntry {
+        std::weak_ptr<const TextureImage> owner;
+        std::unique_ptr<Texture> texture;
+        uint64_t lastUsed = 0;
+    };
     struct TargetEntry {
         std::unique_ptr<RenderTarget> target;
         uint64_t lastUsed = 0;
@@ -57,6 +66,7 @@ private:
     std::map<const Mesh*, MeshEntry> meshes_;
     std::map<uint64_t, BatchEntry> batches_;  // by the batch's serial
     std::map<std::string, TextureEntry> textures_;
+    std::map<const TextureImage*, ImageEntry> images_;
     std::map<std::string, TargetEntry, std::less<>> targets_;
     std::vector<std::unique_ptr<GpuMesh>> none_;
     uint64_t frame_ = 0;

@@ -64,6 +64,7 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
 
     for (Camera* cam : scene->cameras()) {
         ViewDraw v;
+        v.multisample = cam->allowMSAA;
         glm::ivec2 size = screen;
         if (!cam->targetTexture.empty()) {
             glm::ivec2 ts =
@@ -157,6 +158,8 @@ void SceneCollector::collectScene(World& world, glm::ivec2 screen, DrawList& out
         if (const MaterialPtr& mat = b.material) {
             d.color = rgba(mat->color);
             if (!mat->texture.empty()) d.texture = resources_.texture(assets / mat->texture);
+            else if (mat->image)
+                d.texture = resources_.texture(mat->image);
             if (!mat->lightMap.empty() && mat->kind == MaterialKind::Lit)
                 d.lightMap = resources_.texture(assets / mat->lightMap);
             d.uvTransform = {mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y};
@@ -204,6 +207,8 @@ void SceneCollector::addRenderer(World& world, MeshRenderer& renderer, DrawList&
         if (mat) {
             d.color = rgba(mat->color);
             if (!mat->texture.empty()) d.texture = resources_.texture(assets / mat->texture);
+            else if (mat->image)
+                d.texture = resources_.texture(mat->image);
             if (!mat->lightMap.empty() && mat->kind == MaterialKind::Lit)
                 d.lightMap = resources_.texture(assets / mat->lightMap);
             d.uvTransform = {mat->tiling.x, mat->tiling.y, mat->offset.x, mat->offset.y};

@@ -59,6 +59,10 @@ const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#if VERTEX_COLOR
+layout(location = 3) in vec4 aColor;
+out vec4 vColor;
+#endif
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -94,6 +98,9 @@ void main() {
     vAmbient = uAmbient * (0.8 + 0.2 * n.y);
     vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if VERTEX_COLOR
+    vColor = aColor;
+#endif
     // The sun's projection is orthographic, so this is exact per vertex.
     vShadow = (uLightViewProj * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
 #if VERTEX_LIGHTS
@@ -127,6 +134,9 @@ flat in vec3 vAmbient;
 flat in vec3 vSun;
 in vec2 vUv;
 in vec3 vShadow;
+#if VERTEX_COLOR
+in vec4 vColor;
+#endif
 #if VERTEX_FOG
 in vec2 vFog;
 #endif
@@ -191,6 +201,9 @@ void main() {
     vec4 base = uColor;
 #if TEXTURE
     base *= texture(uTex, vUv);
+#endif
+#if VERTEX_COLOR
+    base *= vColor;
 #endif
 #if UNLIT
     vec3 c = base.rgb;
@@ -396,6 +409,9 @@ SceneRenderer::~SceneRenderer() {
     if (lightGridTex_) glDeleteTextures(1, &lightGridTex_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
 }
 
 namespace {
@@ -513,12 +529,13 @@ ShaderProgram* SceneRenderer::lit(unsigned features) {
         "#version 330 core\n#define SHADOWS {}\n#define LIGHTS {}\n#define FOG {}\n"
         "#define TEXTURE {}\n#define UNLIT {}\n#define MAX_LIGHTS {}\n#define GRID_CELLS {}\n"
         "#define SHADOW_FILTER {}\n#define VERTEX_FOG {}\n#define LIGHT_GRID {}\n"
-        "#define CELL_LIGHTS {}\n#define VERTEX_LIGHTS {}\n#define LIGHT_MAP {}\n",
+        "#define CELL_LIGHTS {}\n#define VERTEX_LIGHTS {}\n#define LIGHT_MAP {}\n"
+        "#define VERTEX_COLOR {}\n",
         features & kShadows ? 1 : 0, features & kLights ? 1 : 0, features & kFog ? 1 : 0,
         features & kTexture ? 1 : 0, features & kUnlit ? 1 : 0, LightGrid::kMaxLights,
         LightGrid::kCells, shadowFilter_, features & kVertexFog ? 1 : 0,
         features & kLightGrid ? 1 : 0, cellLights_, features & kVertexLights ? 1 : 0,
-        features & kLightMap ? 1 : 0);
+        features & kLightMap ? 1 : 0, features & kVertexColor ? 1 : 0);
     auto program = std::make_unique<ShaderProgram>();
     if (!program->build(fmt::format("lit {:#x}", features), source + kLitVertex,
                         source + kLitFragment))
@@ -547,6 +564,47 @@ void SceneRenderer::setShadowFilter(int filter) {
     dropPrograms();
     shadowMapReady_ = false;
     shadowFresh_ = false;
+}
+
+void SceneRenderer::setMultisample(int samples) {
+    if (samples <= 1) {
+        msaaSamples_ = 0;
+        return;
+    }
+    static const int most = [] {
+        GLint m = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &m);
+        return int(m);
+    }();
+    msaaSamples_ = most > 1 ? std::min(samples, most) : 0;
+}
+
+bool SceneRenderer::ensureMultisampled(glm::ivec2 size) {
+    if (msaaFbo_ && size == msaaSize_ && msaaBuilt_ == msaaSamples_) return true;
+    if (!msaaFbo_) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_DEPTH_COMPONENT24, size.x,
+                                     size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        log::error("anti-aliasing: a {}x multisampled {}x{} picture is incomplete; drawing without",
+                   msaaSamples_, size.x, size.y);
+        msaaSamples_ = 0;
+        return false;
+    }
+    msaaSize_ = size;
+    msaaBuilt_ = msaaSamples_;
+    return true;
 }
 
 void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep) {
@@ -587,6 +645,21 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
+    // Multisampled, the window's views draw into a picture of several samples a pixel, resolved
+    // into the window (or the scaled picture) once they are done.
+    bool msaa = msaaSamples_ > 0;
+    for (const ViewDraw& v : list.views)
+        if (!v.target && !v.multisample) msaa = false;
+    if (msaa && ensureMultisampled(windowSize)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, sceneSize.x, sceneSize.y);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        msaa = false;
+    }
+    stats_.samples = msaa ? msaaSamples_ : 0;
     ++frame_;
     for (size_t i = 0; i < list.views.size(); ++i) {
         const ViewDraw& v = list.views[i];
@@ -603,6 +676,8 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
         glm::ivec2 size = v.target ? v.target->size() : sceneSize;
         if (v.target)
             v.target->bind();
+        else if (msaa)
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
         else if (scaled)
             scaledScene_.bind();
         else
@@ -637,6 +712,13 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
         drawView(list, v);
         glDisable(GL_SCISSOR_TEST);
     }
+    if (msaa) {
+        // A multisampled picture resolves at its own size only.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? scaledScene_.framebuffer() : 0);
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledScene_.framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -648,10 +730,10 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
 }
 
 uint64_t SceneRenderer::keyFor(const DrawList& list, glm::ivec2 windowSize) const {
-    const uint64_t key = sceneSignature(list, false) ^ (uint64_t(unsigned(shadowSize_)) << 40) ^
-                         (uint64_t(unsigned(shadowFilter_)) << 56) ^
-                         (uint64_t(unsigned(windowSize.x)) << 20) ^
-                         uint64_t(unsigned(windowSize.y));
+    const uint64_t key =
+        sceneSignature(list, false) ^ (uint64_t(unsigned(shadowSize_)) << 40) ^
+        (uint64_t(unsigned(shadowFilter_)) << 56) ^ (uint64_t(unsigned(msaaSamples_)) << 60) ^
+        (uint64_t(unsigned(windowSize.x)) << 20) ^ uint64_t(unsigned(windowSize.y));
     return key == 0 ? 1 : key;
 }
 
@@ -791,6 +873,11 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
+    // The filtering follows the quality level's anisotropy as it changes.
+    if (const TextureFiltering f = textureFiltering(); f != samplerFiltering_) {
+        applyTextureFiltering(repeatSampler_);
+        samplerFiltering_ = f;
+    }
     glBindSampler(0, repeatSampler_);
 
     // Only meshes that reach into the shadow map's box can be shaded by it: the rest skip the
@@ -820,7 +907,8 @@ void SceneRenderer::drawView(const DrawList& list, const ViewDraw& view) {
             std::sort(near.begin(), near.begin() + n);
             n = std::min(n, vertexLights ? kCheapMeshLights : perCell);
         }
-        unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u);
+        unsigned features = (m.texture ? kTexture : 0u) | (list.fog ? kFog : 0u) |
+                            (m.mesh && m.mesh->colored() ? kVertexColor : 0u);
         // Fog and the fade change slowly over a mesh that is small for its distance: worked out
         // at its vertices, they cost its pixels nothing.
         if (m.boundsRadius > 0 &&

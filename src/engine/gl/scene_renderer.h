@@ -21,6 +21,7 @@ struct RenderStats {
     int triangles = 0;
     int culled = 0;
     bool kept = false;  // the frame showed the kept picture again
+    int samples = 0;    // per pixel of the window's picture when it was multisampled
 };
 
 class SceneRenderer {
@@ -40,6 +41,10 @@ class SceneRenderer {
     // 0: one texel of the shadow map per pixel, 1: one bilinear comparison (four texels),
     // 2: four of them (soft edges).
     void setShadowFilter(int filter);
+    // Samples per pixel of the window's 3D picture (0 or 1: none; at most what the driver
+    // offers). The window's views draw multisampled while every one of them allows it.
+    void setMultisample(int samples);
+    int multisample() const { return msaaSamples_; }
 
   private:
     void drawView(const DrawList& list, const ViewDraw& view);
@@ -62,7 +67,8 @@ class SceneRenderer {
         kVertexFog = 32,
         kLightGrid = 64,
         kVertexLights = 128,
-        kLightMap = 256
+        kLightMap = 256,
+        kVertexColor = 512
     };
     // The lit program for a set of features, built on first use; null when it does not build.
     ShaderProgram* lit(unsigned features);
@@ -73,6 +79,7 @@ class SceneRenderer {
     uint64_t viewSerial_ = 0;
     ShaderProgram depth_, sky_, skySprite_, particles_;
     unsigned repeatSampler_ = 0;
+    TextureFiltering samplerFiltering_;  // what repeatSampler_ was last set to
     unsigned domeVao_ = 0, domeVbo_ = 0, starVao_ = 0, starVbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
     int domeVertices_ = 0, starVertices_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
@@ -96,6 +103,13 @@ class SceneRenderer {
     unsigned lightGridTex_ = 0;
     std::vector<float> particleData_;
     RenderTarget scaledScene_;
+    // The multisampled picture the window's views draw into, resolved into the window (or
+    // scaledScene_) when they are done; kept at the window's size.
+    int msaaSamples_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    glm::ivec2 msaaSize_{0};
+    int msaaBuilt_ = 0;  // the samples the buffers hold
+    bool ensureMultisampled(glm::ivec2 size);
     RenderStats stats_;
 };
 

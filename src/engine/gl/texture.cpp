@@ -6,7 +6,43 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include <algorithm>
+
 namespace engine::gl {
+
+namespace {
+TextureFiltering gFiltering;
+}  // namespace
+
+void setTextureFiltering(TextureFiltering f) {
+    f.anisotropy = std::clamp(f.anisotropy, 1.0f, maxAnisotropy());
+    gFiltering = f;
+}
+
+TextureFiltering textureFiltering() {
+    return gFiltering;
+}
+
+float maxAnisotropy() {
+    static const float most = [] {
+        if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+            !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+            return 1.0f;
+        GLfloat m = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m);
+        return std::max(m, 1.0f);
+    }();
+    return most;
+}
+
+void applyTextureFiltering(unsigned sampler) {
+    // A picture without levels has its last level set to its first (see setPixels), so the
+    // mipmapped filter reads it as a plain bilinear one.
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                        gFiltering.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (maxAnisotropy() > 1)
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, gFiltering.anisotropy);
+}
 
 Texture::~Texture() {
     if (id_) glDeleteTextures(1, &id_);
@@ -17,12 +53,17 @@ void Texture::setPixels(int width, int height, const uint8_t* rgba, bool smooth)
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    // Plain bilinear filtering: mipmapped or anisotropic sampling costs a software renderer dearly.
+    // Plain bilinear filtering here; the 3D scene's sampler adds mipmaps and anisotropy where
+    // the renderer is a graphics card's (see TextureFiltering).
     GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Only the full-size level, until load() builds the others: a sampler that asks for mipmaps
+    // then reads this one level instead of finding the picture incomplete (and black).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    mipmapped_ = false;
     size_ = {width, height};
 }
 
@@ -35,6 +76,11 @@ std::unique_ptr<Texture> Texture::load(const std::filesystem::path& file) {
     }
     auto t = std::make_unique<Texture>();
     t->setPixels(picture->width, picture->height, picture->rgba.get());
+    if (gFiltering.mipmaps && (picture->width > 1 || picture->height > 1)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t->mipmapped_ = true;
+    }
     return t;
 }
 

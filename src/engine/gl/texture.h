@@ -9,6 +9,23 @@
 
 namespace engine::gl {
 
+// How the 3D scene samples the pictures it tiles: through mipmaps (built as each picture loads)
+// and with anisotropic filtering (sharp textures on a road seen at a grazing angle). Both stay
+// off on a software renderer, where building the levels costs seconds at load and every
+// sampled level costs each frame; the UI always draws a picture's full-size level.
+struct TextureFiltering {
+    bool mipmaps = false;
+    float anisotropy = 1;  // samples along the slope; 1: none
+    bool operator==(const TextureFiltering&) const = default;
+};
+// Mipmaps apply to pictures loaded after the change.
+void setTextureFiltering(TextureFiltering f);
+TextureFiltering textureFiltering();
+// The most anisotropy the driver offers; 1 where it has no anisotropic filtering.
+float maxAnisotropy();
+// Sets a sampler's minifying filter and anisotropy to the filtering now in force.
+void applyTextureFiltering(unsigned sampler);
+
 class Texture {
 public:
     Texture() = default;
@@ -23,11 +40,14 @@ public:
 
     unsigned id() const { return id_; }
     glm::ivec2 size() const { return size_; }
+    // Whether it holds mipmap levels below its full size.
+    bool mipmapped() const { return mipmapped_; }
 
 private:
     friend class RenderTarget;
     unsigned id_ = 0;
     glm::ivec2 size_{0};
+    bool mipmapped_ = false;
 };
 
 class RenderTarget {

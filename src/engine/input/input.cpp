@@ -1,8 +1,8 @@
 #include "engine/input/input.h"
 
 #include "engine/base/log.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,10 @@ const AxisKeys* axisKeys(std::string_view loweredName) {
 }  // namespace
 
 Input::Input(World& world)
-    : world_(world), bindings_(&world.prefs()), lastInputFrame_(world.time().frameCount()) {
+    : world_(world),
+      bindings_(&world.prefs()),
+      axisBindings_(&world.prefs(), &deadZone),
+      lastInputFrame_(world.time().frameCount()) {
     for (const auto& a : kAxisKeys) axes_[a.axis] = {};
     bindings_.declare("Accelerate", {"Up", "W", "PadA"});
     bindings_.declare("Brake", {"Down", "S", "Space", "PadX"});
@@ -56,8 +59,8 @@ Input::Input(World& world)
         if (std::isfinite(v) && v >= 0.0f && v <= kMaxDeadZone)
             deadZone = v;
         else
-            log::warn("settings: '{}' is not a dead zone from 0 to {}; using {}", kDeadZoneKey, kMaxDeadZone,
-                      kDefaultDeadZone);
+            log::warn("settings: '{}' is not a dead zone from 0 to {}; using {}", kDeadZoneKey,
+                      kMaxDeadZone, kDefaultDeadZone);
     }
 }
 
@@ -101,7 +104,64 @@ void Input::stickEvent(std::string_view axis, float value) {
         log::warn("input: stick value for '{}' is not a number; read as 0", axis);
         value = 0;
     }
-    axes_[lowered(axis)].stick = std::clamp(value, -1.0f, 1.0f);
+    AxisState& s = axes_[lowered(axis)];
+    s.stick = std::clamp(value, -1.0f, 1.0f);
+    if (s.name.empty()) s.name = std::string(axis);
+}
+
+float Input::stick(std::string_view name) const {
+    const AxisState* s = axisState(lowered(name));
+    return s ? s->stick : 0.0f;
+}
+
+std::map<std::string, float> Input::stickValues() const {
+    std::map<std::string, float> out;
+    for (const auto& [_, s] : axes_)
+        if (!s.name.empty()) out[s.name] = s.stick;
+    return out;
+}
+
+float Input::drive(DriveAxis role) const {
+    const AxisBinding b = axisBindings_.binding(role);
+    const float bound = b.source.empty() ? 0.0f : axisBindings_.map(role, stick(b.source));
+    if (role != DriveAxis::Steer) return bound;
+    const AxisState* h = axisState("horizontal");
+    const float keys = h ? h->keys : 0.0f;
+    return std::abs(bound) > std::abs(keys) ? bound : keys;
+}
+
+namespace {
+constexpr const char* kVibrationKey = "Vibration";
+}
+
+bool Input::vibration() const {
+    const SettingsStore& prefs = world_.prefs();
+    if (!prefs.hasKey(kVibrationKey)) return true;
+    const int v = prefs.getInt(kVibrationKey, -1);
+    if (v == 0 || v == 1) return v == 1;
+    static bool warned = false;
+    if (!warned) log::warn("settings: '{}' is not 0 or 1; vibration stays on", kVibrationKey);
+    warned = true;
+    return true;
+}
+
+void Input::setVibration(bool on) {
+    world_.prefs().setInt(kVibrationKey, on ? 1 : 0);
+}
+
+void Input::rumble(float strength, float seconds) {
+    if (!std::isfinite(strength) || !std::isfinite(seconds) || strength <= 0 || seconds <= 0)
+        return;
+    Rumble r{std::min(strength, 1.0f), std::min(seconds, 2.0f), world_.time().frameCount()};
+    ++rumblesAsked_;
+    if (!vibration()) return;
+    if (!pendingRumble_ || pendingRumble_->strength <= r.strength) pendingRumble_ = r;
+}
+
+std::optional<Input::Rumble> Input::takeRumble() {
+    auto r = pendingRumble_;
+    pendingRumble_.reset();
+    return r;
 }
 
 void Input::pointerEvent(int id, PointerPhase phase, Vec2 screenPosition) {
@@ -111,6 +171,7 @@ void Input::pointerEvent(int id, PointerPhase phase, Vec2 screenPosition) {
     }
     pointers_.push_back({id, phase, screenPosition, eventFrame()});
     lastPointerFrame_ = eventFrame();
+    if (phase == PointerPhase::Down) lastPointerDownFrame_ = eventFrame();
 }
 
 void Input::setScreenSize(int width, int height) {

@@ -13,8 +13,9 @@
 //     "PadLeft", "PadRight".
 //   - stickEvent(axis, value): a raw analogue value in -1..1. "Horizontal" (left stick x, right
 //     positive) and "Vertical" (left stick y, UP positive: flip SDL's y) feed the driving axes
-//     through the dead zone; any other name ("RightX", "TriggerLeft", ...) is kept as given and
-//     read back with axisRaw().
+//     through the dead zone; any other name ("RightX", "TriggerLeft", a plain joystick's
+//     "Joystick0.Axis2", ...) is kept as given and read back with axisRaw(). Whichever axis the
+//     player bound to steering, accelerator or brake (axisBindings()) is read with drive().
 //   - pointerEvent(id, phase, position): the mouse's left button is pointer -1, touches use their
 //     finger index (0, 1, ...). Positions are screen pixels with the origin at the BOTTOM-LEFT
 //     corner (flip SDL's y: y = height - sdlY). Moves of the mouse (-1) without its button held are
@@ -26,11 +27,13 @@
 // Events fed between frames belong to the next frame: keyDown() and keyUp() answer true for the
 // whole of that frame (from its physics steps to its drawing), and a key pressed and released
 // between the same two frames reads as down and up in that frame (a tap is never lost).
-#include "engine/input/key_bindings.h"
 #include "engine/base/math.h"
+#include "engine/input/axis_bindings.h"
+#include "engine/input/key_bindings.h"
 #include "engine/scene/world.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +50,7 @@ struct PointerEvent {
 };
 
 class Input : public WorldSystem {
-public:
+  public:
     static constexpr int kOrder = system_order::kInput;
     explicit Input(World& world);
 
@@ -68,12 +71,40 @@ public:
     bool keyUp(std::string_view name) const;    // went up in this frame
     // Every key that went down in this frame, by the name it was fed with, in name order.
     std::vector<std::string> keysDown() const;
+    // A mouse button or a finger went down in this frame (anywhere on the screen).
+    bool pointerWentDown() const { return lastPointerDownFrame_ == world_.time().frameCount(); }
     // "Horizontal" and "Vertical" in -1..1: keys ramp towards their value at `sensitivity` per
     // second and fall back at `gravity` (reversing snaps through 0); a stick outside the dead zone
     // wins when it is pushed further than the keys.
     float axis(std::string_view name) const;
     // The same without the ramp: -1, 0 or 1 from keys, or the stick past its dead zone.
     float axisRaw(std::string_view name) const;
+    // A stick's value as fed, without any dead zone (0 for an axis never fed).
+    float stick(std::string_view name) const;
+    // Every axis fed so far with its value now, by the name it was fed with.
+    std::map<std::string, float> stickValues() const;
+    // The driving inputs from the player's axis bindings: steering in -1..1 (the steering keys'
+    // ramp of "Horizontal" wins when it is further out, as the stick always did), the pedals in
+    // 0..1 (0 while no axis is bound to them).
+    float drive(DriveAxis role) const;
+    AxisBindings& axisBindings() { return axisBindings_; }
+    const AxisBindings& axisBindings() const { return axisBindings_; }
+
+    // A controller's rumble: a short buzz of `strength` (0..1) for `seconds`, where the player's
+    // device can and the player has not switched vibration off ("Vibration", 1 by default). The
+    // desktop backend takes the request between frames; a stronger request replaces a weaker one
+    // still waiting.
+    struct Rumble {
+        float strength = 0;
+        float seconds = 0;
+        int64_t frame = 0;  // the frame it was asked in
+    };
+    void rumble(float strength, float seconds);
+    std::optional<Rumble> takeRumble();
+    // How many rumbles the game asked for, whether or not vibration let them through.
+    int rumblesAsked() const { return rumblesAsked_; }
+    bool vibration() const;
+    void setVibration(bool on);
     Vec3 acceleration() const { return acceleration_; }
     // The device's back key: Escape on a keyboard, Back on a game controller.
     bool backPressed() const { return keyDown("Escape") || keyDown("PadBack"); }
@@ -108,7 +139,7 @@ public:
 
     void input() override;
 
-private:
+  private:
     struct KeyState {
         bool held = false;
         std::string name;  // as fed
@@ -116,8 +147,9 @@ private:
         int64_t upFrame = -1;
     };
     struct AxisState {
-        float keys = 0;   // ramped keyboard value
-        float stick = 0;  // raw stick value
+        float keys = 0;    // ramped keyboard value
+        float stick = 0;   // raw stick value
+        std::string name;  // as fed
     };
     int64_t eventFrame() const { return lastInputFrame_ + 1; }
     float keyAxis(std::string_view name) const;
@@ -128,6 +160,9 @@ private:
 
     World& world_;
     KeyBindings bindings_;
+    AxisBindings axisBindings_;
+    std::optional<Rumble> pendingRumble_;
+    int rumblesAsked_ = 0;
     std::map<std::string, KeyState, std::less<>> keys_;  // by lower-case name
     std::map<std::string, AxisState, std::less<>> axes_;
     std::vector<PointerEvent> pointers_;
@@ -140,6 +175,7 @@ private:
     bool pointerWanted_ = true;
     int64_t lastHoverFrame_ = 0;
     int64_t lastPointerFrame_ = 0;
+    int64_t lastPointerDownFrame_ = -1;
 };
 
 }  // namespace engine

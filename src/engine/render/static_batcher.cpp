@@ -1,10 +1,10 @@
 #include "engine/render/static_batcher.h"
 
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/path/path_follower.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,8 @@ Mat4 StaticBatcher::poseIn(const MeshRenderer& r, const GameObject* anchor) {
     Mat4 m(1);
     for (const GameObject* o = &r.gameObject(); o && o != anchor; o = o->parent()) {
         const Transform& t = o->transform();
-        Mat4 local = glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                     glm::scale(Mat4(1), t.localScale());
+        Mat4 local = glm::translate(Mat4(1), t.localPosition()) *
+                     glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1), t.localScale());
         m = local * m;
     }
     return m;
@@ -57,10 +57,14 @@ StaticBatcher::Signature StaticBatcher::signatureOf(const MeshRenderer& r) {
 bool StaticBatcher::candidate(const MeshRenderer& r) {
     const MeshPtr& mesh = r.mesh();
     if (!mesh || mesh->submeshes.empty() || mesh->positions.empty()) return false;
-    if (glm::length(r.localBounds().extents * r.transform().lossyScale()) > kMaxRadius) return false;
+    // A batch carries no vertex colours: a mesh with its own is drawn alone.
+    if (!mesh->colors.empty()) return false;
+    if (glm::length(r.localBounds().extents * r.transform().lossyScale()) > kMaxRadius)
+        return false;
     for (size_t i = 0; i < mesh->submeshes.size(); ++i) {
         const MaterialPtr& m = r.materialFor(i);
-        if (m && (m->kind == MaterialKind::Transparent || m->kind == MaterialKind::Sky)) return false;
+        if (m && (m->kind == MaterialKind::Transparent || m->kind == MaterialKind::Sky))
+            return false;
     }
     return true;
 }
@@ -192,7 +196,15 @@ void StaticBatcher::rebuild(const std::vector<MeshRenderer*>& renderers) {
         if (w != watch_.end() && w->second.renderer.get() == r && settled(w->second))
             join.push_back(r);
     }
-    std::sort(join.begin(), join.end());
+    // In the order the objects were made, not by address: the merged triangles, the runs and so
+    // the pictures are then the same from one run of the game to the next.
+    auto key = [](const MeshRenderer* r) {
+        const auto& cs = r->gameObject().components();
+        auto at = std::find_if(cs.begin(), cs.end(), [r](const auto& c) { return c.get() == r; });
+        return std::pair(r->gameObject().serial(), at - cs.begin());
+    };
+    std::sort(join.begin(), join.end(),
+              [&](const MeshRenderer* a, const MeshRenderer* b) { return key(a) < key(b); });
     join.erase(std::unique(join.begin(), join.end()), join.end());
 
     batches_.clear();
@@ -215,7 +227,8 @@ void StaticBatcher::rebuild(const std::vector<MeshRenderer*>& renderers) {
         watch_.erase(r);
         for (size_t i = 0; i < mesh.submeshes.size(); ++i) {
             const MaterialPtr& mat = r->materialFor(i);
-            auto key = std::make_tuple(anchor, mat.get(), r->castShadows, r->receiveShadows, cx, cz);
+            auto key =
+                std::make_tuple(anchor, mat.get(), r->castShadows, r->receiveShadows, cx, cz);
             auto [it, fresh] = index.try_emplace(key, int(batches_.size()));
             if (fresh) {
                 auto batch = std::make_unique<StaticBatch>();
@@ -230,7 +243,8 @@ void StaticBatcher::rebuild(const std::vector<MeshRenderer*>& renderers) {
                 slots_.emplace_back();
             }
             StaticBatch& batch = *batches_[size_t(it->second)];
-            Vec3 lo = glm::min(batch.bounds.min(), b.min()), hi = glm::max(batch.bounds.max(), b.max());
+            Vec3 lo = glm::min(batch.bounds.min(), b.min()),
+                 hi = glm::max(batch.bounds.max(), b.max());
             batch.bounds = Bounds::fromMinMax(lo, hi);
             BatchRun run{uint32_t(batch.positions.size()), 0};
             const auto& tris = mesh.submeshes[i];
@@ -268,7 +282,8 @@ void StaticBatcher::rebuild(const std::vector<MeshRenderer*>& renderers) {
         mats[b->material.get()]++;
         anchors[b->anchor.get()]++;
     }
-    log::info("static batching: {} renderers in {} batches ({} anchored, {} materials, {} anchors)", members_.size(), batches_.size(), anchored, mats.size(), anchors.size());
+    log::info("static batching: {} renderers in {} batches ({} anchored, {} materials, {} anchors)",
+              members_.size(), batches_.size(), anchored, mats.size(), anchors.size());
 }
 
 }  // namespace engine

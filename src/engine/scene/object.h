@@ -1,10 +1,10 @@
 #pragma once
 // Objects and their transforms. An object is active in the hierarchy when it and all its ancestors
 // are active; only such objects are found by name or tag and step their components.
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
-#include "engine/scene/ref.h"
 #include "engine/registry/value.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@ class World;
 struct TypeInfo;
 
 class Transform {
-public:
+  public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
@@ -66,7 +66,7 @@ public:
 
     GameObject& gameObject() const { return *object_; }
 
-private:
+  private:
     friend class GameObject;
     friend class SceneBuilder;
     friend class World;
@@ -79,12 +79,15 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
+    // The order in which the world made this object live: stable from run to run, unlike its
+    // address.
+    uint64_t serial() const { return serial_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
@@ -154,7 +157,7 @@ public:
     bool isLive() const { return live_; }
     const LifeToken& lifeToken() const { return life_; }
 
-private:
+  private:
     friend class World;
     friend class SceneBuilder;
     friend class Transform;

@@ -3,11 +3,13 @@
 #include "engine/app/player.h"
 #include "engine/base/log.h"
 #include "engine/desktop/display_mode.h"
+#include "engine/desktop/display_options.h"
 #include "engine/gl/gpu_resources.h"
 #include "engine/gl/scene_collector.h"
 #include "engine/gl/scene_renderer.h"
 #include "engine/gl/screenshot.h"
 #include "engine/gl/text_renderer.h"
+#include "engine/gl/texture.h"
 #include "engine/gl/ui_renderer.h"
 #include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
@@ -20,6 +22,12 @@
 #include <cmath>
 
 namespace engine::gl {
+
+namespace {
+// The anisotropy a quality level with anisotropic filtering asks for (less where the driver
+// offers less): beyond 8 a road hardly sharpens further.
+constexpr float kAnisotropy = 8;
+}  // namespace
 
 Presenter::Presenter(World& world) : world_(world) {}
 
@@ -39,9 +47,18 @@ bool Presenter::attach(Window& window, bool feedInput) {
     }
     // Without a font the game still runs; its texts are missing (logged by the text renderer).
     text_->init();
+    // Mipmaps are built as pictures load, so this is settled before the first one does.
+    setTextureFiltering({!window.softwareRenderer(), 1});
+    if (window.softwareRenderer())
+        log::info("window: a software renderer: textures without mipmaps or anisotropic filtering");
+    else
+        log::info(
+            "window: textures mipmapped; anisotropic filtering {}x where the quality level "
+            "has it",
+            std::min(kAnisotropy, maxAnisotropy()));
     window_ = &window;
     feedInput_ = feedInput;
-    vsync_ = feedInput;
+    vsync_ = feedInput && world_.system<DisplayOptions>().vsync();
     SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
     glm::ivec2 size = window.drawableSize();
     world_.system<Input>().setScreenSize(size.x, size.y);
@@ -70,8 +87,21 @@ void Presenter::render() {
         if (window_->softwareRenderer()) shadowSize = std::min(shadowSize, 1024);
         scene_->setShadowMapSize(shadowSize);
         scene_->setShadowFilter(q->current().shadowFilter);
-        // A script runs frames as fast as they draw; a player's frames follow the screen.
-        bool vsync = feedInput_ && q->current().vSync;
+        TextureFiltering filtering = textureFiltering();
+        filtering.anisotropy =
+            filtering.mipmaps && q->current().anisotropicFiltering ? kAnisotropy : 1;
+        setTextureFiltering(filtering);
+        const int samples = q->current().antiAliasing;
+        if (samples != askedSamples_) {
+            askedSamples_ = samples;
+            scene_->setMultisample(samples);
+            if (samples > 1)
+                log::info("window: {}x anti-aliasing ({} level)", scene_->multisample(),
+                          q->current().name);
+        }
+        // A script runs frames as fast as they draw; a player's frames follow the screen unless
+        // the player turned vertical sync off.
+        bool vsync = feedInput_ && q->current().vSync && world_.system<DisplayOptions>().vsync();
         if (vsync != vsync_) {
             vsync_ = vsync;
             SDL_GL_SetSwapInterval(vsync ? 1 : 0);
@@ -105,6 +135,7 @@ void Presenter::render() {
     ui_->draw(list_.ui, size, text_.get());
     lastTriangles_ = scene_->stats().triangles;
     lastDrawCalls_ = scene_->stats().drawCalls + ui_->drawCalls();
+    if (!scene_->stats().kept) lastSamples_ = scene_->stats().samples;
 }
 
 void Presenter::draw() {
@@ -219,6 +250,8 @@ void Presenter::pumpEvents() {
                 break;
         }
     }
+    // A knock in the game buzzes the player's controller.
+    if (feedInput_) desk_->sendRumble(input);
     // The game's own requests (a settings dialog), then what the window is after them.
     DisplayMode& display = world_.system<DisplayMode>();
     if (auto r = display.takeRequest()) {

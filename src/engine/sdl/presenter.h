@@ -34,6 +34,7 @@ class Presenter : public WorldSystem {
     // closes, and before the presenter is destroyed).
     void detach();
     bool attached() const { return window_ != nullptr; }
+    Window* window() const { return window_; }
 
     // Draws the current state again and writes it as a PNG (no frame runs).
     bool screenshot(const std::filesystem::path& file);
@@ -42,6 +43,10 @@ class Presenter : public WorldSystem {
     // What the last frame drew: triangles and draw calls of the cameras.
     int lastTriangles() const { return lastTriangles_; }
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // Samples per pixel of the last 3D picture drawn (0: not multisampled).
+    int lastSamples() const { return lastSamples_; }
+    // Whether the window's swaps wait for the display.
+    bool vsync() const { return vsync_; }
 
     // Every frame shown so far, for `--stats`.
     const FrameStats& stats() const { return stats_; }
@@ -65,9 +70,11 @@ class Presenter : public WorldSystem {
     bool quit_ = false;
     bool screenshotRequested_ = false;
     bool vsync_ = true;
+    int askedSamples_ = 0;  // the anti-aliasing the quality level last asked for
     int frames_ = 0;
     int lastTriangles_ = 0;
     int lastDrawCalls_ = 0;
+    int lastSamples_ = 0;
     std::unique_ptr<GpuResources> resources_;
     std::unique_ptr<SceneCollector> collector_;
     std::unique_ptr<SceneRenderer> scene_;

@@ -6,6 +6,8 @@
 #include "engine/app/player.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
+#include "engine/desktop/display_options.h"
+#include "engine/gl/texture.h"
 #include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
 #include "engine/scenario/extensions.h"
@@ -149,7 +151,8 @@ int playInWindow(World& world) {
         config.y.reset();
     }
     if (opts.has("fullscreen")) config.fullscreen = true;
-    config.vsync = !scripted;
+    DisplayOptions& displayOptions = world.system<DisplayOptions>();
+    config.vsync = !scripted && displayOptions.vsync();
 
     std::string error;
     std::unique_ptr<Window> window = Window::open(config, error);
@@ -166,7 +169,8 @@ int playInWindow(World& world) {
     quality.choose(world.prefs(), opts.get("quality"), window->softwareRenderer());
     Presenter& presenter = world.system<Presenter>();
     // The dynamic resolution keeps the scene within a display refresh.
-    presenter.setFrameTarget(1.0 / double(displayRate(*window)));
+    displayOptions.reportDisplayRate(displayRate(*window));
+    presenter.setFrameTarget(1.0 / double(displayOptions.displayRate()));
     if (!presenter.attach(*window, !scripted)) {
         fmt::print(stderr, "busline: the renderer does not start on this system ({})\n",
                    window->renderer());
@@ -198,14 +202,34 @@ int playInWindow(World& world) {
             world.boot();
             const double freq = double(SDL_GetPerformanceFrequency());
             Uint64 last = SDL_GetPerformanceCounter();
-            // Frames follow the display: without vertical sync (or where the driver ignores it, as
-            // a software renderer does) a frame that finished early sleeps out the rest of its
-            // turn, so a menu does not burn every core drawing pictures nobody sees.
+            // Frames follow the frame cap: a frame that finished early sleeps out the rest of its
+            // turn, so a menu does not burn every core drawing pictures nobody sees. With
+            // vertical sync the cap is the display's rate at most, and the sleep stands in where
+            // the driver ignores the sync (as a software renderer does). The options are read
+            // every frame: the settings dialog changes them while the game runs.
             using Clock = std::chrono::steady_clock;
-            const auto period = std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double>(1.0 / double(displayRate(*window))));
+            Clock::duration period{};
+            int heldRate = -1;
             auto due = Clock::now();
             for (int64_t n = 0; (maxFrames == 0 || n < maxFrames) && !stopRequested(); ++n) {
+                // The window may have moved to another display.
+                if (n % 60 == 0) displayOptions.reportDisplayRate(displayRate(*window));
+                const int rate =
+                    DisplayOptions::heldRate(displayOptions.frameCap(), displayOptions.vsync(),
+                                             displayOptions.displayRate());
+                if (rate != heldRate) {
+                    heldRate = rate;
+                    period = rate > 0 ? std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(1.0 / double(rate)))
+                                      : Clock::duration::zero();
+                    // The dynamic resolution aims at the frames the cap lets through.
+                    presenter.setFrameTarget(
+                        1.0 / double(rate > 0 ? rate : displayOptions.displayRate()));
+                    log::info("window: frames held to {}", rate > 0
+                                                               ? fmt::format("{} per second", rate)
+                                                               : std::string("no limit"));
+                    due = Clock::now();
+                }
                 Uint64 now = SDL_GetPerformanceCounter();
                 // The first frame has no predecessor; give it a 60th of a second rather than zero.
                 int64_t ticks = n == 0 ? Time::kTicksPerSecond / 60
@@ -220,6 +244,7 @@ int playInWindow(World& world) {
                 }
                 if (presenter.quitRequested()) break;
                 if (!soundOpened && !chain && !world.inBootChain()) openSound();
+                if (period == Clock::duration::zero()) continue;  // unlimited
                 due += period;
                 auto after = Clock::now();
                 // A link of the start-up chain that only hands on to the next scene is not worth a
@@ -283,6 +308,29 @@ const bool declared =
                    "with --scenario in a window, play the script's frames in real time (for "
                    "recording its sound)",
                    {}});
+
+// What the window draws with: `window:samples` (per pixel of the last 3D picture, 0 without
+// anti-aliasing), `window:vsync` (whether its swaps wait for the display), `window:mipmaps`,
+// `window:anisotropy` (what the 3D scene's textures are sampled with) and `window:scale` (drawable
+// pixels per window unit, 2 on a HiDPI screen at a scale of 2). Null in a headless run.
+const bool windowProbe =
+    scenario::registerProbe("window", [](scenario::Host& host, std::string_view what) {
+        auto* presenter = host.world().findSystem<Presenter>();
+        if (what != "samples" && what != "vsync" && what != "mipmaps" && what != "anisotropy" &&
+            what != "scale")
+            throw scenario::ScriptError(fmt::format(
+                "probe 'window:{}': the window probes are samples, vsync, mipmaps, anisotropy "
+                "and scale",
+                what));
+        if (!presenter || !presenter->attached() || !presenter->window()) return nlohmann::json();
+        if (what == "samples") return nlohmann::json(presenter->lastSamples());
+        if (what == "vsync") return nlohmann::json(presenter->vsync());
+        if (what == "mipmaps") return nlohmann::json(textureFiltering().mipmaps);
+        if (what == "anisotropy") return nlohmann::json(textureFiltering().anisotropy);
+        const glm::ivec2 w = presenter->window()->windowSize();
+        const glm::ivec2 d = presenter->window()->drawableSize();
+        return nlohmann::json(w.x > 0 ? double(d.x) / double(w.x) : 1.0);
+    });
 
 const bool screenshotCommand = scenario::registerCommand(
     {"screenshot",

@@ -62,3 +62,26 @@ TEST(WindowGeometry, AFullscreenWindowKeepsTheWindowedSizeForLater) {
     storeWindowGeometry(store, {g.width, g.height, g.x, g.y, false});
     EXPECT_FALSE(restoreWindowGeometry(store, kTwoScreens).fullscreen);
 }
+
+// The pointer lands on the pixel under it whatever the screen's scale: on a HiDPI screen the
+// window system counts window units and the drawable (where the picture and the UI are) has
+// more pixels, twice as many each way at a scale of 2.
+TEST(WindowGeometry, PointerPlacesAreDrawablePixelsAtEveryScale) {
+    struct Case {
+        glm::ivec2 window, drawable;
+        glm::vec2 point, pixel;
+    } cases[] = {
+        {{1280, 720}, {1280, 720}, {0, 0}, {0, 720}},  // scale 1: only y turns over
+        {{1280, 720}, {1280, 720}, {1280, 720}, {1280, 0}},
+        {{640, 360}, {1280, 720}, {0, 0}, {0, 720}},          // scale 2: the top-left corner
+        {{640, 360}, {1280, 720}, {320, 180}, {640, 360}},    // the centre
+        {{640, 360}, {1280, 720}, {639, 359}, {1278, 2}},     // the last unit
+        {{1280, 720}, {1920, 1080}, {100, 100}, {150, 930}},  // scale 1.5
+        {{0, 0}, {1280, 720}, {10, 10}, {10, 710}},           // no size yet: one to one
+    };
+    for (const Case& c : cases) {
+        const glm::vec2 p = windowPointToDrawable(c.point, c.window, c.drawable);
+        EXPECT_FLOAT_EQ(p.x, c.pixel.x) << c.window.x << "x" << c.window.y << " at " << c.point.x;
+        EXPECT_FLOAT_EQ(p.y, c.pixel.y) << c.window.x << "x" << c.window.y << " at " << c.point.y;
+    }
+}

@@ -5,14 +5,14 @@
 #include "engine/platform/desktop_notifier.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/wall_clock.h"
-#include "engine/settings/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +55,8 @@ struct PrivateBus {
         const bool got = f && fgets(line, sizeof line, f);
         if (f) fclose(f);
         address = got ? std::string(line) : "";
-        while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+        while (!address.empty() && (address.back() == '\n' || address.back() == '\r'))
+            address.pop_back();
         return !address.empty();
     }
     ~PrivateBus() {
@@ -80,9 +81,8 @@ struct Listener {
         dbus_error_init(&e);
         bus = dbus_connection_open_private(address.c_str(), &e);
         if (!bus || !dbus_bus_register(bus, &e)) return dbus_error_free(&e), false;
-        if (dbus_bus_request_name(bus, "org.freedesktop.Notifications",
-                                  DBUS_NAME_FLAG_DO_NOT_QUEUE, &e) !=
-            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+        if (dbus_bus_request_name(bus, "org.freedesktop.Notifications", DBUS_NAME_FLAG_DO_NOT_QUEUE,
+                                  &e) != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
             return dbus_error_free(&e), false;
         thread = std::thread([this] { serve(); });
         return true;
@@ -127,7 +127,9 @@ struct Listener {
     }
 };
 
-engine::DateTime at(const char* text) { return *engine::parseRoundTrip(text); }
+engine::DateTime at(const char* text) {
+    return *engine::parseRoundTrip(text);
+}
 
 TEST(Reminders, ADueReminderReachesTheDesktopNotificationService) {
     PrivateBus daemon;
@@ -135,6 +137,9 @@ TEST(Reminders, ADueReminderReachesTheDesktopNotificationService) {
     Listener listener;
     ASSERT_TRUE(listener.start(daemon.address));
     engine::platform::useNotificationBus(daemon.address);
+    // The reminders are the process's: start from none, whatever ran before in this process.
+    for (const auto& left : engine::platform::pendingReminders())
+        engine::platform::cancelReminder(left.id);
 
     engine::World world;
     world.system<engine::WallClock>().set(at("2026-12-25T08:00:00Z"));
@@ -177,7 +182,9 @@ TEST(Reminders, WithoutABusTheFailureIsLoggedOnce) {
     EXPECT_EQ(notifier.notify(n), 0u);
     const auto& lines = engine::log::captured();
     EXPECT_EQ(std::count_if(lines.begin() + long(before), lines.end(),
-                            [](const std::string& l) { return l.find("desktop notifications are off") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("desktop notifications are off") != std::string::npos;
+                            }),
               1);
 }
 
@@ -189,8 +196,12 @@ TEST(Reminders, OnesNotYetDueComeBackAtTheNextStart) {
         engine::World world({.prefs = &store});
         world.system<engine::WallClock>().set(at("2026-12-25T08:00:00Z"));
         engine::platform::attach(world);
-        engine::platform::Reminder later{1234, "busline", "Come back", at("2026-12-26T08:00:00Z").ticks / engine::DateTime::kTicksPerSecond};
-        engine::platform::Reminder soon{5, "busline", "Soon", at("2026-12-25T09:00:00Z").ticks / engine::DateTime::kTicksPerSecond};
+        engine::platform::Reminder later{
+            1234, "busline", "Come back",
+            at("2026-12-26T08:00:00Z").ticks / engine::DateTime::kTicksPerSecond};
+        engine::platform::Reminder soon{
+            5, "busline", "Soon",
+            at("2026-12-25T09:00:00Z").ticks / engine::DateTime::kTicksPerSecond};
         engine::platform::scheduleReminder(later);
         engine::platform::scheduleReminder(soon);
         engine::platform::cancelReminder(1234);
@@ -206,7 +217,8 @@ TEST(Reminders, OnesNotYetDueComeBackAtTheNextStart) {
     EXPECT_EQ(store.getString("PendingReminders"), kept);
     store.setString("PendingReminders", kept.substr(0, kept.size() - 1) + R"(,{"id":"x"}])");
     engine::World world({.prefs = &store});
-    world.system<engine::WallClock>().set(at("2026-12-25T10:00:00Z"));  // "Soon" fell due while closed
+    world.system<engine::WallClock>().set(
+        at("2026-12-25T10:00:00Z"));  // "Soon" fell due while closed
     engine::platform::attach(world);
     auto pending = engine::platform::pendingReminders();
     ASSERT_EQ(pending.size(), 1u);

@@ -190,7 +190,11 @@ TEST(Quality, LevelsComeFromTheAssetsAndCanBeChosen) {
     EXPECT_TRUE(q.current().shadows);
     EXPECT_EQ(q.current().shadowFilter, 2) << "soft shadows";
     EXPECT_EQ(q.current().antiAliasing, 4);
-    for (const auto& level : q.levels()) EXPECT_FALSE(level.anisotropicFiltering) << level.name;
+    // Anisotropic filtering on the levels above the lowest (a graphics card's; a software
+    // renderer never samples it, whatever the level).
+    EXPECT_FALSE(q.levels()[0].anisotropicFiltering);
+    EXPECT_TRUE(q.levels()[1].anisotropicFiltering);
+    EXPECT_TRUE(q.current().anisotropicFiltering);
     q.setLevel(7);
     EXPECT_FALSE(q.setLevel("Ultra"));
     EXPECT_EQ(q.level(), 2);
