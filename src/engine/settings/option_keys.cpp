@@ -27,9 +27,10 @@ constexpr std::string_view kOptionKeys[] = {
     "ShowFrameRate",
     // the on-screen pedals and buttons: shown always, never, or until a key is pressed
     "OnScreenControls",
-    // controls: the steering scheme and the sticks' dead zone
+    // controls: the steering scheme, the sticks' dead zone, a controller's rumble
     "SelectedControls",
     "PadDeadZone",
+    "Vibration",
     // desktop or phone edition
     "Edition",
 };

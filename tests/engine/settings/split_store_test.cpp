@@ -67,7 +67,8 @@ const std::vector<Entry>& fullStore() {
         {"Edition", std::string("desktop"), Half::Options},
         {"Keys.Accelerate", std::string("I,PadA"), Half::Options},
         {"Keys.Brake", std::string(), Half::Options},
-        {"FrameCap", int32_t{144}, Half::Options},
+        {"FrameCap", std::string("display"), Half::Options},
+        {"Vibration", int32_t{0}, Half::Options},
         {"Axis.Steer.Source", std::string("RightX"), Half::Options},
         {"XP", std::numeric_limits<int32_t>::max(), Half::Progress},
         {"TotalLevelsUnlocked", int32_t{25}, Half::Progress},
@@ -202,7 +203,7 @@ TEST_F(SplitStoreTest, TheSingleFileMovesOverWithEveryValueOnce) {
             ASSERT_TRUE(got) << e.key;
             EXPECT_TRUE(sameBits(*got, e.value)) << e.key;
         }
-        EXPECT_TRUE(logged("info", {"moved 19 options to", "and 18 other keys to",
+        EXPECT_TRUE(logged("info", {"moved 20 options to", "and 18 other keys to",
                                     "kept as " + migrated().string()}));
         s.setInt("XP", 12);
     }
