@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -52,7 +53,7 @@ bool alreadyRunning(const engine::SettingsStore& store, const engine::AppOptions
     const std::string who =
         store.holderPid() > 0 ? fmt::format(" (process {})", store.holderPid()) : std::string();
     fmt::print(stderr, "busline: the game is already running{} on the settings {}\n", who,
-               store.path().string());
+               store.heldPath().string());
     engine::platform::Notification note;
     note.title = "busline";
     note.body = "The game is already running.";
@@ -107,8 +108,13 @@ int run(const engine::AppOptions& opts) {
         return 2;
     }
     engine::log::info("game data from {}", assets.string());
-    engine::SettingsStore store(opts.has("prefs") ? std::filesystem::path(*opts.get("prefs"))
-                                                  : engine::SettingsStore::defaultPath());
+    // The player's options and progress in their own files; --prefs keeps everything in the one
+    // file it names, as scripts and the tests have it.
+    std::unique_ptr<engine::SettingsStore> prefs =
+        opts.has("prefs")
+            ? std::make_unique<engine::SettingsStore>(std::filesystem::path(*opts.get("prefs")))
+            : std::make_unique<engine::SettingsStore>(engine::SettingsStore::defaultFiles());
+    engine::SettingsStore& store = *prefs;
     if (alreadyRunning(store, opts)) return 0;
     engine::setOutOfMemorySettings(&store);
     int status = 0;
@@ -124,8 +130,10 @@ int run(const engine::AppOptions& opts) {
         status = 1;
     }
     if (!store.save()) {
-        fmt::print(stderr, "busline: the settings could not be saved to {}\n",
-                   store.path().string());
+        std::string where;
+        for (const std::filesystem::path& f : store.files())
+            where += (where.empty() ? "" : " and ") + f.string();
+        fmt::print(stderr, "busline: the settings could not be saved to {}\n", where);
         if (status == 0) status = 1;
     }
     engine::setOutOfMemorySettings(nullptr);

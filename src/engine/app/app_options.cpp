@@ -27,7 +27,9 @@ const bool kCoreDeclared = [] {
         {"scenario", "FILE", "run the JSON Lines script FILE, then exit with its status", {}});
     declareOption({"prefs",
                    "PATH",
-                   "use the settings file PATH instead of the one in the user's data folder",
+                   "keep options and progress alike in the one settings file PATH, instead of "
+                   "the options file in the user's config folder and the progress file in their "
+                   "data folder",
                    {}});
     declareOption({"seed", "N",
                    "seed of the random generator (default: a fixed seed, so runs repeat)",

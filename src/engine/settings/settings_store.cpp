@@ -21,8 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/registry/json_io.h"
 #include "engine/base/log.h"
+#include "engine/registry/json_io.h"
+#include "engine/settings/option_keys.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -920,105 +921,173 @@ std::string render(const Values& values, std::size_t sizeHint) {
 
 // ---- SettingsStore -------------------------------------------------------------------------
 
-SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
-    fileBytes_ = kFrameBytes;
-    if (file_.empty()) return;  // kept in memory only (tests, tools)
+namespace {
+
+// XDG: a relative value is invalid and ignored, as an unset one.
+fs::path baseFolder(const char* variable, const fs::path& underHome) {
+    if (const char* v = std::getenv(variable); v && *v) {
+        if (fs::path(v).is_absolute()) return v;
+        log::warn("settings: {} is '{}', not an absolute path; it is ignored", variable, shown(v));
+    }
+    fs::path home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+        home = pw->pw_dir;
+    } else {
+        log::warn("settings: neither {} nor HOME is set; using the current folder", variable);
+        home = ".";
+    }
+    return home / underHome;
+}
+
+// Every missing folder down to `dir` is created private (0700), as the base directory rules ask
+// of the folders a program makes for its files. A folder that cannot be made is reported by the
+// load or the save that needs it, naming the file.
+void makePrivateFolders(const fs::path& dir) {
+    std::error_code ec;
+    if (dir.empty() || fs::is_directory(dir, ec)) return;
+    if (dir.has_parent_path() && dir.parent_path() != dir) makePrivateFolders(dir.parent_path());
+    ::mkdir(dir.c_str(), 0700);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(fs::path file) {
+    parts_.resize(1);
+    parts_[0].file = std::move(file);
+    open(parts_[0]);
+}
+
+SettingsStore::SettingsStore(Files files) {
+    parts_.resize(2);
+    parts_[0].file = std::move(files.progress);
+    parts_[1].file = std::move(files.options);
+    for (Part& p : parts_) {
+        if (!p.file.empty()) makePrivateFolders(folderOf(p.file));
+    }
     try {
-        load();
-    } catch (const std::bad_alloc&) {
-        // Not the file's fault, and defaults saved later would replace it: the game ends here.
-        releaseLock();
+        for (Part& p : parts_) open(p);
+        if (!files.single.empty()) moveOver(files.single);
+        settleStrays();
+    } catch (...) {
+        for (Part& p : parts_) releaseLock(p);
         throw;
-    } catch (const std::exception& e) {
-        log::error(
-            "settings: loading {} failed ({}); it is left as it is, and the settings start "
-            "from defaults and are kept in memory only this session",
-            shownPath(file_), shown(e.what()));
-        values_.clear();
-        fileBytes_ = kFrameBytes;
-        memoryOnly_ = true;
-        dirty_ = durableDirty_ = false;
     }
 }
 
 SettingsStore::~SettingsStore() {
     save();
-    releaseLock();
+    for (Part& p : parts_) releaseLock(p);
 }
 
-void SettingsStore::releaseLock() {
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+// Loads a part, or leaves it empty and in memory only when loading fails for a reason that is
+// not the file's (its contents are then left as they are).
+void SettingsStore::open(Part& p) {
+    p.fileBytes = kFrameBytes;
+    if (p.file.empty()) return;  // kept in memory only (tests, tools)
+    try {
+        load(p);
+    } catch (const std::bad_alloc&) {
+        // Not the file's fault, and defaults saved later would replace it: the game ends here.
+        releaseLock(p);
+        throw;
+    } catch (const std::exception& e) {
+        log::error(
+            "settings: loading {} failed ({}); it is left as it is, and the settings start "
+            "from defaults and are kept in memory only this session",
+            shownPath(p.file), shown(e.what()));
+        p.values.clear();
+        p.strays.clear();
+        p.fileBytes = kFrameBytes;
+        p.noWrites = true;
+        p.dirty = p.durableDirty = false;
+    }
 }
 
-void SettingsStore::load() {
-    const fs::path bak = backupPath(file_);
+void SettingsStore::releaseLock(Part& p) {
+    if (p.lockFd >= 0) ::close(p.lockFd);
+    p.lockFd = -1;
+}
+
+void SettingsStore::load(Part& p) {
+    const fs::path& file = p.file;
+    const fs::path bak = backupPath(file);
     // Opening a FIFO would block the start and a device is not ours to write: leave it be.
-    auto notRegular = [this](const std::string& why) {
-        memoryOnly_ = true;
+    auto notRegular = [&](const std::string& why) {
+        p.noWrites = true;
         log::error(
             "settings: {} is not a regular file ({}); the settings start from defaults "
             "and are kept in memory only this session",
-            shownPath(file_), why);
+            shownPath(file), why);
     };
-    if (struct stat st{}; ::stat(file_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         notRegular(fmt::format("it is {}", fileKind(st.st_mode)));
         return;
     }
 
     // The lock comes before the read: a copy that closes between the two would otherwise have
     // its last save overwritten by what this one read before it.
-    const fs::path target = resolveLinks(file_);
+    const fs::path target = resolveLinks(file);
     Lock lock = takeLock(target);
     if (lock.kind == Lock::Held) {
-        lockFd_ = lock.fd;
+        p.lockFd = lock.fd;
     } else if (lock.kind == Lock::Busy) {
-        heldElsewhere_ = true;
-        holderPid_ = lock.holder;
-        memoryOnly_ = true;
+        p.heldElsewhere = true;
+        p.holderPid = lock.holder;
+        p.heldFile = file;
+        p.noWrites = true;
         log::warn(
             "settings: {} is in use by another copy of the game{}; this one reads it but "
             "keeps its settings in memory only and writes nothing",
-            shownPath(file_),
+            shownPath(file),
             lock.holder > 0 ? fmt::format(" (process {})", lock.holder) : std::string());
     } else {
         log::warn("settings: cannot lock {} ({}); a second copy of the game would not be noticed",
-                  shownPath(file_), lock.error);
+                  shownPath(file), lock.error);
+    }
+    {
+        // Only a sure "no such file" makes the half new.
+        auto missing = [](const fs::path& f) {
+            struct stat st {};
+            return ::lstat(f.c_str(), &st) != 0 && errno == ENOENT;
+        };
+        p.fresh = missing(file) && missing(bak);
     }
 
-    ReadResult mainRead = readWhole(file_);
+    ReadResult mainRead = readWhole(file);
     if (mainRead.kind == ReadResult::NotRegular) {
         notRegular(mainRead.error);
         return;
     }
     if (mainRead.kind == ReadResult::Unreadable) {
         // Permission denied or an I/O error says nothing about what the file holds.
-        memoryOnly_ = true;
+        p.noWrites = true;
         log::error(
             "settings: cannot read {}: {}; it is left as it is, and this session keeps its "
             "settings in memory only",
-            shownPath(file_), mainRead.error);
-    } else if (mainRead.kind != ReadResult::Missing && !mainRead.writable && !memoryOnly_) {
-        memoryOnly_ = true;
+            shownPath(file), mainRead.error);
+    } else if (mainRead.kind != ReadResult::Missing && !mainRead.writable && !p.noWrites) {
+        p.noWrites = true;
         log::warn(
             "settings: {} is read-only; it is read and left as it is, and this session keeps "
             "its changes in memory only",
-            shownPath(file_));
+            shownPath(file));
     }
-    const bool mayChange = !memoryOnly_;
+    const bool mayChange = !p.noWrites;
     if (mayChange && lock.kind == Lock::Held) {
         removeLeftoverTemps(target);
         removeLeftoverTemps(resolveLinks(bak));
     }
 
-    Loaded main = loadFile(file_, std::move(mainRead), mayChange);
-    auto use = [this](Loaded& loaded) {
-        values_ = std::move(loaded.values);
-        fileBytes_ = loaded.fileBytes;
+    Loaded main = loadFile(file, std::move(mainRead), mayChange);
+    auto use = [&p](Loaded& loaded) {
+        p.values = std::move(loaded.values);
+        p.fileBytes = loaded.fileBytes;
     };
     // Saves must not replace a FIFO or a folder that sits where the backup goes.
     if (struct stat st{}; ::stat(bak.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        backupBlocked_ = true;
+        p.backupBlocked = true;
         log::error(
             "settings: {} is not a regular file (it is {}); no backup is kept this "
             "session",
@@ -1027,78 +1096,252 @@ void SettingsStore::load() {
     if (main.kind == Loaded::Ok) {
         use(main);
         // Rewrite a file that had entries dropped, so it is not copied aside again next launch.
-        dirty_ = durableDirty_ = mayChange && main.lossy && !main.asideFailed;
+        p.dirty = p.durableDirty = mayChange && main.lossy && !main.asideFailed;
         return;
     }
-    Loaded backup = backupBlocked_ ? Loaded{} : loadFile(bak, readWhole(bak), mayChange);
+    Loaded backup = p.backupBlocked ? Loaded{} : loadFile(bak, readWhole(bak), mayChange);
     if (backup.kind == Loaded::Ok) {
         use(backup);
         // Put the main file back.
-        dirty_ = durableDirty_ = mayChange && !main.asideFailed && !backup.asideFailed;
-        log::warn("settings: {} {}; using the last good copy {}", shownPath(file_),
+        p.dirty = p.durableDirty = mayChange && !main.asideFailed && !backup.asideFailed;
+        log::warn("settings: {} {}; using the last good copy {}", shownPath(file),
                   main.kind == Loaded::Missing      ? "is missing"
                   : main.kind == Loaded::Unreadable ? "cannot be read"
                                                     : "could not be used",
                   shownPath(bak));
     } else if (main.kind == Loaded::Damaged) {
-        log::error("settings: no usable copy of {}; starting from defaults", shownPath(file_));
+        log::error("settings: no usable copy of {}; starting from defaults", shownPath(file));
     }
 }
 
-fs::path SettingsStore::defaultPath() {
-    // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "busline" / "prefs.json";
-    fs::path home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        home = pw->pw_dir;
-    } else {
-        log::warn("settings: neither XDG_DATA_HOME nor HOME is set; using the current folder");
-        home = ".";
+// A key saved in the other half's file (the list of options changed between versions, or the
+// file was edited by hand) moves to its own half. When its own half holds it too, that value wins
+// and the other copy goes. A half that may not be written keeps its file as it is.
+void SettingsStore::settleStrays() {
+    for (Part& from : parts_) {
+        for (auto it = from.values.begin(); it != from.values.end();) {
+            Part& to = partFor(it->first);
+            if (&to == &from) {
+                ++it;
+                continue;
+            }
+            const std::string key = it->first;
+            if (to.values.contains(key)) {
+                if (from.memoryOnly()) {
+                    from.strays.insert(from.values.extract(it++));
+                    continue;
+                }
+                log::warn(
+                    "settings: {}: '{}' belongs in {}, which holds it too; this copy ({}) is "
+                    "dropped",
+                    shownPath(from.file), shownKey(key), shownPath(to.file), typeName(it->second));
+                from.fileBytes -= entryBytes(key, it->second);
+                from.dirty = from.durableDirty = true;
+                it = from.values.erase(it);
+                continue;
+            }
+            to.fileBytes += entryBytes(key, it->second);
+            to.values.emplace(key, it->second);
+            if (from.memoryOnly() || to.memoryOnly()) {
+                // Read from its own half; its file keeps it until both halves may be written.
+                from.strays.insert(from.values.extract(it++));
+                continue;
+            }
+            log::info("settings: '{}' moved from {} to {}", shownKey(key), shownPath(from.file),
+                      shownPath(to.file));
+            from.fileBytes -= entryBytes(key, it->second);
+            from.dirty = from.durableDirty = true;
+            to.dirty = to.durableDirty = true;
+            it = from.values.erase(it);
+        }
     }
-    return home / ".local" / "share" / "busline" / "prefs.json";
 }
 
-SettingsStore::Values::const_iterator SettingsStore::find(std::string_view key) const {
-    auto it = values_.find(key);
+// The single file of earlier versions gives its keys to the halves that were never written. The
+// halves are saved first and the single file renamed only after both are on disk, so a start cut
+// short at any point leaves every value in a file the next start reads: a half already written
+// loads as it is, one still missing takes its keys from the single file again.
+void SettingsStore::moveOver(const fs::path& single) {
+    struct stat st {};
+    if (::stat(single.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return;
+    } else if (!S_ISREG(st.st_mode)) {
+        log::warn("settings: {} is {}; there is nothing to move over from it", shownPath(single),
+                  fileKind(st.st_mode));
+        return;
+    }
+    std::vector<Part*> fresh;
+    for (Part& p : parts_) {
+        if (p.fresh) fresh.push_back(&p);
+    }
+    if (fresh.empty()) {
+        log::info("settings: {} is left as it is; the settings are kept in {} and {}",
+                  shownPath(single), shownPath(parts_[1].file), shownPath(parts_[0].file));
+        return;
+    }
+
+    Part old;
+    old.file = single;
+    open(old);
+    struct Unlock {
+        Part& p;
+        ~Unlock() { releaseLock(p); }
+    } unlock{old};
+    std::array<std::size_t, 2> moved{};
+    for (const auto& [key, value] : old.values) {
+        Part& to = partFor(key);
+        if (!to.fresh) continue;
+        to.fileBytes += entryBytes(key, value);
+        to.values.emplace(key, value);
+        to.dirty = to.durableDirty = true;
+        ++moved[&to == &parts_[1] ? 1 : 0];
+    }
+
+    const bool halvesWritable =
+        std::none_of(fresh.begin(), fresh.end(), [](const Part* p) { return p->memoryOnly(); });
+    if (old.memoryOnly() || !halvesWritable) {
+        // Written now, the new files would keep the single file from ever being moved over.
+        for (Part* p : fresh) {
+            p->noWrites = true;
+            p->dirty = p->durableDirty = false;
+            // An earlier version of the game playing on the single file is the game running.
+            if (old.heldElsewhere && !p->heldElsewhere) {
+                p->heldElsewhere = true;
+                p->holderPid = old.holderPid;
+                p->heldFile = single;
+            }
+        }
+        log::warn(
+            "settings: {} cannot be moved over this session ({}); its values are used and "
+            "kept in memory only, and it is moved over at a later start",
+            shownPath(single),
+            old.memoryOnly() ? "it may not be changed" : "the new files may not be written");
+        return;
+    }
+    for (Part* p : fresh) {
+        if (!savePart(*p)) {
+            log::error(
+                "settings: moving {} over did not finish; it is left as it is and moved over "
+                "again at the next start",
+                shownPath(single));
+            return;
+        }
+    }
+    const std::string what =
+        fmt::format("settings: moved {} options to {} and {} other keys to {}", moved[1],
+                    shownPath(parts_[1].file), moved[0], shownPath(parts_[0].file));
+    // A damaged one has been set aside already, and what its backup held moved over.
+    if (::lstat(single.c_str(), &st) != 0) {
+        log::info("{}, from the last good copy of {}", what, shownPath(single));
+        return;
+    }
+    std::string error;
+    for (int n = 0; n < 1000; ++n) {
+        fs::path to = withSuffix(single, n == 0 ? ".migrated" : ".migrated-" + std::to_string(n));
+        const int err = renameNoReplace(single, to);
+        if (err == 0) {
+            syncFolder(folderOf(single), error);
+            log::info("{}; the old file is kept as {}", what, shownPath(to));
+            return;
+        }
+        error = fmt::format("cannot rename it to {}: {}", shownPath(to), errnoText(err));
+        if (err != EEXIST) break;
+    }
+    log::error("{}, but {}; it is left as it is", what, error);
+}
+
+SettingsStore::Files SettingsStore::defaultFiles() {
+    const fs::path data = baseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "busline";
+    Files f;
+    f.options = baseFolder("XDG_CONFIG_HOME", ".config") / "busline" / "options.json";
+    f.progress = data / "progress.json";
+    f.single = data / "prefs.json";
+    return f;
+}
+
+std::vector<fs::path> SettingsStore::files() const {
+    if (!split()) return {parts_[0].file};
+    return {parts_[1].file, parts_[0].file};
+}
+
+bool SettingsStore::memoryOnly() const {
+    return std::all_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.memoryOnly(); });
+}
+
+bool SettingsStore::heldElsewhere() const {
+    return std::any_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.heldElsewhere; });
+}
+
+int SettingsStore::holderPid() const {
+    for (const Part& p : parts_) {
+        if (p.heldElsewhere && p.holderPid > 0) return p.holderPid;
+    }
+    return 0;
+}
+
+fs::path SettingsStore::heldPath() const {
+    for (const Part& p : parts_) {
+        if (p.heldElsewhere) return p.heldFile;
+    }
+    return {};
+}
+
+bool SettingsStore::dirty() const {
+    return std::any_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.dirty; });
+}
+
+SettingsStore::Part& SettingsStore::partFor(std::string_view key) {
+    return parts_[split() && isOptionKey(key) ? 1 : 0];
+}
+
+const SettingsStore::Part& SettingsStore::partFor(std::string_view key) const {
+    return parts_[split() && isOptionKey(key) ? 1 : 0];
+}
+
+std::pair<const SettingsStore::Part*, SettingsStore::Values::const_iterator> SettingsStore::find(
+    std::string_view key) const {
+    const Part* p = &partFor(key);
+    auto it = p->values.find(key);
     // Keys are stored repaired, so a lookup with the same invalid bytes must be repaired too.
-    if (it == values_.end() && !validUtf8(key)) it = values_.find(repairUtf8(key));
-    return it;
+    if (it == p->values.end() && !validUtf8(key)) {
+        const std::string repaired = repairUtf8(key);
+        p = &partFor(repaired);
+        it = p->values.find(repaired);
+    }
+    return {p, it};
+}
+
+std::optional<SettingsStore::StoredValue> SettingsStore::get(std::string_view key) const {
+    auto [p, it] = find(key);
+    if (it == p->values.end()) return std::nullopt;
+    return it->second;
 }
 
 int32_t SettingsStore::getInt(std::string_view key, int32_t def) const {
-    auto it = find(key);
-    if (it == values_.end()) return def;
+    auto [p, it] = find(key);
+    if (it == p->values.end()) return def;
     const auto* v = std::get_if<int32_t>(&it->second);
     return v ? *v : def;
 }
 
 float SettingsStore::getFloat(std::string_view key, float def) const {
-    auto it = find(key);
-    if (it == values_.end()) return def;
+    auto [p, it] = find(key);
+    if (it == p->values.end()) return def;
     const auto* v = std::get_if<float>(&it->second);
     return v ? *v : def;
 }
 
 std::string SettingsStore::getString(std::string_view key, std::string_view def) const {
-    auto it = find(key);
-    if (it != values_.end()) {
+    auto [p, it] = find(key);
+    if (it != p->values.end()) {
         if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
     }
     return std::string(def);
 }
 
-std::optional<SettingsStore::StoredValue> SettingsStore::get(std::string_view key) const {
-    auto it = find(key);
-    if (it == values_.end()) return std::nullopt;
-    return it->second;
-}
-
-void SettingsStore::changed(std::string_view key) {
-    dirty_ = true;
-    if (!volatile_.contains(key)) durableDirty_ = true;
+void SettingsStore::changed(Part& p, std::string_view key) {
+    p.dirty = true;
+    if (!volatile_.contains(key)) p.durableDirty = true;
 }
 
 bool SettingsStore::store(std::string_view rawKey, StoredValue v) {
@@ -1121,28 +1364,29 @@ bool SettingsStore::store(std::string_view rawKey, StoredValue v) {
         return refuse(
             fmt::format("the value is {} bytes, over the limit of {}", s->size(), kMaxStringBytes));
     }
-    auto it = values_.find(key);
-    if (it != values_.end() && sameValue(it->second, v)) return true;
-    if (it == values_.end() && values_.size() >= kMaxKeys) {
+    Part& p = partFor(key);
+    auto it = p.values.find(key);
+    if (it != p.values.end() && sameValue(it->second, v)) return true;
+    if (it == p.values.end() && p.values.size() >= kMaxKeys) {
         return refuse(fmt::format("the store already holds {} keys", kMaxKeys));
     }
-    const std::size_t before = it == values_.end() ? 0 : entryBytes(key, it->second);
+    const std::size_t before = it == p.values.end() ? 0 : entryBytes(key, it->second);
     const std::size_t after = entryBytes(key, v);
     // A file loaded near the limit may still shrink, or be rewritten at its size.
-    if (after > before && fileBytes_ - before + after > kMaxFileBytes) {
+    if (after > before && p.fileBytes - before + after > kMaxFileBytes) {
         return refuse(fmt::format("the settings file would grow over {} bytes", kMaxFileBytes));
     }
     if (!repaired.empty()) {
         log::warn("settings: key '{}' is not valid UTF-8; stored with U+FFFD replacements",
                   shownKey(key));
     }
-    fileBytes_ = fileBytes_ - before + after;
-    if (it == values_.end()) {
-        it = values_.emplace(std::string(key), std::move(v)).first;
+    p.fileBytes = p.fileBytes - before + after;
+    if (it == p.values.end()) {
+        it = p.values.emplace(std::string(key), std::move(v)).first;
     } else {
         it->second = std::move(v);
     }
-    changed(it->first);
+    changed(p, it->first);
     return true;
 }
 
@@ -1170,8 +1414,8 @@ int32_t SettingsStore::addInt(std::string_view key, int32_t delta, int32_t def) 
 bool SettingsStore::setString(std::string_view key, std::string_view v) {
     if (validUtf8(v)) return store(key, std::string(v));
     std::string repaired = repairUtf8(v);
-    auto it = find(key);
-    if (it == values_.end() || !sameValue(it->second, repaired)) {
+    auto [p, it] = find(key);
+    if (it == p->values.end() || !sameValue(it->second, repaired)) {
         log::warn("settings: value for '{}' is not valid UTF-8; stored as '{}'", shownKey(key),
                   repaired.size() > 60 ? shown(repaired.substr(0, 57)) + "..." : repaired);
     }
@@ -1179,29 +1423,36 @@ bool SettingsStore::setString(std::string_view key, std::string_view v) {
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {
-    return find(key) != values_.end();
+    auto [p, it] = find(key);
+    return it != p->values.end();
 }
 
 void SettingsStore::deleteKey(std::string_view key) {
-    auto it = find(key);
-    if (it == values_.end()) return;
-    fileBytes_ -= entryBytes(it->first, it->second);
+    auto [cp, it] = find(key);
+    if (it == cp->values.end()) return;
+    Part& p = const_cast<Part&>(*cp);
+    p.fileBytes -= entryBytes(it->first, it->second);
     const std::string gone = it->first;
-    values_.erase(it);
-    changed(gone);
+    p.values.erase(it);
+    changed(p, gone);
 }
 
 void SettingsStore::deleteAll() {
-    if (values_.empty()) return;
-    values_.clear();
-    fileBytes_ = kFrameBytes;
-    dirty_ = durableDirty_ = true;
+    for (Part& p : parts_) {
+        if (p.values.empty() && p.strays.empty()) continue;
+        p.values.clear();
+        p.strays.clear();
+        p.fileBytes = kFrameBytes;
+        p.dirty = p.durableDirty = true;
+    }
 }
 
 std::vector<std::string> SettingsStore::keys() const {
     std::vector<std::string> out;
-    out.reserve(values_.size());
-    for (const auto& [key, value] : values_) out.push_back(key);
+    for (const Part& p : parts_) {
+        for (const auto& [key, value] : p.values) out.push_back(key);
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -1210,64 +1461,91 @@ void SettingsStore::setVolatile(std::string_view key) {
 }
 
 bool SettingsStore::save() {
-    return dirty_ || backupStale_ ? saveNow() : true;
+    const bool pending = std::any_of(parts_.begin(), parts_.end(),
+                                     [](const Part& p) { return p.dirty || p.backupStale; });
+    if (!pending) return true;
+    lastSaveAttempt_ = lastTick_;
+    bool ok = true;
+    bool wrote = false;
+    for (Part& p : parts_) {
+        if (!p.dirty && !p.backupStale) continue;
+        wrote = wrote || !p.memoryOnly();
+        ok = savePart(p) && ok;
+    }
+    if (ok && wrote) ++saveCount_;
+    return ok;
 }
 
 bool SettingsStore::saveNow() {
     lastSaveAttempt_ = lastTick_;
-    if (memoryOnly()) {
-        dirty_ = durableDirty_ = false;
+    bool ok = true;
+    bool wrote = false;
+    for (Part& p : parts_) {
+        wrote = wrote || !p.memoryOnly();
+        ok = savePart(p) && ok;
+    }
+    if (ok && wrote) ++saveCount_;
+    return ok;
+}
+
+bool SettingsStore::savePart(Part& p) {
+    if (p.memoryOnly()) {
+        p.dirty = p.durableDirty = false;
         return true;
     }
     bool ok = false;
     try {
-        ok = writeFiles();
+        ok = writeFiles(p);
     } catch (const std::exception& e) {
-        log::error("settings: saving {} failed: {}", shownPath(file_), shown(e.what()));
+        log::error("settings: saving {} failed: {}", shownPath(p.file), shown(e.what()));
     }
-    if (ok) {
-        dirty_ = durableDirty_ = false;
-        ++saveCount_;
-    }
+    if (ok) p.dirty = p.durableDirty = false;
     return ok;
 }
 
-bool SettingsStore::writeFiles() {
-    const std::string text = render(values_, fileBytes_);
+bool SettingsStore::writeFiles(Part& p) {
+    std::string text;
+    if (p.strays.empty()) {
+        text = render(p.values, p.fileBytes);
+    } else {
+        Values all = p.values;
+        all.insert(p.strays.begin(), p.strays.end());
+        text = render(all, p.fileBytes);
+    }
     // Through a symlink to its target: the player's link stays a link.
-    const fs::path target = resolveLinks(file_);
+    const fs::path target = resolveLinks(p.file);
     const fs::path dir = folderOf(target);
     std::string error;
     if (!ensureFolder(dir, error) || !replaceFile(target, text, error)) {
-        log::error("settings: saving {} failed: {}", shownPath(file_), error);
+        log::error("settings: saving {} failed: {}", shownPath(p.file), error);
         return false;
     }
     std::vector<fs::path> folders = {dir};
-    if (!backupBlocked_) {
+    if (!p.backupBlocked) {
         // A separate copy rather than a hard link: an editor that rewrites the main file in
         // place would change a linked .bak along with it.
-        const fs::path bakTarget = resolveLinks(backupPath(file_));
+        const fs::path bakTarget = resolveLinks(backupPath(p.file));
         const fs::path bakDir = folderOf(bakTarget);
         if ((bakDir == dir || ensureFolder(bakDir, error)) && replaceFile(bakTarget, text, error)) {
-            backupStale_ = false;
+            p.backupStale = false;
             if (bakDir != dir) folders.push_back(bakDir);
         } else {
             // Left as it was, it would hand back older settings if the main file is ever lost.
             log::error("settings: saved {} but not its backup (tried again at the next save): {}",
-                       shownPath(file_), error);
-            backupStale_ = true;
+                       shownPath(p.file), error);
+            p.backupStale = true;
         }
     }
     for (const fs::path& folder : folders) {
         const FolderSync synced = syncFolder(folder, error);
         if (synced == FolderSync::Failed) {
-            log::error("settings: saving {} failed: {}", shownPath(file_), error);
+            log::error("settings: saving {} failed: {}", shownPath(p.file), error);
             return false;
         }
-        if (synced == FolderSync::NotListable && !unsyncedReported_) {
-            unsyncedReported_ = true;
+        if (synced == FolderSync::NotListable && !p.unsyncedReported) {
+            p.unsyncedReported = true;
             log::warn("settings: saved {}, but {}; a power cut right after a save may undo it",
-                      shownPath(file_), error);
+                      shownPath(p.file), error);
         }
     }
     return true;
@@ -1281,7 +1559,9 @@ void SettingsStore::tick(double realSeconds) {
         lastSaveAttempt_ = realSeconds;
         return;
     }
-    if ((durableDirty_ || backupStale_) && realSeconds - *lastSaveAttempt_ >= 1.0) save();
+    const bool due = std::any_of(parts_.begin(), parts_.end(),
+                                 [](const Part& p) { return p.durableDirty || p.backupStale; });
+    if (due && realSeconds - *lastSaveAttempt_ >= 1.0) save();
 }
 
 }  // namespace engine

@@ -3,6 +3,11 @@
 // a restart. Reads are map lookups (they happen many times per frame); writes only touch memory
 // and tick() persists them at most once a second, so a component may write every frame.
 //
+// It keeps its keys in one file, or split in two (the player's own store on the desktop): the
+// options (isOptionKey) in one and the progress in the other, each file loaded, locked, backed
+// up, saved and set aside on its own, so that a damaged or deleted options file never costs
+// progress, nor the other way round. Callers see one store either way.
+//
 // Keys marked volatile (a value rewritten every frame, such as a speed) never make tick() write
 // the disk on their own: they go out with the next save of a durable change or at the natural
 // save points (scene change, pause, quit, focus loss), which call save().
@@ -52,20 +57,47 @@ class SettingsStore {
     // An empty path keeps the values in memory only. Running out of memory while loading throws
     // std::bad_alloc and leaves the files as they are.
     explicit SettingsStore(std::filesystem::path file);
+
+    // The two files of a split store, and the one file that earlier versions kept everything in.
+    struct Files {
+        std::filesystem::path options;
+        std::filesystem::path progress;
+        // Moved over at the first start: while it exists, a half whose file was never written
+        // (neither it nor its backup exists) takes its keys from it. Once both halves are saved it
+        // is renamed to "<single>.migrated" (never deleted). Empty: nothing to move.
+        std::filesystem::path single;
+    };
+    // Each half as the one file above. A key found in the other half's file (one that changed
+    // halves between versions) moves to its own half. The halves' folders that are missing, the
+    // ones above them included, are created with mode 0700.
+    explicit SettingsStore(Files files);
     // Writes pending changes, volatile ones included, and releases the lock.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // $XDG_DATA_HOME/busline/prefs.json, else $HOME/.local/share/busline/prefs.json.
-    static std::filesystem::path defaultPath();
-    const std::filesystem::path& path() const { return file_; }
-    // True when nothing is ever written (see the constructor).
-    bool memoryOnly() const { return file_.empty() || memoryOnly_; }
-    // Another copy of the game held the file's lock when this store opened it; holderPid() is
+    // The player's files: $XDG_CONFIG_HOME/busline/options.json and
+    // $XDG_DATA_HOME/busline/progress.json, moved over from $XDG_DATA_HOME/busline/prefs.json;
+    // ~/.config and ~/.local/share where those are unset, empty or relative.
+    static Files defaultFiles();
+
+    enum class Half { Progress, Options };
+    bool split() const { return parts_.size() > 1; }
+    // The file, or the progress file of a split store.
+    const std::filesystem::path& path() const { return parts_[0].file; }
+    // The file that keeps `half` (the one file when the store is not split).
+    const std::filesystem::path& path(Half half) const { return part(half).file; }
+    // Every file the store keeps: the one, or the options file and the progress file.
+    std::vector<std::filesystem::path> files() const;
+    // True when nothing is ever written (see the constructor): no file of the store is.
+    bool memoryOnly() const;
+    bool memoryOnly(Half half) const { return part(half).memoryOnly(); }
+    // Another copy of the game held a file's lock when this store opened it; holderPid() is
     // that copy's process id, 0 when it did not say.
-    bool heldElsewhere() const { return heldElsewhere_; }
-    int holderPid() const { return holderPid_; }
+    bool heldElsewhere() const;
+    int holderPid() const;
+    // The file whose lock that copy holds (empty when none is held elsewhere).
+    std::filesystem::path heldPath() const;
 
     // A missing key, or a key holding another type, yields `def`.
     int32_t getInt(std::string_view key, int32_t def = 0) const;
@@ -109,37 +141,59 @@ class SettingsStore {
     void tick(double realSeconds);
 
     // Anything not yet on disk, volatile changes included.
-    bool dirty() const { return dirty_; }
-    // Saves completed by this instance (each writes the file and its .bak).
+    bool dirty() const;
+    // Saves completed by this instance (each writes the files that changed and their .bak).
     int saveCount() const { return saveCount_; }
 
   private:
     using Values = std::map<std::string, StoredValue, std::less<>>;
 
-    Values::const_iterator find(std::string_view key) const;
-    bool store(std::string_view key, StoredValue v);
-    void changed(std::string_view key);
-    void load();
-    void releaseLock();
-    bool writeFiles();
+    // One file of the store and what it holds.
+    struct Part {
+        std::filesystem::path file;
+        Values values;
+        // Keys of the other half found in this file that could not move there (a half that may
+        // not be written): saved back as they were, and not read.
+        Values strays;
+        // An upper bound of the size of the file the next save writes, kept within kMaxFileBytes.
+        std::size_t fileBytes = 0;
+        bool dirty = false;
+        bool durableDirty = false;
+        // The last save wrote the file but not its backup; the next save tries again.
+        bool backupStale = false;
+        // The backup path is something other than a regular file: it is neither read nor replaced.
+        bool backupBlocked = false;
+        bool noWrites = false;
+        bool heldElsewhere = false;
+        int holderPid = 0;
+        // The file whose lock another copy holds: this one, or the single file moved over.
+        std::filesystem::path heldFile;
+        int lockFd = -1;
+        // A folder that cannot be listed is not synced after a save; said once.
+        bool unsyncedReported = false;
+        // Neither the file nor its backup existed when it was loaded.
+        bool fresh = false;
 
-    std::filesystem::path file_;
-    Values values_;
+        bool memoryOnly() const { return file.empty() || noWrites; }
+    };
+
+    const Part& part(Half half) const { return parts_[split() && half == Half::Options ? 1 : 0]; }
+    Part& partFor(std::string_view key);
+    const Part& partFor(std::string_view key) const;
+    // The part a key belongs to and the key's place in it (its end when it holds no such key).
+    std::pair<const Part*, Values::const_iterator> find(std::string_view key) const;
+    bool store(std::string_view key, StoredValue v);
+    void changed(Part& p, std::string_view key);
+    void open(Part& p);
+    void load(Part& p);
+    void settleStrays();
+    void moveOver(const std::filesystem::path& single);
+    static void releaseLock(Part& p);
+    bool savePart(Part& p);
+    bool writeFiles(Part& p);
+
+    std::vector<Part> parts_;
     std::set<std::string, std::less<>> volatile_;
-    // An upper bound of the size of the file the next save writes, kept within kMaxFileBytes.
-    std::size_t fileBytes_ = 0;
-    bool dirty_ = false;
-    bool durableDirty_ = false;
-    // The last save wrote the file but not its backup; the next save tries again.
-    bool backupStale_ = false;
-    // The backup path is something other than a regular file: it is neither read nor replaced.
-    bool backupBlocked_ = false;
-    bool memoryOnly_ = false;
-    bool heldElsewhere_ = false;
-    int holderPid_ = 0;
-    int lockFd_ = -1;
-    // A folder that cannot be listed is not synced after a save; said once.
-    bool unsyncedReported_ = false;
     std::string lastRefusal_;
     int saveCount_ = 0;
     // The tick clock: the last time seen, and when the last save was attempted on it. Until the

@@ -1064,33 +1064,5 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeListedStillSaves) {
     EXPECT_EQ(SettingsStore(file).getInt("XP"), 200);
 }
 
-TEST(SettingsStoreDefaultPath, FollowsXdgDataHomeElseHome) {
-    struct Env {
-        const char* name;
-        std::optional<std::string> saved;
-        explicit Env(const char* n) : name(n) {
-            if (const char* v = std::getenv(n)) saved = v;
-        }
-        ~Env() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
-        void set(const char* v) const { v ? ::setenv(name, v, 1) : ::unsetenv(name); }
-    };
-    Env xdg("XDG_DATA_HOME"), home("HOME");
-    struct Case {
-        const char* xdg;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/data/xdg", "/data/xdg/busline/prefs.json"},
-        {nullptr, "/home/driver/.local/share/busline/prefs.json"},
-        {"", "/home/driver/.local/share/busline/prefs.json"},
-        {"relative/dir", "/home/driver/.local/share/busline/prefs.json"},  // XDG: ignore
-    };
-    home.set("/home/driver");
-    for (const Case& c : cases) {
-        xdg.set(c.xdg);
-        EXPECT_EQ(SettingsStore::defaultPath(), fs::path(c.expected)) << (c.xdg ? c.xdg : "unset");
-    }
-}
-
 }  // namespace
 }  // namespace engine
