@@ -2,14 +2,15 @@
 // on a road it can drive away on, and every destination bay holds a bus standing in it. These
 // catch a spawn or bay moved off the paving, a bay trigger that misses the bus, and a level table
 // that no longer matches the groups it names.
+#include "engine/app/resources.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
+#include "engine/gltf/gltf_model.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/app/resources.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -181,9 +185,7 @@ TEST_F(WorldMap, LevelTableNamesTheGroupsWithRisingRewards) {
 TEST_F(WorldMap, EveryRouteRunsOnSolidGentleGround) {
     bus->setActive(false);
     auto& physics = world.system<PhysicsWorld>();
-    auto groundAt = [&](float x, float z) {
-        return physics.raycast({x, 100, z}, {0, -1, 0}, 200);
-    };
+    auto groundAt = [&](float x, float z) { return physics.raycast({x, 100, z}, {0, -1, 0}, 200); };
     const float maxGrade = 0.08f;
     for (const auto& lv : table().at("levels")) {
         SCOPED_TRACE(lv.at("title").get<std::string>());
@@ -225,7 +227,8 @@ TEST_F(WorldMap, DressingFacesOutwardAndNeverStandsInTheWay) {
     // hole (a window missing, a kerb open on top), and a collider on paint or a kerb would catch
     // the bus's wheels on a road the checks called smooth.
     GameObject& dressing = object("WorldMap/Dressing");
-    const std::vector<MeshRenderer*> renderers = dressing.getComponentsInChildren<MeshRenderer>(true);
+    const std::vector<MeshRenderer*> renderers =
+        dressing.getComponentsInChildren<MeshRenderer>(true);
     ASSERT_GE(renderers.size(), 8u);
     int triangles = 0;
     for (MeshRenderer* r : renderers) {
@@ -246,4 +249,45 @@ TEST_F(WorldMap, DressingFacesOutwardAndNeverStandsInTheWay) {
     EXPECT_GT(triangles, 10000);
     const std::vector<Collider*> colliders = dressing.getComponentsInChildren<Collider>(true);
     for (Collider* c : colliders) ADD_FAILURE() << "a collider on " << c->gameObject().path();
+}
+
+TEST_F(WorldMap, DressingIsCutIntoTilesEachHoldingItsOwnBlock) {
+    // The renderer culls by an object's bounds, so a kind of dressing drawn as one mesh over the
+    // whole map is never culled; cut into 125 m tiles, whole blocks out of view are dropped. A
+    // tile named Tile_X_Z holds the pieces whose middles lie in [125 X, 125 (X + 1)) by
+    // [125 Z, 125 (Z + 1)), so most of its triangles reach into that square (the far ends of a
+    // kerb or a line longer than a tile lie beyond). This catches the glTF's
+    // mirrored X not undone (tiles on the wrong side of the map) and tiles lost or drawn twice.
+    constexpr float kTile = 125.0f, kSlack = 0.5f;
+    GameObject& dressing = object("WorldMap/Dressing");
+    std::map<std::string, std::set<std::string>> meshesOfModel;
+    int tiles = 0;
+    for (MeshRenderer* r : dressing.getComponentsInChildren<MeshRenderer>(true)) {
+        const std::string& name = r->gameObject().name();
+        int tx = 0, tz = 0;
+        ASSERT_EQ(std::sscanf(name.c_str(), "Tile_%d_%d", &tx, &tz), 2) << r->gameObject().path();
+        const MeshPtr& mesh = r->mesh();
+        const std::string model = mesh->name.substr(0, mesh->name.find('#'));
+        EXPECT_TRUE(meshesOfModel[model].insert(mesh->name).second) << mesh->name << " drawn twice";
+        const Vec3 lo(float(tx) * kTile - kSlack, 0, float(tz) * kTile - kSlack),
+            hi(float(tx + 1) * kTile + kSlack, 0, float(tz + 1) * kTile + kSlack);
+        int outside = 0, count = 0;
+        for (const auto& sub : mesh->submeshes)
+            for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+                const Vec3 a = mesh->positions[sub[i]], b = mesh->positions[sub[i + 1]],
+                           c = mesh->positions[sub[i + 2]];
+                const Vec3 min = glm::min(a, glm::min(b, c)), max = glm::max(a, glm::max(b, c));
+                ++count;
+                if (max.x < lo.x || min.x > hi.x || max.z < lo.z || min.z > hi.z) ++outside;
+            }
+        EXPECT_LT(outside * 2, count)
+            << r->gameObject().path() << ": " << outside << " of " << count << " triangles outside";
+        ++tiles;
+    }
+    EXPECT_GT(tiles, 50);
+    for (const auto& [model, used] : meshesOfModel) {
+        gltf::ModelPtr file = gltf::find(world, model);
+        ASSERT_TRUE(file) << model;
+        EXPECT_EQ(used.size(), file->meshes.size()) << model << ": a tile left out";
+    }
 }
