@@ -84,6 +84,7 @@ BY_NAME = {g.name: g for g in GENERATORS}
 
 # Places that hold nothing but generated files.
 GENERATED_ONLY = ["assets/materials/world_*.json", "assets/models/world_*.json",
+                  "assets/models/world_*.glb",
                   "assets/materials/fleet_*.json", "assets/models/fleet_*.json",
                   "assets/templates/fleet_bus*.json", "assets/sprites/hud/*.png",
                   "assets/sprites/gameplay/*.png", "assets/sprites/extras/*.png",

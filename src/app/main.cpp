@@ -68,6 +68,8 @@ int play(const engine::AppOptions& opts, const std::filesystem::path& assets,
     wo.assets = assets;
     wo.prefs = &store;
     wo.seed = uint64_t(opts.getInt("seed", int64_t(wo.seed)));
+    const engine::Player* window = engine::windowedPlayer();
+    wo.drawn = !opts.has("headless") && window;
     engine::World world(wo);
     // The desktop has no phone layer: the stand-in answers the publisher bridge from the start,
     // for scripts that load a scene directly as much as for a boot.
@@ -76,7 +78,6 @@ int play(const engine::AppOptions& opts, const std::filesystem::path& assets,
     engine::platform::attach(world);
     int fps = int(opts.getInt("fps", 60));
     int status = 0;
-    const engine::Player* window = engine::windowedPlayer();
     if (!opts.has("headless") && window) {
         status = (*window)(world);
     } else if (opts.has("scenario")) {

@@ -4,6 +4,7 @@
 // that no longer matches the groups it names.
 #include "engine/app/resources.h"
 #include "engine/base/log.h"
+#include "engine/gltf/gltf_model.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
@@ -17,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,4 +266,45 @@ TEST_F(WorldMap, DressingFacesOutwardAndNeverStandsInTheWay) {
     EXPECT_GT(triangles, 10000);
     const std::vector<Collider*> colliders = dressing.getComponentsInChildren<Collider>(true);
     for (Collider* c : colliders) ADD_FAILURE() << "a collider on " << c->gameObject().path();
+}
+
+TEST_F(WorldMap, DressingIsCutIntoTilesEachHoldingItsOwnBlock) {
+    // The renderer culls by an object's bounds, so a kind of dressing drawn as one mesh over the
+    // whole map is never culled; cut into 125 m tiles, whole blocks out of view are dropped. A
+    // tile named Tile_X_Z holds the pieces whose middles lie in [125 X, 125 (X + 1)) by
+    // [125 Z, 125 (Z + 1)), so most of its triangles reach into that square (the far ends of a
+    // kerb or a line longer than a tile lie beyond). This catches the glTF's
+    // mirrored X not undone (tiles on the wrong side of the map) and tiles lost or drawn twice.
+    constexpr float kTile = 125.0f, kSlack = 0.5f;
+    GameObject& dressing = object("WorldMap/Dressing");
+    std::map<std::string, std::set<std::string>> meshesOfModel;
+    int tiles = 0;
+    for (MeshRenderer* r : dressing.getComponentsInChildren<MeshRenderer>(true)) {
+        const std::string& name = r->gameObject().name();
+        int tx = 0, tz = 0;
+        ASSERT_EQ(std::sscanf(name.c_str(), "Tile_%d_%d", &tx, &tz), 2) << r->gameObject().path();
+        const MeshPtr& mesh = r->mesh();
+        const std::string model = mesh->name.substr(0, mesh->name.find('#'));
+        EXPECT_TRUE(meshesOfModel[model].insert(mesh->name).second) << mesh->name << " drawn twice";
+        const Vec3 lo(float(tx) * kTile - kSlack, 0, float(tz) * kTile - kSlack),
+            hi(float(tx + 1) * kTile + kSlack, 0, float(tz + 1) * kTile + kSlack);
+        int outside = 0, count = 0;
+        for (const auto& sub : mesh->submeshes)
+            for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+                const Vec3 a = mesh->positions[sub[i]], b = mesh->positions[sub[i + 1]],
+                           c = mesh->positions[sub[i + 2]];
+                const Vec3 min = glm::min(a, glm::min(b, c)), max = glm::max(a, glm::max(b, c));
+                ++count;
+                if (max.x < lo.x || min.x > hi.x || max.z < lo.z || min.z > hi.z) ++outside;
+            }
+        EXPECT_LT(outside * 2, count)
+            << r->gameObject().path() << ": " << outside << " of " << count << " triangles outside";
+        ++tiles;
+    }
+    EXPECT_GT(tiles, 50);
+    for (const auto& [model, used] : meshesOfModel) {
+        gltf::ModelPtr file = gltf::find(world, model);
+        ASSERT_TRUE(file) << model;
+        EXPECT_EQ(used.size(), file->meshes.size()) << model << ": a tile left out";
+    }
 }

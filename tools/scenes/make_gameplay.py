@@ -445,11 +445,14 @@ def weather():
     # is many small, fast drops, close enough together to read as falling streaks, and a ring of
     # splashes over the road around the bus (the camera rides 5.5 m up, so the road is about
     # 15.5 m under the emitter); snow is fewer, larger flakes drifting slowly over a wide box.
+    # Nothing in the game reads rain or snow particles, only the picture: they are visualOnly,
+    # so a headless run leaves them out.
     rain = {"id": "rain", "name": "Rain", "active": False, "components": [
         {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 6000,
          "startLifetime": 0.7, "startSpeed": [22, 27], "startSize": [0.03, 0.055],
          "startColor": [0.72, 0.78, 0.86, 0.8], "shape": "box", "shapeBoxSize": [26, 26, 1],
-         "simulationSpace": "world", "maxParticles": 4400, "material": "Raindrop"},
+         "simulationSpace": "world", "maxParticles": 4400, "material": "Raindrop",
+         "visualOnly": True},
         {"type": "snowfollowcam"}],
         "rotation": [90, 0, 0],
         "children": [
@@ -460,12 +463,13 @@ def weather():
                  "startLifetime": 0.3, "startSpeed": [0.8, 1.8], "startSize": [0.12, 0.26],
                  "startColor": [0.9, 0.94, 1.0, 0.6], "shape": "box",
                  "shapeBoxSize": [26, 26, 0.05], "gravityModifier": 0.6,
-                 "simulationSpace": "world", "maxParticles": 300, "material": "Raindrop"}]}]}
+                 "simulationSpace": "world", "maxParticles": 300, "material": "Raindrop",
+                 "visualOnly": True}]}]}
     snow = {"id": "snowFall", "name": "SnowFall", "active": False, "components": [
         {"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 650,
          "startLifetime": 7, "startSpeed": [1.2, 2.2], "startSize": [0.12, 0.3],
          "startColor": [1, 1, 1, 0.92], "shape": "box", "shapeBoxSize": [70, 70, 1],
-         "simulationSpace": "world", "maxParticles": 4600},
+         "simulationSpace": "world", "maxParticles": 4600, "visualOnly": True},
         {"type": "snowfollowcam"}],
         "rotation": [90, 0, 0],
         "children": [

@@ -1,9 +1,10 @@
 """The map's dressing: paint on the roads, kerbs, facades, verges, ground patches and street lamps.
 
 Dressing is made of many small pieces, so it is not written as one object per piece: each kind is
-gathered into a few merged meshes (assets/models/world_<name>.json), one submesh per material, and
-drawn by one renderer each. None of it has a collider, so the map's checks see the same solid world
-as before; paint lies a few millimetres over the surface it marks.
+gathered into a few merged meshes (assets/models/world_<name>.glb), cut into tiles of the map
+(TILE below) with one submesh per material, and drawn by one renderer a tile. None of it has a
+collider, so the map's checks see the same solid world as before; paint lies a few millimetres
+over the surface it marks.
 
 Frame as in geometry.py: +X east, +Y up, +Z north. Every piece here is axis-aligned.
 """
@@ -13,7 +14,7 @@ import math
 from tools.world import schema
 from tools.world.geometry import PAINT, ROAD_TOP, WORLD, Node
 
-# Models written by this run: name -> model document.
+# Models written by this run: name -> its meshes, one a tile (tools/gltf/glb.py writes them).
 MODELS = {}
 
 
@@ -29,31 +30,58 @@ def _cross(a, b):
     return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
 
 
-class Batch:
-    """A merged mesh: quads and boxes gathered per material, written as one model."""
+# The side of a dressing tile, in metres. Each kind of dressing is cut into tiles on this grid,
+# every tile its own object with its own bounds, so the renderer drops whole blocks of the town
+# that are out of view instead of drawing the whole map's paint or facades every frame. Two tiles
+# fit a side of the engine's static-batch cell (250 m), so batching never joins pieces of
+# different cells. A piece (a quad, a box, a patch) goes whole to the tile of its middle: the
+# triangles are the ones the merged mesh had, only grouped by place.
+TILE = 125.0
 
-    def __init__(self, name):
-        self.name = name
+
+class _Tile:
+    def __init__(self):
         self.materials = []
         self.positions = []
         self.normals = []
         self.uvs = []
         self.subs = {}
 
-    def _sub_for(self, material):
+    def sub_for(self, material):
         if material not in self.subs:
             self.subs[material] = []
             self.materials.append(material)
         return self.subs[material]
 
+
+def tile_of(x, z):
+    return (math.floor(x / TILE), math.floor(z / TILE))
+
+
+class Batch:
+    """A merged mesh: quads and boxes gathered per tile and material, written as one binary glTF
+    model with a mesh per tile (assets/models/world_<name>.glb)."""
+
+    def __init__(self, name):
+        self.name = name
+        self.tiles = {}
+        self._held = None  # the tile every quad goes to while a box is built
+
+    def _tile(self, key):
+        if key not in self.tiles:
+            self.tiles[key] = _Tile()
+        return self.tiles[key]
+
     def quad(self, material, corners, normal, uv=((0, 0), (1, 0), (1, 1), (0, 1))):
         """Four corners in order round the face; the face looks along `normal`."""
-        tris = self._sub_for(material)
-        base = len(self.positions)
-        for c, t in zip(corners, uv):
-            self.positions.append(_r(c))
-            self.normals.append(list(normal))
-            self.uvs.append(list(t))
+        t = self._held or self._tile(tile_of(sum(c[0] for c in corners) / 4,
+                                             sum(c[2] for c in corners) / 4))
+        tris = t.sub_for(material)
+        base = len(t.positions)
+        for c, w in zip(corners, uv):
+            t.positions.append(_r(c))
+            t.normals.append(list(normal))
+            t.uvs.append(list(w))
         a, b, c = corners[0], corners[1], corners[2]
         n = _cross(_sub(b, a), _sub(c, a))
         if sum(n[k] * normal[k] for k in range(3)) >= 0:
@@ -65,23 +93,24 @@ class Batch:
     def blob(self, material, x, z, rx, rz, y, rng, sides=9):
         """A level, irregular patch round (x, z) about rx by rz across: a fan of triangles, so
         patches of ground read as worn or overgrown places rather than laid-down tiles."""
-        tris = self._sub_for(material)
+        t = self._tile(tile_of(x, z))
+        tris = t.sub_for(material)
         turn = rng.uniform(0, math.tau)
         rim = []
         for i in range(sides):
             a = turn + math.tau * i / sides
             k = rng.uniform(0.7, 1.15)
             rim.append((x + math.cos(a) * rx * k, y, z + math.sin(a) * rz * k))
-        base = len(self.positions)
+        base = len(t.positions)
         for p in [(x, y, z)] + rim:
-            self.positions.append(_r(p))
-            self.normals.append([0, 1, 0])
-            self.uvs.append([0, 0])
+            t.positions.append(_r(p))
+            t.normals.append([0, 1, 0])
+            t.uvs.append([0, 0])
         for i in range(sides):
             a, b = base + 1 + i, base + 1 + (i + 1) % sides
             # Front (up) faces wind clockwise seen from above.
-            n = _cross(_sub(self.positions[a], self.positions[base]),
-                       _sub(self.positions[b], self.positions[base]))
+            n = _cross(_sub(t.positions[a], t.positions[base]),
+                       _sub(t.positions[b], t.positions[base]))
             tris += [base, a, b] if n[1] >= 0 else [base, b, a]
         WORLD.triangles += sides
 
@@ -101,7 +130,8 @@ class Batch:
         self.quad(material, c, n)
 
     def box(self, material, x0, x1, y0, y1, z0, z1, bottom=False):
-        """An axis-aligned box (without its underside unless asked)."""
+        """An axis-aligned box (without its underside unless asked), all in one tile."""
+        self._held = self._tile(tile_of((x0 + x1) / 2, (z0 + z1) / 2))
         self.flat(material, x0, x1, z0, z1, y1)
         if bottom:
             self.quad(material, [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)],
@@ -110,22 +140,31 @@ class Batch:
         self.wall(material, "x", x1, z0, z1, y0, y1, 1)
         self.wall(material, "z", z0, x0, x1, y0, y1, -1)
         self.wall(material, "z", z1, x0, x1, y0, y1, 1)
+        self._held = None
 
     def empty(self):
-        return not self.positions
+        return not self.tiles
 
     def place(self, parent, node_name=None):
-        """Writes the model and an object that draws it; nothing when the batch is empty."""
+        """Writes the model and an object holding one child per tile, each drawing its tile's
+        mesh; nothing when the batch is empty."""
         if self.empty():
             return None
         model = schema.material_name(self.name)
-        MODELS[model] = {
-            "positions": self.positions, "normals": self.normals, "uvs": self.uvs,
-            "submeshes": [self.subs[m] for m in self.materials]}
+        meshes = []
         n = Node(node_name or self.name)
-        c = schema.mesh_renderer(self.materials[0], shadows=False, mesh=model)
-        c[schema.MATERIALS_FIELD] = [schema.material_name(m) for m in self.materials]
-        n.components.append(c)
+        for key in sorted(self.tiles):
+            t = self.tiles[key]
+            name = f"Tile_{key[0]}_{key[1]}"
+            meshes.append({"name": name, "positions": t.positions, "normals": t.normals,
+                           "uvs": t.uvs, "submeshes": [t.subs[m] for m in t.materials]})
+            child = Node(name)
+            c = schema.mesh_renderer(t.materials[0], shadows=False,
+                                     mesh=f"{model}.glb#{len(meshes) - 1}")
+            c[schema.MATERIALS_FIELD] = [schema.material_name(m) for m in t.materials]
+            child.components.append(c)
+            n.add(child)
+        MODELS[model] = meshes
         parent.add(n)
         return n
 

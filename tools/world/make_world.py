@@ -19,6 +19,7 @@ import os
 import sys
 
 from tools import registry_schema
+from tools.gltf import glb
 
 # What a filling at a fuel stop adds to the clock (the field's default in the registry copy).
 FUEL_SECONDS = registry_schema.default("GasFillingHandler", "extraSeconds")
@@ -512,6 +513,13 @@ def levels_markdown(sites):
     return "\n".join(lines)
 
 
+def write_bytes(out, path, data):
+    full = os.path.join(out, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as fh:
+        fh.write(data)
+
+
 def write_json(out, path, doc, compact=False):
     full = os.path.join(out, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -612,8 +620,9 @@ def main():
     for key, color in UNLIT.items():
         write_json(args.out, f"assets/materials/{schema.material_name(key)}.json",
                    schema.material_file(color, "unlit"))
-    for name, doc in dressing.MODELS.items():
-        write_json(args.out, f"assets/models/{name}.json", doc, compact=True)
+    for name, meshes in dressing.MODELS.items():
+        write_bytes(args.out, f"assets/models/{name}.glb",
+                    glb.glb(meshes, generator="tools/world/make_world.py"))
     preview = PREVIEW_SCENE
     write_json(args.out, preview, outputs[preview])
     write_text(args.out, "assets/data/levels.json", _one_level_a_line(levels_json()))

@@ -6,8 +6,8 @@
 // MODEL is a template under assets/templates/ (a bus "fleet_bus3", the lorry "army_truck", a
 // traffic car "traffic_van_blue", the whole town "world_map"): its object tree becomes the node
 // tree, each MeshRenderer's mesh a glTF mesh with one primitive per submesh drawn by that
-// renderer's materials. Or MODEL is a model under assets/models/ ("fleet_body1",
-// "world_facade_trim"), a glTF model there, or a primitive ("box"): one node, one mesh, a plain
+// renderer's materials. Or MODEL is a model under assets/models/ ("fleet_body1"), a glTF model
+// there ("world_facade_trim.glb"), or a primitive ("box"): one node, one mesh, a plain
 // grey material per submesh (the renderers that name a model give it its colours).
 //
 // Inactive objects, disabled renderers and branches without any mesh are left out. Materials

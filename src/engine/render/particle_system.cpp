@@ -64,6 +64,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
         .field("shapeRadius", &ParticleSystem::shapeRadius)
         .field("shapeBoxSize", &ParticleSystem::shapeBoxSize)
         .field("material", &ParticleSystem::material)
+        .field("visualOnly", &ParticleSystem::visualOnly)
         .readOnly("playing", &ParticleSystem::isPlaying)
         .readOnly("emitting", &ParticleSystem::isEmitting)
         .readOnly("particleCount", &ParticleSystem::particleCount)
@@ -120,7 +121,14 @@ Vec3 ParticleSystem::worldPosition(const Particle& p) const {
 }
 
 void ParticleSystem::spawn() {
-    Random& rnd = world().random();
+    if (!seeded_) {
+        // FNV-1a over the path: the same stream for the same object in every run.
+        uint64_t h = 1469598103934665603ull;
+        for (char c : gameObject().path()) h = (h ^ uint8_t(c)) * 1099511628211ull;
+        random_.setSeed(world().random().seed() ^ h);
+        seeded_ = true;
+    }
+    Random& rnd = random_;
     auto pick = [&rnd](const ParticleRange& r) {
         return r.min == r.max ? r.min : rnd.range(r.min, r.max);
     };
@@ -162,6 +170,7 @@ void ParticleSystem::spawn() {
 void ParticleSystem::simulate(int64_t now) {
     int64_t elapsed = now - clockTicks_;
     clockTicks_ = now;
+    if (visualOnly && !world().drawn()) return;
     if (paused_ || elapsed < 0) return;
     float dt = float(Time::toSeconds(elapsed));
 

@@ -18,6 +18,7 @@
 // as a streak along its velocity (particle_streak.h).
 #include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/base/random.h"
 #include "engine/registry/registry.h"
 #include "engine/render/material.h"
 #include "engine/render/named_enum.h"
@@ -99,6 +100,9 @@ public:
     float shapeRadius = 1.0f;
     Vec3 shapeBoxSize{1, 1, 1};
     MaterialPtr material;
+    // Nothing but the picture reads these particles (rain, snow): a world nobody draws (a
+    // headless run) does not simulate them, and the system stays empty there.
+    bool visualOnly = false;
 
     // Starts a new cycle (resumes when paused).
     void play();
@@ -140,6 +144,11 @@ private:
     int64_t cycleTicks_ = 0;
     int64_t clockTicks_ = 0;
     size_t nextBurst_ = 0;
+    // The system's own random stream, seeded from the world's seed and the object's path when it
+    // first spawns: particles never draw from the world's generator, so whether they run (a
+    // window) or not (headless) leaves every gameplay draw as it was.
+    Random random_;
+    bool seeded_ = false;
     float rateCarry_ = 0;  // the part of a particle owed by the rate so far
     std::vector<Particle> particles_;
 };

@@ -90,6 +90,7 @@ World::World(WorldOptions options) : previous_(gCurrent) {
     Registry::instance().finalize();
     assets_ = options.assets.empty() ? defaultAssetsPath() : options.assets;
     random_.setSeed(options.seed);
+    drawn_ = options.drawn;
     prefs_ = options.prefs;
     if (!prefs_) {
         ownPrefs_ = std::make_unique<SettingsStore>(std::filesystem::path());

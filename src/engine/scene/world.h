@@ -80,6 +80,9 @@ struct WorldOptions {
     std::filesystem::path assets;          // assets/ folder; empty: the built-in default
     SettingsStore* prefs = nullptr;        // not owned; a private in-memory store when null
     uint64_t seed = 12345;
+    // Whether anything draws this world's pictures. A headless run says no, and work that only
+    // makes pictures (particles marked visualOnly) is skipped; nothing the game decides reads it.
+    bool drawn = true;
 };
 
 class World {
@@ -95,6 +98,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    bool drawn() const { return drawn_; }
     SettingsStore& prefs() { return *prefs_; }
     Resources& resources() { return *resources_; }
     const std::filesystem::path& assets() const { return assets_; }
@@ -256,6 +260,7 @@ private:
     std::filesystem::path assets_;
     Time time_;
     Random random_;
+    bool drawn_ = true;
     SettingsStore* prefs_ = nullptr;
     std::unique_ptr<SettingsStore> ownPrefs_;
     std::unique_ptr<Resources> resources_;

@@ -110,6 +110,21 @@ void EventSystem::forEachGraphic(Visit&& visit) {
     }
 }
 
+void EventSystem::layOutCanvases() {
+    for (Canvas* canvas : drawnCanvases()) {
+        auto walk = [](auto& self, GameObject& o, const LocalRect& rect) -> void {
+            for (size_t i = 0; i < o.children().size(); ++i) {
+                GameObject& child = *o.children()[i];
+                if (!child.activeInHierarchy()) continue;
+                if (auto* nested = ui::exactComponent<Canvas>(child); nested && !nested->enabled())
+                    continue;
+                self(self, child, ui::placeIn(child, rect));
+            }
+        };
+        walk(walk, canvas->gameObject(), canvas->placeOnScreen());
+    }
+}
+
 GameObject* EventSystem::raycast(Vec2 screenPosition) {
     GameObject* hit = nullptr;
     forEachGraphic([&](Graphic& g, GameObject& o, const LocalRect& rect, Canvas&) {
@@ -296,7 +311,7 @@ void EventSystem::stepKeyControls() {
 void EventSystem::input() {
     // Lay out every canvas even when nothing is touched, so widgets' world positions follow the
     // screen size.
-    forEachGraphic([](Graphic&, GameObject&, const LocalRect&, Canvas&) {});
+    layOutCanvases();
     for (const PointerEvent& e : input_.takePointerEvents()) {
         if (e.id == kMousePointer) mouse_ = e.position;
         switch (e.phase) {

@@ -92,6 +92,8 @@ class EventSystem : public WorldSystem {
     std::vector<Canvas*> drawnCanvases();
     template <typename Visit>
     void forEachGraphic(Visit&& visit);
+    // The same walk placing every widget, without looking for graphics on the way.
+    void layOutCanvases();
 
     void pointerDown(int id, Vec2 at);
     void pointerMove(int id, Vec2 at);

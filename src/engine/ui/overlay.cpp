@@ -33,6 +33,8 @@ GuiRect Overlay::currentClip() const {
 
 void Overlay::draw() {
     commands_.clear();
+    // What the drawers make is pictures only; a world nobody draws skips them.
+    if (!world_.drawn()) return;
     std::erase_if(drawers_, [](const Entry& e) { return !e.owner; });
     // Drawers registered while this runs draw from the next frame on.
     size_t n = drawers_.size();

@@ -19,6 +19,8 @@
 // TOP-LEFT corner of the screen, y growing downward. A group clips what is drawn inside it to its
 // rectangle and makes its top-left corner the origin; groups nest.
 //
+// A world that nothing draws (World::drawn() false: a headless run) calls no drawer at all.
+//
 // For the renderer: after a frame, commands() is what the overlay drew in that frame, in order,
 // already clipped to the screen and to the groups. Each command's screen rectangle is in screen
 // pixels from the BOTTOM-LEFT corner (the same convention as widgets), with the part of the

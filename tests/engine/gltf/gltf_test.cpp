@@ -159,7 +159,7 @@ TEST(GltfExport, OurBusesLorryCarsAndBuildingsReadBackAsTheyWere) {
     ScratchAssets out;
     World w;
     for (const char* name :
-         {"fleet_bus1", "fleet_bus6", "army_truck", "traffic_van_blue", "world_facade_trim"}) {
+         {"fleet_bus1", "fleet_bus6", "army_truck", "traffic_van_blue", "world_facade_trim.glb"}) {
         fs::path file = out.root / (std::string(name) + ".glb");
         std::string error;
         ASSERT_TRUE(gltf::exportModel(w.assets(), name, file, error)) << error;

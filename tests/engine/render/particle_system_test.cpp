@@ -166,6 +166,46 @@ TEST(Particles, TheSameSeedGivesTheSameParticles) {
     EXPECT_NE(a, c);
 }
 
+TEST(Particles, DrawFromTheirOwnStreamAndVisualOnlyOnesSkipAnUndrawnWorld) {
+    // Whether the rain runs (a window) or not (headless), the world's generator, which the game's
+    // decisions draw from, gives the same numbers; and the rain itself falls the same wherever
+    // the system sits in the scene's order.
+    struct Run {
+        uint64_t gameDraw = 0;
+        std::vector<Vec3> rain;
+        int exhaust = 0;
+    };
+    auto run = [](bool drawn, bool withSpray) {
+        WorldOptions o;
+        o.seed = 7;
+        o.drawn = drawn;
+        World w(o);
+        if (withSpray) w.createObject("Spray")->addComponent<ParticleSystem>();
+        auto* rain = w.createObject("Rain")->addComponent<ParticleSystem>();
+        rain->visualOnly = true;
+        rain->shape = ParticleShape::Box;
+        rain->rateOverTime = 600;
+        auto* exhaust = w.createObject("Exhaust")->addComponent<ParticleSystem>();
+        exhaust->rateOverTime = 60;
+        runFrames(w, 20);
+        Run r;
+        r.gameDraw = w.random().next();
+        for (const auto& q : rain->particles()) r.rain.push_back(q.position);
+        r.exhaust = exhaust->particleCount();
+        EXPECT_TRUE(rain->isPlaying());
+        return r;
+    };
+    const Run window = run(true, false), headless = run(false, false), busier = run(true, true);
+    EXPECT_EQ(window.gameDraw, headless.gameDraw);
+    EXPECT_EQ(window.gameDraw, busier.gameDraw);
+    EXPECT_GT(window.rain.size(), 100u);
+    EXPECT_TRUE(headless.rain.empty());
+    EXPECT_EQ(window.rain, busier.rain);
+    // A system that is not marked visual-only runs headless too (a script may count it).
+    EXPECT_GT(headless.exhaust, 0);
+    EXPECT_EQ(headless.exhaust, window.exhaust);
+}
+
 TEST(Particles, ShapesEmitWhereTheySay) {
     World w;
     auto* p = w.createObject("Shapes")->addComponent<ParticleSystem>();
