@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace engine::gl {
 
 class Texture {
-public:
+  public:
     Texture() = default;
     ~Texture();
     Texture(const Texture&) = delete;
@@ -18,20 +19,31 @@ public:
 
     // RGBA8 pixels; the first row lands at texture coordinate v = 0. Replaces what it held.
     void setPixels(int width, int height, const uint8_t* rgba, bool smooth = true);
+    // Replaces a `size` block of texels at `at` (rows as setPixels takes them).
+    void update(glm::ivec2 at, glm::ivec2 size, const uint8_t* rgba);
+    // Reads the texels back, rows as setPixels takes them.
+    void readPixels(std::vector<uint8_t>& rgba) const;
     // Null (logged) when the file is missing or not a picture stb_image reads.
     static std::unique_ptr<Texture> load(const std::filesystem::path& file);
 
     unsigned id() const { return id_; }
     glm::ivec2 size() const { return size_; }
+    // Different for every picture set (setPixels), over the whole run: a copy made of it knows
+    // whether it is still the same picture.
+    uint64_t serial() const { return serial_; }
+    // A camera draws into it: it changes every frame.
+    bool drawnInto() const { return drawnInto_; }
 
-private:
+  private:
     friend class RenderTarget;
     unsigned id_ = 0;
     glm::ivec2 size_{0};
+    uint64_t serial_ = 0;
+    bool drawnInto_ = false;
 };
 
 class RenderTarget {
-public:
+  public:
     RenderTarget() = default;
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
@@ -44,7 +56,7 @@ public:
     glm::ivec2 size() const { return color_.size_; }
     unsigned framebuffer() const { return fbo_; }
 
-private:
+  private:
     unsigned fbo_ = 0, depth_ = 0;
     Texture color_;
 };
