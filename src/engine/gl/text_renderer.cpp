@@ -258,9 +258,9 @@ const TextImage* TextRenderer::render(std::string_view text, int pixelSize, int 
 namespace {
 // A page of texts, and the largest block that goes into one (a longer paragraph keeps a texture
 // of its own).
-constexpr glm::ivec2 kTextPage{1024, 512};
+constexpr glm::ivec2 kTextPage{1024, 256};
 bool fitsPage(glm::ivec2 size) {
-    return size.x + 2 <= kTextPage.x && size.y <= 128 &&
+    return size.x + 2 <= kTextPage.x && size.y <= 96 &&
            size.x * size.y <= kTextPage.x * kTextPage.y / 8;
 }
 }  // namespace

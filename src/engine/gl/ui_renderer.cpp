@@ -140,7 +140,7 @@ void fillGeometry(const UiQuad& q, std::vector<UiVertex>& out) {
 namespace {
 // The sprites' page, and the largest picture that goes into it (a bigger one, a full-screen
 // backdrop, is drawn from its own texture).
-constexpr glm::ivec2 kSpritePage{1024, 1024};
+constexpr glm::ivec2 kSpritePage{1024, 512};
 constexpr int kLargestSprite = 256;
 }  // namespace
 
