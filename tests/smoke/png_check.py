@@ -80,4 +80,5 @@ def main():
         sys.exit(f"{path}: the top and bottom halves look alike")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -266,7 +266,7 @@ bool fitsPage(glm::ivec2 size) {
 }  // namespace
 
 void TextRenderer::place(TextImage& image, const uint8_t* rgba) {
-    if (fitsPage(image.size)) {
+    if (usePages_ && fitsPage(image.size)) {
         std::unique_ptr<AtlasPage>& page = pages_[current_];
         if (!page) page = std::make_unique<AtlasPage>(kTextPage);
         if (std::optional<glm::vec4> uv = page->add(image.size, rgba)) {

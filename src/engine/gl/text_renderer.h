@@ -51,6 +51,8 @@ class TextRenderer {
     // 0 left, 1 centre, 2 right. Null for an empty text or when the font is missing.
     const TextImage* render(std::string_view text, int pixelSize, int wrapWidth, int alignH,
                             bool bold, float lineSpacing);
+    // Off: every string gets a texture of its own (for comparing with the pages).
+    void usePages(bool on) { usePages_ = on; }
     // Drops strings not drawn for a while; call once per frame.
     void endFrame();
     size_t cachedCount() const { return cache_.size(); }
@@ -72,6 +74,7 @@ class TextRenderer {
     std::unique_ptr<AtlasPage> pages_[2];
     int current_ = 0;    // the page being filled
     bool full_ = false;  // it was full this frame
+    bool usePages_ = true;
 };
 
 }  // namespace engine::gl

@@ -93,6 +93,10 @@ class UiBatcher {
         used_ = 0;
     }
 
+    // Without moving back, a piece joins only the last batch, when it is of its kind: list
+    // order exactly, to compare with.
+    void setMovingBack(bool on) { movingBack_ = on; }
+
     // Adds the triangles of one piece. It joins the latest batch of its kind that no piece
     // drawn after it overlaps; otherwise it opens a batch of its own at the end.
     void add(UiBatchKey key, const UiVertex* v, size_t count) {
@@ -109,7 +113,7 @@ class UiBatcher {
                 into = &batches_[b];
                 break;
             }
-            if (overlaps(rect, batches_[b].rects)) break;
+            if (!movingBack_ || overlaps(rect, batches_[b].rects)) break;
         }
         if (!into) {
             if (used_ == batches_.size()) batches_.emplace_back();
@@ -131,6 +135,7 @@ class UiBatcher {
     }
     std::vector<Batch> batches_;  // the first used_ are this frame's; the rest keep their memory
     size_t used_ = 0;
+    bool movingBack_ = true;
 };
 
 }  // namespace engine::gl

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace engine::gl {
 
@@ -140,7 +142,7 @@ void fillGeometry(const UiQuad& q, std::vector<UiVertex>& out) {
 namespace {
 // The sprites' page, and the largest picture that goes into it (a bigger one, a full-screen
 // backdrop, is drawn from its own texture).
-constexpr glm::ivec2 kSpritePage{1024, 512};
+constexpr glm::ivec2 kSpritePage{1024, 1024};
 constexpr int kLargestSprite = 256;
 }  // namespace
 
@@ -166,6 +168,10 @@ bool UiRenderer::init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
+    if (const char* mode = std::getenv("BUSLINE_UI"); mode && std::string_view(mode) == "ordered") {
+        ordered_ = true;
+        batcher_.setMovingBack(false);
+    }
     return true;
 }
 
@@ -217,6 +223,7 @@ void UiRenderer::draw(const std::vector<UiItem>& items, glm::ivec2 screen, TextR
     }
     batcher_.clear();
     clips_.clear();
+    if (text) text->usePages(!ordered_);
     int clip = -1;
     auto add = [&](const UiQuad& q) {
         piece_.clear();
@@ -230,7 +237,7 @@ void UiRenderer::draw(const std::vector<UiItem>& items, glm::ivec2 screen, TextR
                 // costs no pixels.
                 if (item.quad.color.a <= 0.0f) break;
                 UiQuad q = item.quad;
-                if (q.texture) q.texture = atlased(*q.texture, q.uv);
+                if (q.texture && !ordered_) q.texture = atlased(*q.texture, q.uv);
                 add(q);
                 break;
             }

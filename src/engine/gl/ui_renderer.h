@@ -49,6 +49,8 @@ class UiRenderer {
     std::unique_ptr<AtlasPage> sprites_;
     std::unordered_map<uint64_t, Placed> placed_;  // by the picture's serial
     bool spritesFull_ = false;
+    // BUSLINE_UI=ordered: every piece in list order from its own texture, as a reference picture.
+    bool ordered_ = false;
     uint64_t frames_ = 0;
     std::vector<uint8_t> readBack_;
 };
