@@ -47,7 +47,7 @@ baseline() {
   value fps "$tmp/base.txt"
 }
 base_first=$(baseline)
-printf '%-22s %8s %8s %10s %10s %8s %10s\n' "run" "fps" "ratio" "median ms" "p99 ms" "draws" "triangles"
+printf '%-22s %8s %8s %10s %10s %8s %8s %10s\n' "run" "fps" "ratio" "median ms" "p99 ms" "draws" "UI draws" "triangles"
 for level in $levels; do
   run_level "level$level" "bench/scenarios/level$level.jsonl"
 done
@@ -59,9 +59,10 @@ for level in $levels; do
   f=$tmp/level$level.txt
   fps=$(value "mean fps" "$f")
   label="level $level"; [ "$level" = 25 ] && label="level 25 (busiest)"
-  printf '%-22s %8.1f %7.2fx %10s %10s %8s %10s\n' "$label" "$fps" \
+  printf '%-22s %8.1f %7.2fx %10s %10s %8s %8s %10s\n' "$label" "$fps" \
     "$(echo "$fps / $base_fps" | bc -l)" "$(value "median frame ms" "$f")" \
     "$(value "p99 frame ms" "$f")" "$(value "draw calls per frame" "$f")" \
+    "$(value "UI draw calls per frame" "$f")" \
     "$(value "triangles per frame" "$f")"
 done
 
@@ -71,10 +72,11 @@ rm -f "$tmp/menu.prefs.json"
 taskset -c "$cpus" "$exe" --prefs "$tmp/menu.prefs.json" --width 1280 --height 720 --frames 900 \
   --stats --stats-skip 30 "${extra[@]}" >"$tmp/menu.txt" 2>"$tmp/menu.log" || true
 m=$tmp/menu.txt
-printf '%-22s %8.1f %7.2fx %10s %10s %8s %10s\n' "menu ($(value scene "$m"))" \
+printf '%-22s %8.1f %7.2fx %10s %10s %8s %8s %10s\n' "menu ($(value scene "$m"))" \
   "$(value "mean fps" "$m")" "$(echo "$(value "mean fps" "$m") / $base_fps" | bc -l)" \
   "$(value "median frame ms" "$m")" "$(value "p99 frame ms" "$m")" \
-  "$(value "draw calls per frame" "$m")" "$(value "triangles per frame" "$m")"
+  "$(value "draw calls per frame" "$m")" "$(value "UI draw calls per frame" "$m")" \
+  "$(value "triangles per frame" "$m")"
 echo
 echo "menu CPU use: $(value "scene cpu cores" "$m") cores (capped at the display's rate);" \
      "3D picture kept from the frame before in $(value "kept 3D frames" "$m") of its frames"

@@ -78,6 +78,7 @@ void FrameStats::frameShown(const std::string& scene, double seconds, int drawCa
         times_.clear();
         drawCalls_.clear();
         triangles_.clear();
+        uiCalls_.clear();
         scales_.clear();
         kept_.clear();
         last_ = -1;
@@ -86,6 +87,7 @@ void FrameStats::frameShown(const std::string& scene, double seconds, int drawCa
     last_ = seconds;
     drawCalls_.push_back(drawCalls);
     triangles_.push_back(triangles);
+    uiCalls_.push_back(0);
     scales_.push_back(1);
     kept_.push_back(kept);
 }
@@ -93,10 +95,11 @@ void FrameStats::frameShown(const std::string& scene, double seconds, int drawCa
 void FrameStats::report(std::ostream& out, int skip) const {
     size_t from = std::min(times_.size(), size_t(std::max(skip, 1)));
     std::vector<float> t(times_.begin() + std::ptrdiff_t(from), times_.end());
-    double calls = 0, tris = 0, scale = 0, kept = 0;
+    double calls = 0, uiCalls = 0, tris = 0, scale = 0, kept = 0;
     for (size_t i = from; i < times_.size(); ++i) {
         kept += kept_[i] ? 1 : 0;
         calls += drawCalls_[i];
+        uiCalls += uiCalls_[i];
         tris += triangles_[i];
         scale += scales_[i];
     }
@@ -113,6 +116,7 @@ void FrameStats::report(std::ostream& out, int skip) const {
     out << fmt::format("p99 frame ms: {:.2f}\n", percentile(t, 0.99) * 1000);
     out << fmt::format("mean fps: {:.1f}\n", sum > 0 ? double(t.size()) / sum : 0.0);
     out << fmt::format("draw calls per frame: {:.0f}\n", calls / n);
+    out << fmt::format("UI draw calls per frame: {:.0f}\n", uiCalls / n);
     out << fmt::format("triangles per frame: {:.0f}\n", tris / n);
     out << fmt::format("mean scene scale: {:.2f}\n", t.empty() ? 1.0 : scale / n);
     out << fmt::format("kept 3D frames: {:.2f}\n", t.empty() ? 0.0 : kept / n);

@@ -32,6 +32,10 @@ class FrameStats {
     void sceneScale(float scale) {
         if (!scales_.empty()) scales_.back() = scale;
     }
+    // How many of the frame just shown's draw calls painted the UI (the HUD, the menus).
+    void uiDrawCalls(int calls) {
+        if (!uiCalls_.empty()) uiCalls_.back() = calls;
+    }
     // Seconds from process start to the first picture; negative before it.
     double firstFrameSeconds() const { return firstFrame_; }
 
@@ -40,7 +44,7 @@ class FrameStats {
 
   private:
     std::vector<float> times_;  // frame i's time; the first frame has none of its own (0)
-    std::vector<int> drawCalls_, triangles_;
+    std::vector<int> drawCalls_, triangles_, uiCalls_;
     std::vector<float> scales_;
     std::vector<bool> kept_;
     std::string scene_;

@@ -523,6 +523,7 @@ bool SceneRenderer::init() {
 }
 
 ShaderProgram* SceneRenderer::lit(unsigned features) {
+    litUsed_[features] = frame_;
     auto it = litVariants_.find(features);
     if (it != litVariants_.end()) return it->second.get();
     std::string source = fmt::format(
@@ -553,7 +554,24 @@ void SceneRenderer::setShadowMapSize(int size) {
 
 void SceneRenderer::dropPrograms() {
     litVariants_.clear();
+    litUsed_.clear();
     preparedFor_.clear();
+}
+
+void SceneRenderer::dropUnusedPrograms() {
+    // Ten seconds unused at 60 frames a second: a scene left behind, not a mesh briefly hidden.
+    constexpr uint64_t kUnused = 600;
+    if (frame_ % 120 != 0) return;
+    for (auto it = litVariants_.begin(); it != litVariants_.end();) {
+        const uint64_t used = litUsed_[it->first];
+        if (it->first != 0 && frame_ - used > kUnused) {
+            preparedFor_.erase(it->second.get());
+            litUsed_.erase(it->first);
+            it = litVariants_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SceneRenderer::setShadowFilter(int filter) {
@@ -661,6 +679,7 @@ void SceneRenderer::draw(const DrawList& list, glm::ivec2 windowSize, bool keep)
     }
     stats_.samples = msaa ? msaaSamples_ : 0;
     ++frame_;
+    dropUnusedPrograms();
     for (size_t i = 0; i < list.views.size(); ++i) {
         const ViewDraw& v = list.views[i];
         // Nothing of a view a later one wipes would be seen.

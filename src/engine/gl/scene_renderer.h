@@ -74,7 +74,12 @@ class SceneRenderer {
     ShaderProgram* lit(unsigned features);
     void dropPrograms();  // the lit programs, built again as they are next needed
 
+    // Frees the lit programs no frame has used for a while (another scene's), which the driver
+    // keeps compiled code for.
+    void dropUnusedPrograms();
+
     std::map<unsigned, std::unique_ptr<ShaderProgram>> litVariants_;
+    std::map<unsigned, uint64_t> litUsed_;  // the frame each variant was last used in
     std::map<const ShaderProgram*, uint64_t> preparedFor_;  // the view each was last set up for
     uint64_t viewSerial_ = 0;
     ShaderProgram depth_, sky_, skySprite_, particles_;

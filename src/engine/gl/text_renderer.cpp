@@ -23,7 +23,8 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
         return 0xFFFD;
     }
     char32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+    for (int k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
     i += size_t(len);
     return cp;
 }
@@ -38,7 +39,7 @@ bool isWide(char32_t c) {
 bool noBreakBefore(char32_t c) {
     static const char32_t kClosing[] = {0xFF0C, 0x3002, 0xFF01, 0xFF1F, 0x3001, 0xFF1B, 0xFF1A,
                                         0xFF09, 0x300D, 0x300F, 0x3011, 0x201D, 0x2019, 0x2026,
-                                        ',', '.', '!', '?', ';', ':', ')'};
+                                        ',',    '.',    '!',    '?',    ';',    ':',    ')'};
     return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
 }
 
@@ -71,7 +72,8 @@ bool findChineseFont(std::string& file, long& index) {
             fallbackIndex = idx;
         }
         FcCharSet* cs = nullptr;
-        if (FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, 0x4E2D))
+        if (FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) != FcResultMatch ||
+            !FcCharSetHasChar(cs, 0x4E2D))
             continue;
         // Pan-CJK collections put the Japanese face first; Chinese needs its own face, whose
         // family name carries "SC".
@@ -164,8 +166,9 @@ bool TextRenderer::init() {
     }
     ready_ = true;
     if (!findChineseFont(fontFile_, fontIndex_)) {
-        log::error("text: fontconfig finds no font; texts will not be drawn "
-                   "(install fonts-wqy-microhei)");
+        log::error(
+            "text: fontconfig finds no font; texts will not be drawn "
+            "(install fonts-wqy-microhei)");
         return false;
     }
     // SDL_ttf reads the file itself, at every size: a FIFO or a device there would hang it.
@@ -196,8 +199,8 @@ TTF_Font* TextRenderer::font(int pixelSize, bool bold) {
 const TextImage* TextRenderer::render(std::string_view text, int pixelSize, int wrapWidth,
                                       int alignH, bool bold, float lineSpacing) {
     if (!ready_ || fontFile_.empty() || text.empty()) return nullptr;
-    std::string key = fmt::format("{}|{}|{}|{}|{}|", pixelSize, wrapWidth, alignH, bold ? 1 : 0,
-                                  lineSpacing);
+    std::string key =
+        fmt::format("{}|{}|{}|{}|{}|", pixelSize, wrapWidth, alignH, bold ? 1 : 0, lineSpacing);
     key.append(text);
     auto it = cache_.find(key);
     if (it != cache_.end()) {
@@ -219,8 +222,9 @@ const TextImage* TextRenderer::render(std::string_view text, int pixelSize, int 
     std::vector<SDL_Surface*> surfaces;
     int width = 1;
     for (const std::string& line : lines) {
-        SDL_Surface* s = line.empty() ? nullptr
-                                      : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s =
+            line.empty() ? nullptr
+                         : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
         if (s) width = std::max(width, s->w);
         surfaces.push_back(s);
     }
@@ -236,27 +240,69 @@ const TextImage* TextRenderer::render(std::string_view text, int pixelSize, int 
         int y0 = int(li) * lineHeight;
         for (int y = 0; y < conv->h && y0 + y < height; ++y) {
             const uint8_t* src = static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch;
-            uint8_t* dst = pixels.data() + (size_t(y0 + y) * size_t(width) + size_t(std::max(0, x0))) * 4;
+            uint8_t* dst =
+                pixels.data() + (size_t(y0 + y) * size_t(width) + size_t(std::max(0, x0))) * 4;
             std::memcpy(dst, src, size_t(std::min(conv->w, width - std::max(0, x0))) * 4);
         }
         SDL_FreeSurface(conv);
     }
     auto image = std::make_unique<TextImage>();
-    image->texture.setPixels(width, height, pixels.data());
     image->size = {width, height};
+    place(*image, pixels.data());
     Entry& e = cache_[key];
     e.image = std::move(image);
     e.lastUsed = frame_;
     return e.image.get();
 }
 
+namespace {
+// A page of texts, and the largest block that goes into one (a longer paragraph keeps a texture
+// of its own).
+constexpr glm::ivec2 kTextPage{1024, 256};
+bool fitsPage(glm::ivec2 size) {
+    return size.x + 2 <= kTextPage.x && size.y <= 96 &&
+           size.x * size.y <= kTextPage.x * kTextPage.y / 8;
+}
+}  // namespace
+
+void TextRenderer::place(TextImage& image, const uint8_t* rgba) {
+    if (usePages_ && fitsPage(image.size)) {
+        std::unique_ptr<AtlasPage>& page = pages_[current_];
+        if (!page) page = std::make_unique<AtlasPage>(kTextPage);
+        if (std::optional<glm::vec4> uv = page->add(image.size, rgba)) {
+            image.texture = &page->texture();
+            image.uv = *uv;
+            image.page = current_;
+            return;
+        }
+        full_ = true;
+    }
+    image.own = std::make_unique<Texture>();
+    image.own->setPixels(image.size.x, image.size.y, rgba);
+    image.texture = image.own.get();
+}
+
 void TextRenderer::endFrame() {
     ++frame_;
+    if (full_) {
+        // The older page is emptied and filled next; the texts in it (and those that found no
+        // room this frame) are made again when next drawn.
+        full_ = false;
+        const int older = 1 - current_;
+        std::erase_if(cache_, [&](const auto& kv) {
+            const TextImage& i = *kv.second.image;
+            return i.page == older || (i.own && fitsPage(i.size));
+        });
+        if (pages_[older]) pages_[older]->clear();
+        current_ = older;
+    }
     // A counter or timer makes a new string every frame; old ones go after about two seconds.
     if (frame_ % 60 != 0) return;
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (frame_ - it->second.lastUsed > 120) it = cache_.erase(it);
-        else ++it;
+        if (frame_ - it->second.lastUsed > 120)
+            it = cache_.erase(it);
+        else
+            ++it;
     }
 }
 

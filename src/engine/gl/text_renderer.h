@@ -1,8 +1,12 @@
 #pragma once
 // Texts drawn with SDL_ttf in one font that covers Latin and Chinese, found through fontconfig.
-// A rendered string stays cached as a texture while it is on screen, so a static label costs one
-// quad per frame; lines wrap at spaces, and between any two Chinese characters.
+// A rendered string stays cached while it is on screen, so a static label costs one quad per
+// frame; lines wrap at spaces, and between any two Chinese characters. The strings share two
+// atlas pages, so a screenful of texts is drawn with one texture: when the page being filled is
+// full, the other (older) one is emptied at the end of the frame and filled next, and the texts
+// it held still on screen are made again there.
 #include "engine/gl/texture.h"
+#include "engine/gl/ui_atlas.h"
 
 #include <glm/vec2.hpp>
 
@@ -25,12 +29,15 @@ std::vector<std::string> wrapText(std::string_view text, float maxWidth,
                                   const std::function<float(std::string_view)>& measure);
 
 struct TextImage {
-    Texture texture;
-    glm::ivec2 size{0};  // pixels of the whole block
+    const Texture* texture = nullptr;  // an atlas page, or `own`
+    glm::vec4 uv{0, 0, 1, 1};  // where the block sits in it: its first row's left, last row's right
+    glm::ivec2 size{0};        // pixels of the whole block
+    std::unique_ptr<Texture> own;  // a block too large for a page
+    int page = -1;
 };
 
 class TextRenderer {
-public:
+  public:
     TextRenderer() = default;
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -44,16 +51,19 @@ public:
     // 0 left, 1 centre, 2 right. Null for an empty text or when the font is missing.
     const TextImage* render(std::string_view text, int pixelSize, int wrapWidth, int alignH,
                             bool bold, float lineSpacing);
+    // Off: every string gets a texture of its own (for comparing with the pages).
+    void usePages(bool on) { usePages_ = on; }
     // Drops strings not drawn for a while; call once per frame.
     void endFrame();
     size_t cachedCount() const { return cache_.size(); }
 
-private:
+  private:
     struct Entry {
         std::unique_ptr<TextImage> image;
         uint64_t lastUsed = 0;
     };
     TTF_Font* font(int pixelSize, bool bold);
+    void place(TextImage& image, const uint8_t* rgba);
 
     std::string fontFile_;
     long fontIndex_ = 0;
@@ -61,6 +71,10 @@ private:
     std::unordered_map<std::string, Entry> cache_;
     uint64_t frame_ = 0;
     bool ready_ = false;
+    std::unique_ptr<AtlasPage> pages_[2];
+    int current_ = 0;    // the page being filled
+    bool full_ = false;  // it was full this frame
+    bool usePages_ = true;
 };
 
 }  // namespace engine::gl

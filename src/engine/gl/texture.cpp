@@ -65,6 +65,21 @@ void Texture::setPixels(int width, int height, const uint8_t* rgba, bool smooth)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     mipmapped_ = false;
     size_ = {width, height};
+    static uint64_t pictures = 0;
+    serial_ = ++pictures;
+}
+
+void Texture::update(glm::ivec2 at, glm::ivec2 size, const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void Texture::readPixels(std::vector<uint8_t>& rgba) const {
+    rgba.resize(size_t(size_.x) * size_t(size_.y) * 4);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 std::unique_ptr<Texture> Texture::load(const std::filesystem::path& file) {
@@ -97,6 +112,7 @@ void RenderTarget::resize(glm::ivec2 size) {
         glGenRenderbuffers(1, &depth_);
     }
     color_.setPixels(size.x, size.y, nullptr);
+    color_.drawnInto_ = true;
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);

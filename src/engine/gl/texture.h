@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace engine::gl {
 
@@ -27,7 +28,7 @@ float maxAnisotropy();
 void applyTextureFiltering(unsigned sampler);
 
 class Texture {
-public:
+  public:
     Texture() = default;
     ~Texture();
     Texture(const Texture&) = delete;
@@ -35,6 +36,10 @@ public:
 
     // RGBA8 pixels; the first row lands at texture coordinate v = 0. Replaces what it held.
     void setPixels(int width, int height, const uint8_t* rgba, bool smooth = true);
+    // Replaces a `size` block of texels at `at` (rows as setPixels takes them).
+    void update(glm::ivec2 at, glm::ivec2 size, const uint8_t* rgba);
+    // Reads the texels back, rows as setPixels takes them.
+    void readPixels(std::vector<uint8_t>& rgba) const;
     // Null (logged) when the file is missing or not a picture stb_image reads.
     static std::unique_ptr<Texture> load(const std::filesystem::path& file);
 
@@ -42,16 +47,23 @@ public:
     glm::ivec2 size() const { return size_; }
     // Whether it holds mipmap levels below its full size.
     bool mipmapped() const { return mipmapped_; }
+    // Different for every picture set (setPixels), over the whole run: a copy made of it knows
+    // whether it is still the same picture.
+    uint64_t serial() const { return serial_; }
+    // A camera draws into it: it changes every frame.
+    bool drawnInto() const { return drawnInto_; }
 
-private:
+  private:
     friend class RenderTarget;
     unsigned id_ = 0;
     glm::ivec2 size_{0};
     bool mipmapped_ = false;
+    uint64_t serial_ = 0;
+    bool drawnInto_ = false;
 };
 
 class RenderTarget {
-public:
+  public:
     RenderTarget() = default;
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
@@ -64,7 +76,7 @@ public:
     glm::ivec2 size() const { return color_.size_; }
     unsigned framebuffer() const { return fbo_; }
 
-private:
+  private:
     unsigned fbo_ = 0, depth_ = 0;
     Texture color_;
 };

@@ -116,8 +116,8 @@ void Presenter::render() {
         // A screenshot shows the level's own scale, whatever the frame times were lately.
         const float high = level.renderScale;
         const float low = level.minRenderScale < 0 ? high : std::min(level.minRenderScale, high);
-        sceneScale_ = screenshotting_ ? high : std::clamp(sceneScale_, low, high);
-        list_.renderScale = sceneScale_;
+        scale_.clamp(low, high);
+        list_.renderScale = screenshotting_ ? high : scale_.scale();
     }
     // A screenshot draws the scene afresh; otherwise a 3D picture that has not changed (or only
     // by less than a pixel) is kept and only the UI is drawn over it again.
@@ -134,7 +134,8 @@ void Presenter::render() {
     scene_->draw(list_, size, !screenshotting_);
     ui_->draw(list_.ui, size, text_.get());
     lastTriangles_ = scene_->stats().triangles;
-    lastDrawCalls_ = scene_->stats().drawCalls + ui_->drawCalls();
+    lastUiDrawCalls_ = ui_->drawCalls();
+    lastDrawCalls_ = scene_->stats().drawCalls + lastUiDrawCalls_;
     if (!scene_->stats().kept) lastSamples_ = scene_->stats().samples;
 }
 
@@ -156,6 +157,7 @@ void Presenter::draw() {
             double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
         stats_.frameShown(world_.activeSceneName(), now, 0, 0, true);
         lastShown_ = now;
+        slept_ = 0;
         resources_->endFrame();
         pumpEvents();
         return;
@@ -166,12 +168,14 @@ void Presenter::draw() {
     stats_.frameShown(world_.activeSceneName(), now, lastDrawCalls_, lastTriangles_,
                       scene_->stats().kept);
     stats_.sceneScale(list_.views.empty() ? 1.0f : list_.renderScale);
+    stats_.uiDrawCalls(lastUiDrawCalls_);
     if (auto* q = world_.findSystem<QualitySettings>(); q && lastShown_ >= 0) {
         const QualityLevel& level = q->current();
         const float low = level.minRenderScale < 0 ? level.renderScale : level.minRenderScale;
-        adaptScale(now - lastShown_, low, level.renderScale);
+        scale_.frame(now - lastShown_, slept_, low, level.renderScale);
     }
     lastShown_ = now;
+    slept_ = 0;
     inFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     if (inFlight_.size() > 2) {
         auto oldest = static_cast<GLsync>(inFlight_.front());
@@ -190,39 +194,6 @@ bool Presenter::screenshot(const std::filesystem::path& file) {
     render();
     screenshotting_ = false;
     return writeScreenshot(file, window_->drawableSize());
-}
-
-namespace {
-// The dynamic resolution moves in steps of this share of the window, at most once every this
-// many frames, and only when the recent frame time is this far off its target.
-constexpr float kScaleStep = 0.05f;
-constexpr int kScaleHold = 12;
-constexpr double kTooSlow = 1.08, kRoomToGrow = 0.75;
-}  // namespace
-
-void Presenter::adaptScale(double seconds, float low, float high) {
-    if (frameTarget_ <= 0 || low >= high) {
-        sceneScale_ = high;
-        return;
-    }
-    // A frame of a second or more is a load or a stall, not the picture's cost.
-    if (seconds > 0.5) return;
-    smoothed_ = smoothed_ <= 0 ? seconds : smoothed_ + (seconds - smoothed_) * 0.15;
-    if (++sinceChange_ < kScaleHold) return;
-    float next = sceneScale_;
-    if (smoothed_ > frameTarget_ * kTooSlow) {
-        // The raster cost follows the pixels, the square of the scale: step by what the frame is
-        // over, a step at least.
-        const float wanted = sceneScale_ * float(std::sqrt(frameTarget_ / smoothed_));
-        next = std::min(sceneScale_ - kScaleStep, std::round(wanted / kScaleStep) * kScaleStep);
-    } else if (smoothed_ < frameTarget_ * kRoomToGrow) {
-        next = sceneScale_ + kScaleStep;
-    }
-    next = std::clamp(next, low, high);
-    if (next != sceneScale_) {
-        sceneScale_ = next;
-        sinceChange_ = 0;
-    }
 }
 
 void Presenter::pumpEvents() {

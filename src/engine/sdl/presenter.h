@@ -3,6 +3,7 @@
 // draws it, presents it, and then takes the desktop's events, which feed the next frame's input.
 // The player creates it after the UI's systems, so the overlay has drawn when it gathers.
 #include "engine/gl/draw_list.h"
+#include "engine/gl/dynamic_scale.h"
 #include "engine/gl/frame_stats.h"
 #include "engine/scene/world.h"
 #include "engine/sdl/desktop_input.h"
@@ -54,13 +55,14 @@ class Presenter : public WorldSystem {
     void draw() override;
 
     // The frame time the dynamic resolution aims at (a display refresh); 0 leaves it off.
-    void setFrameTarget(double seconds) { frameTarget_ = seconds; }
+    void setFrameTarget(double seconds) { scale_.setTarget(seconds); }
     // The share of the window's pixels the 3D scene was last drawn at.
-    float sceneScale() const { return sceneScale_; }
+    float sceneScale() const { return scale_.scale(); }
+    // The frame loop slept this long after the frame (a frame cap waiting for its turn): time
+    // the dynamic resolution does not count as the frame's work.
+    void slept(double seconds) { slept_ += seconds; }
 
   private:
-    // Moves sceneScale_ after a frame that took `seconds`, between the quality level's bounds.
-    void adaptScale(double seconds, float low, float high);
     void render();
     void pumpEvents();
 
@@ -75,6 +77,7 @@ class Presenter : public WorldSystem {
     int lastTriangles_ = 0;
     int lastDrawCalls_ = 0;
     int lastSamples_ = 0;
+    int lastUiDrawCalls_ = 0;
     std::unique_ptr<GpuResources> resources_;
     std::unique_ptr<SceneCollector> collector_;
     std::unique_ptr<SceneRenderer> scene_;
@@ -83,11 +86,9 @@ class Presenter : public WorldSystem {
     std::unique_ptr<DesktopInput> desk_;
     DrawList list_;
     FrameStats stats_;
-    double frameTarget_ = 0;
-    float sceneScale_ = 1;
+    DynamicScale scale_;
     double lastShown_ = -1;
-    double smoothed_ = 0;  // the recent frame time, seconds
-    int sinceChange_ = 0;
+    double slept_ = 0;  // since the last picture shown
     bool screenshotting_ = false;
     // The UI of the last frame presented, and whether this frame changed nothing on screen.
     uint64_t lastUi_ = 0;

@@ -71,7 +71,7 @@ class FocusLossSave : public WorldSystem {
 class ScriptPace : public WorldSystem {
   public:
     static constexpr int kOrder = system_order::kFocusSave;
-    explicit ScriptPace(World&) {}
+    explicit ScriptPace(World& world) : world_(world) {}
     void hold(int fps) {
         period_ =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -81,10 +81,14 @@ class ScriptPace : public WorldSystem {
     void draw() override {
         if (!held_) return;
         due_ += period_;
+        const auto before = Clock::now();
         std::this_thread::sleep_until(due_);
+        if (auto* presenter = world_.findSystem<Presenter>())
+            presenter->slept(std::chrono::duration<double>(Clock::now() - before).count());
     }
 
   private:
+    World& world_;
     using Clock = std::chrono::steady_clock;
     Clock::duration period_{};
     Clock::time_point due_{};
@@ -253,9 +257,10 @@ int playInWindow(World& world) {
                     due = after;
                     continue;
                 }
-                if (due > after)
+                if (due > after) {
                     std::this_thread::sleep_until(due);
-                else if (after - due > period)
+                    presenter.slept(std::chrono::duration<double>(Clock::now() - after).count());
+                } else if (after - due > period)
                     due = after;  // a slow frame: start counting again, not racing to catch up
             }
         }
