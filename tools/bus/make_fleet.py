@@ -62,7 +62,7 @@ def cab_object(model, steering_components=()):
                                                    shadows=False), gauges],
             "children": [{"name": "Cluster", "position": fleet.r(centre), "rotation": [recline, 0, 0],
                           "children": needles},
-                         {"name": "SteeringWheel", "position": list(hub),
+                         {"name": "SteeringWheel", "position": fleet.r(hub),
                           "rotation": [fleet.steering_tilt(cab), 0, 0],
                           "components": [renderer(f"fleet_steering_{cab.lower()}",
                                                   fleet.STEERING_MATERIALS, shadows=False),
