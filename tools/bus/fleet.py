@@ -640,7 +640,7 @@ def cab_doc(cab):
     _cluster_parts(p, cab)
     # the wall on the driver's side up to the dash top, so the view down to the left meets the cab
     # and not the road through the body's outward faces
-    top = dash + (0.55 if cab == "A" else 0.5)
+    top = dash + (0.7 if cab == "A" else 0.55)
     p.box((-1.22, floor, 3.3), (-1.17, top, 6.45), C_DASH)
     p.box((-1.23, top, 3.3), (-1.15, top + 0.03, 6.45), C_TRIM)
     # the steering column from the wheel's boss down and forward into the dash, square to the wheel
