@@ -540,31 +540,74 @@ CAB_MATERIALS = ["fleet_dash", "fleet_seat", "fleet_trim", "fleet_metal", "fleet
                  "fleet_screen", "fleet_switch_red", "fleet_switch_green", "fleet_indicator"]
 
 
+def _recline(v, t):
+    """v in a frame turned t degrees about x (its top leaning away from the driver)."""
+    x, y, z = v
+    c, s = math.cos(math.radians(t)), math.sin(math.radians(t))
+    return (x, y * c - z * s, y * s + z * c)
+
+
+def cluster(cab):
+    """Where the instrument cluster sits: its centre and how far its face leans back (degrees).
+    It stands 0.8 m ahead of the eye, 20.5 degrees under the eye line, inside the lower third of
+    the mounted view (that camera looks 5 degrees down with a 60 degree field of view) and above
+    the wheel's rim, its face square to the driver's line of sight."""
+    ex, ey, ez = CAB_EYE[cab]
+    return (ex, ey - 0.8 * math.tan(math.radians(20.5)), ez + 0.8), 20
+
+
+def _in_cluster(p, cab, prim, centre, size, sub, rot=0):
+    """A part given in the cluster's frame, written in the cab's."""
+    (cx, cy, cz), t = cluster(cab)
+    x, y, z = _recline(centre, t)
+    p.add(prim, (cx + x, cy + y, cz + z), size, sub, (t + rot, 0, 0))
+
+
+def _cluster_parts(p, cab):
+    """The cluster: a housing under a thin visor, the dial faces on it (their needles are objects
+    of their own, turned by DashNeedles). Cab A has round dials in trim rings, cab B a screen with
+    the dials drawn on it."""
+    if cab == "A":
+        _in_cluster(p, cab, "box", (0, -0.005, 0.065), (0.52, 0.2, 0.12), C_DASH)
+        _in_cluster(p, cab, "box", (0, 0.108, 0.03), (0.56, 0.016, 0.19), C_TRIM)  # visor
+        for _, (x, y, z), rad in cab_dials(cab):
+            _in_cluster(p, cab, "cylinder", (x, y, z + 0.006), (2 * rad + 0.024, 0.005, 2 * rad + 0.024), C_TRIM, 90)
+            _in_cluster(p, cab, "cylinder", (x, y, z), (2 * rad, 0.003, 2 * rad), C_DIAL, 90)
+        for x, sub in ((-0.03, C_GREEN), (0.0, C_AMBER), (0.03, C_RED)):  # tell-tale lamps
+            _in_cluster(p, cab, "box", (x, 0.055, -0.002), (0.018, 0.012, 0.006), sub)
+    else:
+        _in_cluster(p, cab, "box", (0, 0, 0.045), (0.6, 0.2, 0.09), C_TRIM)  # bezel
+        _in_cluster(p, cab, "box", (0, 0, -0.002), (0.55, 0.16, 0.006), C_SCREEN)
+        _in_cluster(p, cab, "box", (0, 0.109, 0.025), (0.64, 0.018, 0.17), C_DASH)  # visor
+        for _, (x, y, z), rad in cab_dials(cab):
+            _in_cluster(p, cab, "cylinder", (x, y, z), (2 * rad, 0.003, 2 * rad), C_DIAL, 90)
+
+
 def cab_doc(cab):
-    """The driver's place: seat on its pedestal, dashboard under the windscreen with the gauge
-    cluster and switch panel, the steering column. The steering wheel is a model of its own
-    (fleet_steering_<cab>) so it can turn."""
+    """The driver's place: seat on its pedestal, dashboard under the windscreen with the
+    instrument cluster and switch panel, the steering column. The steering wheel is a model of its
+    own (fleet_steering_<cab>) so it can turn."""
     p = Parts()
     ex, ey, ez = CAB_EYE[cab]
     # the driver sits high in cab A; cab B's seat and dash are lower, under every cab B model's
     # windscreen (the double-decker's lower deck is the lowest)
     floor = ey - (1.45 if cab == "A" else 1.25)
     dash = floor + (0.3 if cab == "A" else 0.1)
+    (_, cy, cz), _ = cluster(cab)
     if cab == "A":
-        # a low wide dash running under the whole windscreen, a round-dial cluster in a binnacle
-        # low enough that the driver looks over it at the road
+        # a low wide dash running under the whole windscreen, its top falling away to the glass
+        # (its far edge 16 degrees under the eye line: the lower third of the view), a pod in
+        # front of the driver carrying the cluster over the wheel
         p.box((-1.2, floor, 5.35), (1.2, dash + 0.55, 6.45), C_DASH)
-        p.add("box", (0, dash + 0.58, 5.75), (2.4, 0.12, 0.9), C_DASH, (-8, 0, 0))
-        p.box((ex - 0.42, dash + 0.5, 5.25), (ex + 0.42, dash + 0.86, 5.55), C_DASH)  # binnacle
-        p.box((ex - 0.42, dash + 0.84, 5.25), (ex + 0.42, dash + 0.88, 5.6), C_TRIM)  # hood
-        for _, (x, y, z), d in cab_dials(cab):  # faces; their needles turn (DashNeedles)
-            p.disc((x, y, z + 0.012), d + 0.03, 0.02, C_TRIM)
-            p.disc((x, y, z), d, 0.01, C_DIAL)
+        p.add("box", (0, dash + 0.58, 5.75), (2.4, 0.12, 0.9), C_DASH, (6, 0, 0))
+        p.box((-1.2, dash + 0.67, 5.27), (1.2, dash + 0.7, 5.33), C_TRIM)  # the top's edge
+        p.box((ex - 0.34, floor, cz - 0.02), (ex + 0.34, cy - 0.08, 5.4), C_DASH)  # pod
+        p.box((ex - 0.35, cy - 0.1, cz - 0.04), (ex + 0.35, cy - 0.08, 5.4), C_TRIM)
         # the switch panel right of the wheel: a sloping plate with rocker switches
-        p.add("box", (ex + 0.78, dash + 0.6, 5.45), (0.5, 0.04, 0.36), C_TRIM, (-25, 0, 0))
+        p.add("box", (ex + 0.78, dash + 0.7, 5.45), (0.5, 0.04, 0.36), C_TRIM, (-25, 0, 0))
         subs = [C_RED, C_GREEN, C_AMBER, C_GREEN, C_DIAL, C_AMBER]
         for i, s in enumerate(subs):
-            p.add("box", (ex + 0.6 + (i % 3) * 0.14, dash + 0.64 - (i // 3) * 0.05, 5.38 + (i // 3) * 0.1),
+            p.add("box", (ex + 0.6 + (i % 3) * 0.14, dash + 0.74 - (i // 3) * 0.05, 5.38 + (i // 3) * 0.1),
                   (0.08, 0.035, 0.05), s, (-25, 0, 0))
         # the seat: pedestal, cushion, back and head rest
         p.box((ex - 0.18, floor, 3.85), (ex + 0.18, floor + 0.42, 4.15), C_METAL)
@@ -573,15 +616,12 @@ def cab_doc(cab):
         p.box((ex - 0.14, floor + 1.35, 3.58), (ex + 0.14, floor + 1.55, 3.68), C_SEAT)
         p.box((ex + 0.45, floor, 3.3), (ex + 0.5, floor + 1.1, 4.3), C_TRIM)  # cab door / screen
     else:
-        # a wrap-round console with a screen cluster and a centre stack, under the driver's line
-        # of sight to the road
+        # a wrap-round console under the driver's line of sight to the road, the cluster on a
+        # pedestal rising from it, a centre stack
         p.box((-1.2, floor, 5.1), (0.2, dash + 0.55, 6.45), C_DASH)
-        p.add("box", (ex, dash + 0.55, 5.3), (1.0, 0.4, 0.3), C_DASH, (-30, 0, 0))
+        p.box((-1.2, dash + 0.55, 5.08), (0.2, dash + 0.58, 5.16), C_TRIM)  # the top's edge
+        p.box((ex - 0.3, dash + 0.5, cz + 0.01), (ex + 0.3, cy - 0.09, 5.4), C_DASH)  # pedestal
         p.box((0.2, floor, 5.6), (1.2, dash + 0.45, 6.45), C_DASH)
-        p.box((ex - 0.36, dash + 0.55, 5.22), (ex + 0.36, dash + 0.84, 5.3), C_TRIM)  # cluster bezel
-        p.box((ex - 0.33, dash + 0.57, 5.215), (ex + 0.33, dash + 0.82, 5.22), C_SCREEN)
-        for _, (x, y, z), d in cab_dials(cab):  # dials in the screen; their needles turn
-            p.disc((x, y, z), d, 0.01, C_DIAL)
         # the switch panel: a pod on the driver's left with two rows of buttons
         p.box((ex - 0.45, floor, 4.55), (ex - 0.22, dash + 0.45, 5.1), C_DASH)
         p.add("box", (ex - 0.335, dash + 0.47, 4.82), (0.24, 0.03, 0.5), C_TRIM, (0, 0, 10))
@@ -597,10 +637,17 @@ def cab_doc(cab):
         p.box((ex - 0.3, floor + 0.4, 3.75), (ex + 0.3, floor + 0.56, 4.3), C_SEAT)
         p.box((ex - 0.3, floor + 0.56, 3.62), (ex + 0.3, floor + 1.4, 3.76), C_SEAT)
         p.box((ex - 0.3, floor + 0.5, 3.95), (ex - 0.34, floor + 0.75, 4.2), C_TRIM)  # arm rest
-    # the steering column up to the wheel
+    _cluster_parts(p, cab)
+    # the wall on the driver's side up to the dash top, so the view down to the left meets the cab
+    # and not the road through the body's outward faces
+    top = dash + (0.7 if cab == "A" else 0.55)
+    p.box((-1.22, floor, 3.3), (-1.17, top, 6.45), C_DASH)
+    p.box((-1.23, top, 3.3), (-1.15, top + 0.03, 6.45), C_TRIM)
+    # the steering column from the wheel's boss down and forward into the dash, square to the wheel
     wx, wy, wz = steering_hub(cab)
     tilt = steering_tilt(cab)
-    p.add("box", (wx, wy - 0.2, wz + 0.28), (0.08, 0.08, 0.62), C_TRIM, (-tilt, 0, 0))
+    _, dy, dz = _recline((0, 0, 0.35), tilt)
+    p.add("box", (wx, wy + dy, wz + dz), (0.08, 0.08, 0.6), C_TRIM, (tilt, 0, 0))
     # pedals
     for dx in (-0.15, 0.1):
         p.add("box", (ex + dx, floor + 0.15, 5.15), (0.1, 0.2, 0.03), C_METAL, (-35, 0, 0))
@@ -609,40 +656,48 @@ def cab_doc(cab):
 
 
 def cab_dials(cab):
-    """The needled dials of a cab: (name, centre of the face, radius). The faces look back at
-    the driver (-z); make_fleet puts a needle on each, turned by DashNeedles."""
-    ex, ey, _ = CAB_EYE[cab]
-    floor = ey - (1.45 if cab == "A" else 1.25)
-    dash = floor + (0.3 if cab == "A" else 0.1)
+    """The needled dials of a cab: (name, centre of the face in the cluster's frame, radius). The
+    faces look back at the driver (the frame's -z); make_fleet puts a needle on each, turned by
+    DashNeedles, under a pivot in the cluster's place (cluster())."""
     if cab == "A":
-        y, z = dash + 0.7, 5.228
-        return [("Speed", (ex - 0.24, y, z), 0.15), ("Revs", (ex + 0.24, y, z), 0.15),
-                ("Fuel", (ex, y - 0.06, z), 0.08)]
-    y, z = dash + 0.7, 5.205
-    return [("Speed", (ex - 0.13, y, z), 0.11), ("Revs", (ex + 0.11, y, z), 0.08),
-            ("Fuel", (ex + 0.26, y - 0.03, z), 0.05)]
+        return [("Speed", (-0.15, 0.0, -0.006), 0.075), ("Revs", (0.15, 0.0, -0.006), 0.075),
+                ("Fuel", (0.0, -0.03, -0.006), 0.045)]
+    return [("Speed", (-0.12, 0.0, -0.008), 0.07), ("Revs", (0.1, 0.0, -0.008), 0.055),
+            ("Fuel", (0.215, -0.02, -0.008), 0.04)]
+
+
+STEERING_RADIUS = {"A": 0.24, "B": 0.27}
+RIM_ANGLE = 26.8  # degrees under the eye line of the rim's far edge: under the dials, in the view
+RIM_HALF = 0.0175  # half the rim's thickness
 
 
 def steering_hub(cab):
+    """The wheel's boss, low enough that the rim's far edge stays under the cluster as the driver
+    sees it and shows along the foot of the mounted view."""
     ex, ey, ez = CAB_EYE[cab]
-    return (ex, ey - 0.45, ez + 0.62) if cab == "A" else (ex, ey - 0.4, ez + 0.55)
+    ahead = 0.55 if cab == "A" else 0.5
+    # the rim's outer edge, and the top of its section
+    rad, tilt = STEERING_RADIUS[cab] + RIM_HALF, math.radians(steering_tilt(cab))
+    drop = (ahead + rad * math.sin(tilt)) * math.tan(math.radians(RIM_ANGLE)) + rad * math.cos(tilt) + RIM_HALF
+    return (ex, ey - drop, ez + ahead)
 
 
 def steering_tilt(cab):
-    """Degrees the wheel leans back from upright: a car-like 35 in cab A, a flat 60 in cab B."""
-    return 35 if cab == "A" else 60
+    """Degrees the wheel leans back from upright, its face turned up to the driver: a car-like 35
+    in cab A, a flatter 45 in cab B."""
+    return 35 if cab == "A" else 45
 
 
 def steering_doc(cab):
     """A steering wheel in its own frame, turning about its local z: a rim of boxes, three
     spokes and a boss. Submeshes: rim, spokes and boss."""
     p = Parts()
-    rad = 0.24 if cab == "A" else 0.27
+    rad = STEERING_RADIUS[cab]
     n = 28
     for i in range(n):
         a = 360 * i / n
         x, y = rad * math.cos(math.radians(a)), rad * math.sin(math.radians(a))
-        p.add("box", (x, y, 0), (0.035, 2 * math.pi * rad / n + 0.01, 0.035), 0, (0, 0, a))
+        p.add("box", (x, y, 0), (2 * RIM_HALF, 2 * math.pi * rad / n + 0.01, 2 * RIM_HALF), 0, (0, 0, a))
     for a in (0, 180, 270):
         x, y = rad / 2 * math.cos(math.radians(a)), rad / 2 * math.sin(math.radians(a))
         p.add("box", (x, y, 0.01), (rad, 0.05, 0.02), 1, (0, 0, a))
@@ -650,4 +705,4 @@ def steering_doc(cab):
     return p.doc()
 
 
-STEERING_MATERIALS = ["fleet_trim", "fleet_metal"]
+STEERING_MATERIALS = ["fleet_tyre", "fleet_metal"]

@@ -27,7 +27,7 @@ mkdir -p "$out"
 for n in 1 2; do
   cab=$([ $n = 1 ] && echo a || echo b)
   cat > "$tmp/cab$n.jsonl" <<JSON
-{"prefs": {"Selected Bus": $n, "CurrentLevel": 1}}
+{"prefs": {"Selected Bus": $n, "CurrentLevel": 1, "lang": "en"}}
 {"load": "GamePlay"}
 {"call": "@GameplayScript", "op": "okButtonClicked"}
 {"call": "@CamSmoothFollow", "op": "changeCamera"}

@@ -56,11 +56,14 @@ def dash_needles(dials, prefix):
 def cab_object(model, steering_components=()):
     cab = fleet.cab_of(model)
     hub = fleet.steering_hub(cab)
+    centre, recline = fleet.cluster(cab)
     gauges, needles = dash_needles(fleet.cab_dials(cab), f"cab{model}")
     return {"name": "Cab", "components": [renderer(f"fleet_cab_{cab.lower()}", fleet.CAB_MATERIALS,
                                                    shadows=False), gauges],
-            "children": [*needles, {"name": "SteeringWheel", "position": list(hub),
-                          "rotation": [-fleet.steering_tilt(cab), 0, 0],
+            "children": [{"name": "Cluster", "position": fleet.r(centre), "rotation": [recline, 0, 0],
+                          "children": needles},
+                         {"name": "SteeringWheel", "position": fleet.r(hub),
+                          "rotation": [fleet.steering_tilt(cab), 0, 0],
                           "components": [renderer(f"fleet_steering_{cab.lower()}",
                                                   fleet.STEERING_MATERIALS, shadows=False),
                                          *steering_components]}]}

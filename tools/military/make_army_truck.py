@@ -22,6 +22,7 @@ changing it:
 """
 import argparse
 import json
+import math
 import os
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -120,19 +121,30 @@ CAB_EYE = (-0.55, 2.55, 2.3)
 
 
 def cab_interior(i=""):
-    """What the driver sees of the cab from the seat: a steel dash under the windscreen with its
-    binnacle of three dials (speed, revs, fuel; DashNeedles turns their needles), the steering
-    wheel on its column, the pillars and the roof's header round the windscreen, the door panels
-    under the side windows, the gear lever and the seat. The shell's faces look outward, so from
-    inside only these are seen."""
+    """What the driver sees of the cab from the seat: a steel dash under the windscreen, its top
+    the lower third of the mounted view, the instrument cluster standing on it (three dials,
+    speed, revs and fuel, under a thin visor; DashNeedles turns their needles), the steering wheel
+    low on its column with its rim under the dials, the pillars and the roof's header round the
+    windscreen, the door panels under the side windows, the gear lever and the seat. The shell's
+    faces look outward, so from inside only these are seen."""
     ex, ey, ez = CAB_EYE
     dark, trim = "fleet_dash", "fleet_trim"
+    # the cluster 0.62 m ahead of the eye and 20.5 degrees under its line, its face square to it
+    cluster_at = [ex, round(ey - 0.62 * math.tan(math.radians(20.5)), 4), ez + 0.62]
+    # the bus's wheel (fleet_steering_a) leaning back 30 degrees, its face up to the driver, the
+    # outer edge of its rim 28 degrees under the eye line (under the dials, along the foot of the
+    # view)
+    rad, tilt = 0.24 + 0.0175, 30
+    ahead = 0.45
+    drop = (ahead + rad * math.sin(math.radians(tilt))) * math.tan(math.radians(28)) \
+        + rad * math.cos(math.radians(tilt)) + 0.0175
+    hub = [ex, round(ey - drop, 4), ez + ahead]
+    col = 0.3
     c = [
         part("Floor", (0, 1.22, 2.55), (2.3, 0.04, 1.8), "bus_black", shadows=False),
-        part("Dash", (0, 1.75, 3.3), (2.3, 0.7, 0.4), OLIVE, shadows=False),
-        part("DashTop", (0, 2.12, 3.25), (2.3, 0.05, 0.5), dark, shadows=False),
-        part("Binnacle", (ex, 2.2, 3.2), (0.6, 0.2, 0.12), dark, shadows=False),
-        part("Hood", (ex, 2.315, 3.17), (0.62, 0.03, 0.2), trim, shadows=False),
+        part("Dash", (0, 1.785, 3.3), (2.3, 0.77, 0.4), OLIVE, shadows=False),
+        part("DashTop", (0, 2.195, 3.22), (2.3, 0.05, 0.56), dark, shadows=False),
+        part("DashLip", (0, 2.2, 2.95), (2.3, 0.07, 0.05), trim, shadows=False),
         part("PillarL", (-1.14, 2.45, 3.46), (0.08, 0.85, 0.08), OLIVE, shadows=False),
         part("PillarR", (1.14, 2.45, 3.46), (0.08, 0.85, 0.08), OLIVE, shadows=False),
         part("PillarM", (0, 2.45, 3.49), (0.05, 0.8, 0.04), OLIVE, shadows=False),
@@ -140,26 +152,36 @@ def cab_interior(i=""):
         part("Headlining", (0, 2.9, 2.5), (2.3, 0.02, 1.8), "bus_cream", shadows=False),
         part("DoorL", (-1.19, 1.7, 2.5), (0.04, 0.85, 1.7), OLIVE, shadows=False),
         part("DoorR", (1.19, 1.7, 2.5), (0.04, 0.85, 1.7), OLIVE, shadows=False),
-        part("Column", (ex, 1.95, 2.95), (0.08, 0.08, 0.5), trim, rot=(-40, 0, 0), shadows=False),
+        part("Column", (ex, hub[1] - col * math.sin(math.radians(tilt)), hub[2] + col * math.cos(math.radians(tilt))),
+             (0.08, 0.08, 0.5), trim, rot=(tilt, 0, 0), shadows=False),
         part("Lever", (0, 1.55, 2.6), (0.04, 0.55, 0.04), trim, rot=(-15, 0, 0), shadows=False),
         part("Knob", (0, 1.82, 2.53), (0.09, 0.09, 0.09), "bus_black", shadows=False),
         part("Seat", (ex, 1.7, 2.05), (0.6, 0.14, 0.55), "fleet_seat", shadows=False),
         part("SeatBack", (ex, 2.15, 1.78), (0.6, 0.8, 0.12), "fleet_seat", shadows=False),
-        {"name": "SteeringWheel", "position": [ex, 2.08, 2.72], "rotation": [-50, 0, 0],
+        {"name": "SteeringWheel", "position": hub, "rotation": [tilt, 0, 0],
          "components": [{"type": "MeshRenderer", "mesh": "fleet_steering_a",
-                         "materials": ["fleet_trim", "fleet_metal"], "castShadows": False}]},
+                         "materials": ["fleet_tyre", "fleet_metal"], "castShadows": False},
+                        # turned with the lorry's steering, as the buses' wheels are
+                        {"type": "CabSteeringWheel",
+                         "vehicle": {"ref": f"{i}lorry", "component": "VehicleController"}}]},
+    ]
+    # the cluster's parts in its own frame, leaning back 20 degrees: the housing, the visor over
+    # it, a rim, a face and a needle for each dial
+    dials = [
+        part("Binnacle", (0, -0.005, 0.055), (0.46, 0.17, 0.1), dark, shadows=False),
+        part("Hood", (0, 0.088, 0.02), (0.5, 0.014, 0.17), trim, shadows=False),
     ]
     needles = {}
-    for name, dx, dy, r in (("Speed", -0.17, 0.0, 0.085), ("Revs", 0.17, 0.0, 0.085), ("Fuel", 0, -0.03, 0.05)):
-        x, y, z = ex + dx, 2.2 + dy, 3.135
-        c.append(part(f"{name}Rim", (x, y, z + 0.004), (r * 2 + 0.04, 0.01, r * 2 + 0.04), trim,
-                      "cylinder", (90, 0, 0), shadows=False))
-        c.append(part(f"{name}Dial", (x, y, z - 0.002), (r * 2, 0.01, r * 2), "fleet_dial",
-                      "cylinder", (90, 0, 0), shadows=False))
-        c.append({"id": f"{i}{name}Needle", "name": f"{name}Needle", "position": [x, y, z - 0.012],
-                  "children": [part("Hand", (0, r * 0.4, 0), (0.012, r * 0.8, 0.005),
-                                    "fleet_switch_red", shadows=False)]})
+    for name, x, y, r in (("Speed", -0.13, 0.0, 0.065), ("Revs", 0.13, 0.0, 0.065), ("Fuel", 0, -0.025, 0.04)):
+        dials.append(part(f"{name}Rim", (x, y, 0), (r * 2 + 0.025, 0.005, r * 2 + 0.025), trim,
+                          "cylinder", (90, 0, 0), shadows=False))
+        dials.append(part(f"{name}Dial", (x, y, -0.006), (r * 2, 0.003, r * 2), "fleet_dial",
+                          "cylinder", (90, 0, 0), shadows=False))
+        dials.append({"id": f"{i}{name}Needle", "name": f"{name}Needle", "position": [x, y, -0.014],
+                      "children": [part("Hand", (0, r * 0.4, 0), (0.012, r * 0.8, 0.005),
+                                        "fleet_switch_red", shadows=False)]})
         needles[{"Speed": "speedNeedle", "Revs": "revNeedle", "Fuel": "fuelNeedle"}[name]] = {"ref": f"{i}{name}Needle"}
+    c.append({"name": "Cluster", "position": cluster_at, "rotation": [20, 0, 0], "children": dials})
     return {"name": "CabInterior", "components": [{"type": "DashNeedles", "fullScaleSpeed": 90, **needles}],
             "children": c}
 
@@ -273,7 +295,7 @@ def truck(i="", name="ArmyTruck"):
         {"name": "CabA", "position": list(CAB_EYE), "rotation": [5, 0, 0]},
         {"name": "CabB", "position": list(CAB_EYE), "rotation": [5, 0, 0]}]}
     return {
-        "name": name, "tag": "Player",
+        "id": f"{i}lorry", "name": name, "tag": "Player",
         "components": [
             {"type": "Rigidbody", "mass": MASS, "centerOfMass": [0, 1.05, 0.3],
              "angularDrag": 0.6},
@@ -402,10 +424,10 @@ def rig():
             {"type": "VehicleController", "maxSpeed": 0.01, "maxReverseSpeed": 0.01,
              "motorTorque": 0, "brakeTorque": 400, "handbrakeTorque": 400, "maxSteerAngle": 1,
              "holdSpeed": 0, "wheels": wheel_spec},
-            {"type": "Joint", "connectedBody": {"ref": "rigTractor"},
+            {"type": "Joint", "connectedBody": {"ref": "tlorry"},
              "anchor": [0, 0.95, eye], "connectedAnchor": [0, 0.95, PIN_Z]}],
         "children": [trailer_colliders(False), *children]}
-    tractor["id"] = "rigTractor"
+    tractor["id"] = "tlorry"
     return {"comment": "Generated by tools/military/make_army_truck.py: the army lorry towing the "
                        "flatbed trailer. Tractor is the driven vehicle (its BusStandardInput takes "
                        "the HUD); Trailer is a body of its own on two free-rolling axles, held on "
