@@ -35,11 +35,13 @@ def dress(batch):
 
 class DressingTiles(unittest.TestCase):
     def test_tiles_hold_the_merged_meshes_triangles(self):
-        tiled = dressing.Batch("test")
-        dress(tiled)
+        # The fixture's pieces straddle the lines of a 125 m grid, whatever the shipped tile size.
         saved = dressing.TILE
-        dressing.TILE = float("inf")
         try:
+            dressing.TILE = 125.0
+            tiled = dressing.Batch("test")
+            dress(tiled)
+            dressing.TILE = float("inf")
             merged = dressing.Batch("test")
             dress(merged)
         finally:

@@ -270,12 +270,12 @@ TEST_F(WorldMap, DressingFacesOutwardAndNeverStandsInTheWay) {
 
 TEST_F(WorldMap, DressingIsCutIntoTilesEachHoldingItsOwnBlock) {
     // The renderer culls by an object's bounds, so a kind of dressing drawn as one mesh over the
-    // whole map is never culled; cut into 125 m tiles, whole blocks out of view are dropped. A
-    // tile named Tile_X_Z holds the pieces whose middles lie in [125 X, 125 (X + 1)) by
-    // [125 Z, 125 (Z + 1)), so most of its triangles reach into that square (the far ends of a
+    // whole map is never culled; cut into 500 m tiles, whole blocks out of view are dropped. A
+    // tile named Tile_X_Z holds the pieces whose middles lie in [500 X, 500 (X + 1)) by
+    // [500 Z, 500 (Z + 1)), so most of its triangles reach into that square (the far ends of a
     // kerb or a line longer than a tile lie beyond). This catches the glTF's
     // mirrored X not undone (tiles on the wrong side of the map) and tiles lost or drawn twice.
-    constexpr float kTile = 125.0f, kSlack = 0.5f;
+    constexpr float kTile = 500.0f, kSlack = 0.5f;
     GameObject& dressing = object("WorldMap/Dressing");
     std::map<std::string, std::set<std::string>> meshesOfModel;
     int tiles = 0;

@@ -32,11 +32,12 @@ def _cross(a, b):
 
 # The side of a dressing tile, in metres. Each kind of dressing is cut into tiles on this grid,
 # every tile its own object with its own bounds, so the renderer drops whole blocks of the town
-# that are out of view instead of drawing the whole map's paint or facades every frame. Two tiles
-# fit a side of the engine's static-batch cell (250 m), so batching never joins pieces of
-# different cells. A piece (a quad, a box, a patch) goes whole to the tile of its middle: the
-# triangles are the ones the merged mesh had, only grouped by place.
-TILE = 125.0
+# that are out of view instead of drawing the whole map's paint or facades every frame. A piece (a
+# quad, a box, a patch) goes whole to the tile of its middle: the triangles are the ones the merged
+# mesh had, only grouped by place. Smaller tiles cull more triangles but cost a draw each per
+# material and, on a software renderer, memory per draw: 125 m tiles took level 20 from 474 to 760
+# draws and level 1 to 288 MiB; 500 m tiles keep most of the culling at 539 draws and 272 MiB.
+TILE = 500.0
 
 
 class _Tile:
