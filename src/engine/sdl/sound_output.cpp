@@ -56,8 +56,8 @@ SoundOutput::~SoundOutput() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (int ch = 0; ch < kSourceChannels; ++ch) Mix_UnregisterAllEffects(ch);
-    for (auto& [file, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+    for (auto& [file, held] : chunks_)
+        if (held.chunk) Mix_FreeChunk(held.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -84,16 +84,38 @@ bool SoundOutput::open() {
     return true;
 }
 
-int SoundOutput::voicesPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+int SoundOutput::voicesPlaying() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
 
-Mix_Chunk* SoundOutput::chunk(const AudioClip& clip) {
+size_t SoundOutput::soundsHeld() const {
+    size_t n = 0;
+    for (const auto& [file, held] : chunks_) n += held.chunk != nullptr;
+    return n;
+}
+
+size_t SoundOutput::bytesHeld() const {
+    size_t n = 0;
+    for (const auto& [file, held] : chunks_)
+        if (held.chunk) n += held.chunk->alen;
+    return n;
+}
+
+Mix_Chunk* SoundOutput::chunk(const AudioClip& clip, const AudioSource& user) {
     if (!clip.loaded() || clip.file().empty()) return nullptr;
-    auto [it, fresh] = chunks_.try_emplace(clip.file().string(), nullptr);
+    auto [it, fresh] = chunks_.try_emplace(clip.file().string());
     if (fresh) {
-        it->second = Mix_LoadWAV(it->first.c_str());
-        if (!it->second) log::warn("sound {}: {}", it->first, Mix_GetError());
+        it->second.chunk = Mix_LoadWAV(it->first.c_str());
+        if (!it->second.chunk) log::warn("sound {}: {}", it->first, Mix_GetError());
     }
-    return it->second;
+    if (it->second.chunk) it->second.users.insert(&user);
+    return it->second.chunk;
+}
+
+bool SoundOutput::sounding(const Mix_Chunk* c) const {
+    for (int ch = 0; ch < kSourceChannels + kOneShotChannels; ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+    return false;
 }
 
 int SoundOutput::channelOf(const AudioSource& source) const {
@@ -117,7 +139,7 @@ void SoundOutput::applyVolume(int ch, const AudioSource& s) {
 void SoundOutput::started(const AudioSource& source) {
     if (!open_ || !source.clip()) return;
     halt(channelOf(source));
-    Mix_Chunk* c = chunk(*source.clip());
+    Mix_Chunk* c = chunk(*source.clip(), source);
     if (!c) return;
     int ch = -1;
     for (int i = 0; i < kSourceChannels && ch < 0; ++i)
@@ -143,9 +165,36 @@ void SoundOutput::started(const AudioSource& source) {
     }
 }
 
-void SoundOutput::paused(const AudioSource& source) { halt(channelOf(source)); }
-void SoundOutput::stopped(const AudioSource& source) { halt(channelOf(source)); }
-void SoundOutput::removed(const AudioSource& source) { halt(channelOf(source)); }
+void SoundOutput::paused(const AudioSource& source) {
+    halt(channelOf(source));
+}
+void SoundOutput::stopped(const AudioSource& source) {
+    halt(channelOf(source));
+}
+void SoundOutput::removed(const AudioSource& source) {
+    halt(channelOf(source));
+    size_t freed = 0, bytes = 0;
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        Held& held = it->second;
+        if (!held.users.erase(&source) || !held.users.empty() || !held.chunk ||
+            sounding(held.chunk)) {
+            ++it;
+            continue;
+        }
+        // No voice may still point at it when the mixer's thread next reads.
+        SDL_LockAudio();
+        for (auto& v : voices_)
+            if (v->chunk == held.chunk) v->chunk = nullptr;
+        SDL_UnlockAudio();
+        bytes += held.chunk->alen;
+        ++freed;
+        Mix_FreeChunk(held.chunk);
+        it = chunks_.erase(it);
+    }
+    if (freed)
+        log::debug("sound: let go of {} decoded sound(s), {:.1f} MiB, no longer played ({} held)",
+                   freed, double(bytes) / (1 << 20), soundsHeld());
+}
 
 void SoundOutput::changed(const AudioSource& source) {
     int ch = channelOf(source);
@@ -160,7 +209,7 @@ void SoundOutput::changed(const AudioSource& source) {
 
 void SoundOutput::oneShot(const AudioSource& source, const AudioClip& clip, float volume) {
     if (!open_) return;
-    Mix_Chunk* c = chunk(clip);
+    Mix_Chunk* c = chunk(clip, source);
     if (!c) return;
     int ch = -1;
     for (int i = kSourceChannels; i < kSourceChannels + kOneShotChannels && ch < 0; ++i)
@@ -170,7 +219,9 @@ void SoundOutput::oneShot(const AudioSource& source, const AudioClip& clip, floa
         return;
     }
     // The volume first, so the sound's first samples are not heard at the last one's.
-    float v = source.mute() ? 0.0f : std::clamp(volume * source.groupVolume() * listenerVolume_, 0.0f, 1.0f);
+    float v = source.mute()
+                  ? 0.0f
+                  : std::clamp(volume * source.groupVolume() * listenerVolume_, 0.0f, 1.0f);
     Mix_Volume(ch, int(std::lround(v * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(ch, c, 0) < 0) log::warn("sound {}: {}", clip.name(), Mix_GetError());
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 struct Mix_Chunk;
@@ -15,7 +16,7 @@ struct Mix_Chunk;
 namespace engine::gl {
 
 class SoundOutput : public AudioOutput {
-public:
+  public:
     SoundOutput();
     ~SoundOutput() override;
     SoundOutput(const SoundOutput&) = delete;
@@ -25,6 +26,9 @@ public:
     bool open();
     // Mixer channels now sounding: the sources' and the one-shots'.
     int voicesPlaying() const;
+    // Decoded sounds held, and their bytes.
+    size_t soundsHeld() const;
+    size_t bytesHeld() const;
 
     void started(const AudioSource& source) override;
     void paused(const AudioSource& source) override;
@@ -36,8 +40,9 @@ public:
 
     struct Voice;
 
-private:
-    Mix_Chunk* chunk(const AudioClip& clip);
+  private:
+    Mix_Chunk* chunk(const AudioClip& clip, const AudioSource& user);
+    bool sounding(const Mix_Chunk* c) const;
     int channelOf(const AudioSource& source) const;
     void halt(int channel);
     void applyVolume(int channel, const AudioSource& source);
@@ -48,7 +53,14 @@ private:
     int frequency_ = 44100;
     int deviceChannels_ = 2;
     float listenerVolume_ = 1;
-    std::map<std::string, Mix_Chunk*> chunks_;  // by file; null: could not load
+    // The decoded sounds by file (null: could not load), each with the sources that have played
+    // it. When the last of those goes (its scene is left) the sound is let go, unless a channel
+    // still sounds it: a scene's music does not stay decoded in memory for the rest of the run.
+    struct Held {
+        Mix_Chunk* chunk = nullptr;
+        std::set<const AudioSource*> users;
+    };
+    std::map<std::string, Held> chunks_;
     std::array<const AudioSource*, kSourceChannels> owners_{};
     std::array<std::unique_ptr<Voice>, kSourceChannels> voices_;
 };
