@@ -42,8 +42,10 @@ constexpr int kCheapMeshLights = 6;
 constexpr float kCheapVertexFogSize = 25.0f;
 // A kept 3D picture is shown again while no mesh in it has moved this many pixels on screen since
 // it was drawn (by movedPixels, which reckons about twice the true movement of a turning mesh):
-// slow movement (the showroom's turning buses) is drawn again about a pixel at a time.
-constexpr float kStillPixels = 2.0f;
+// slow movement (the showroom's turning buses) is drawn again about a pixel and a half at a time.
+// At two (about a pixel) the idle menu redrew its showroom in a quarter of its frames; at three
+// in under a fifth, for a tenth of a core less on a software renderer.
+constexpr float kStillPixels = 3.0f;
 // Views drawn into a texture are drawn every this many frames.
 constexpr uint64_t kTargetInterval = 2;
 // The sun's shadow map is drawn again at least every this many frames, for the casters that move.
