@@ -26,27 +26,62 @@ def _f32(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
 
+class Buffer:
+    """The binary chunk of a .glb being written, with its buffer views and accessors."""
+
+    def __init__(self):
+        self.data = bytearray()
+        self.views = []
+        self.accessors = []
+
+    def view(self, data, target=None):
+        self.data.extend(b"\0" * (-len(self.data) % 4))
+        v = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(data)}
+        if target:
+            v["target"] = target
+        self.data.extend(data)
+        self.views.append(v)
+        return len(self.views) - 1
+
+    def accessor(self, data, component, count, kind, target=ARRAY_BUFFER, extra=None):
+        a = {"bufferView": self.view(data, target), "componentType": component, "count": count,
+             "type": kind}
+        a.update(extra or {})
+        self.accessors.append(a)
+        return len(self.accessors) - 1
+
+    def rows(self, fmt, rows, component, kind, target=ARRAY_BUFFER, normalized=False,
+             min_max=False):
+        """An accessor of `rows` (tuples packed with the struct format `fmt`)."""
+        extra = {}
+        if normalized:
+            extra["normalized"] = True
+        if min_max:
+            extra["min"] = [min(r[i] for r in rows) for i in range(len(rows[0]))]
+            extra["max"] = [max(r[i] for r in rows) for i in range(len(rows[0]))]
+        data = b"".join(struct.pack("<" + fmt, *r) for r in rows)
+        return self.accessor(data, component, len(rows), kind, target, extra)
+
+
+def container(doc, buffer):
+    """The .glb file of `doc` (everything but its accessors, views and buffer, which `buffer`
+    gives): the JSON chunk and the binary one, each padded to four bytes."""
+    buffer.data.extend(b"\0" * (-len(buffer.data) % 4))
+    doc = dict(doc, accessors=buffer.accessors, bufferViews=buffer.views,
+               buffers=[{"byteLength": len(buffer.data)}])
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    text += b" " * (-len(text) % 4)
+    bin_ = bytes(buffer.data)
+    total = 12 + 8 + len(text) + 8 + len(bin_)
+    return (struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<II", len(text), 0x4E4F534A)
+            + text + struct.pack("<II", len(bin_), 0x004E4942) + bin_)
+
+
 def glb(meshes, generator="busline tools"):
     """`meshes`: a list of dicts with "name", "positions", "normals", "uvs" and "submeshes" (lists
     of vertex indices, three a triangle), in the game's frame. Returns the file's bytes."""
-    bin_ = bytearray()
-    views, accessors, out_meshes, nodes = [], [], [], []
-
-    def view(data, target):
-        bin_.extend(b"\0" * (-len(bin_) % 4))
-        views.append({"buffer": 0, "byteOffset": len(bin_), "byteLength": len(data),
-                      "target": target})
-        bin_.extend(data)
-        return len(views) - 1
-
-    def accessor(data, component, count, kind, extra=None):
-        target = ELEMENT_ARRAY_BUFFER if kind == "SCALAR" else ARRAY_BUFFER
-        a = {"bufferView": view(data, target), "componentType": component, "count": count,
-             "type": kind}
-        a.update(extra or {})
-        accessors.append(a)
-        return len(accessors) - 1
-
+    buf = Buffer()
+    out_meshes, nodes = [], []
     for m in meshes:
         pos = [(-p[0], p[1], p[2]) for p in m["positions"]]
         nor = [(-n[0] + 0.0, n[1], n[2]) for n in m["normals"]]
@@ -56,12 +91,13 @@ def glb(meshes, generator="busline tools"):
         lo = [min(flat[k::3]) for k in range(3)]
         hi = [max(flat[k::3]) for k in range(3)]
         attributes = {
-            "POSITION": accessor(struct.pack("<%df" % len(flat), *flat), FLOAT, count, "VEC3",
-                                 {"min": lo, "max": hi}),
-            "NORMAL": accessor(struct.pack("<%df" % (3 * count), *(c for n in nor for c in n)),
-                               FLOAT, count, "VEC3"),
-            "TEXCOORD_0": accessor(struct.pack("<%df" % (2 * count), *(c for t in uv for c in t)),
-                                   FLOAT, count, "VEC2"),
+            "POSITION": buf.accessor(struct.pack("<%df" % len(flat), *flat), FLOAT, count, "VEC3",
+                                     extra={"min": lo, "max": hi}),
+            "NORMAL": buf.accessor(struct.pack("<%df" % (3 * count), *(c for n in nor for c in n)),
+                                   FLOAT, count, "VEC3"),
+            "TEXCOORD_0": buf.accessor(
+                struct.pack("<%df" % (2 * count), *(c for t in uv for c in t)), FLOAT, count,
+                "VEC2"),
         }
         wide = count > 65535
         primitives = []
@@ -71,27 +107,20 @@ def glb(meshes, generator="busline tools"):
                 turned += [tris[i], tris[i + 2], tris[i + 1]]
             data = struct.pack("<%d%s" % (len(turned), "I" if wide else "H"), *turned)
             primitives.append({"attributes": attributes,
-                               "indices": accessor(data, UINT32 if wide else UINT16,
-                                                   len(turned), "SCALAR")})
+                               "indices": buf.accessor(data, UINT32 if wide else UINT16,
+                                                       len(turned), "SCALAR",
+                                                       ELEMENT_ARRAY_BUFFER)})
         out_meshes.append({"name": m["name"], "primitives": primitives})
         nodes.append({"name": m["name"], "mesh": len(out_meshes) - 1})
 
-    bin_.extend(b"\0" * (-len(bin_) % 4))
     doc = {
         "asset": {"version": "2.0", "generator": generator},
         "scene": 0,
         "scenes": [{"nodes": list(range(len(nodes)))}],
         "nodes": nodes,
         "meshes": out_meshes,
-        "accessors": accessors,
-        "bufferViews": views,
-        "buffers": [{"byteLength": len(bin_)}],
     }
-    text = json.dumps(doc, separators=(",", ":")).encode()
-    text += b" " * (-len(text) % 4)
-    total = 12 + 8 + len(text) + 8 + len(bin_)
-    return (struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<II", len(text), 0x4E4F534A)
-            + text + struct.pack("<II", len(bin_), 0x004E4942) + bytes(bin_))
+    return container(doc, buf)
 
 
 def read(data):

@@ -12,8 +12,8 @@ picture drawn unlit, so the sample shows every way a model brings its colours.
 import argparse
 import json
 import os
-import struct
 
+from tools.gltf import glb
 from tools.gltf.make_test_model import png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -77,44 +77,21 @@ def box(lo, hi, bottom, top):
 
 
 def build():
-    bin_ = bytearray()
-    views, accessors = [], []
-
-    def view(data, target=None):
-        while len(bin_) % 4:
-            bin_.append(0)
-        v = {"buffer": 0, "byteOffset": len(bin_), "byteLength": len(data)}
-        if target:
-            v["target"] = target
-        bin_.extend(data)
-        views.append(v)
-        return len(views) - 1
-
-    def accessor(fmt, rows, component, kind, target=34962, normalized=False, min_max=False):
-        data = b"".join(struct.pack("<" + fmt, *r) for r in rows)
-        a = {"bufferView": view(data, target), "componentType": component, "count": len(rows),
-             "type": kind}
-        if normalized:
-            a["normalized"] = True
-        if min_max:
-            a["min"] = [min(r[i] for r in rows) for i in range(len(rows[0]))]
-            a["max"] = [max(r[i] for r in rows) for i in range(len(rows[0]))]
-        accessors.append(a)
-        return len(accessors) - 1
-
+    buf = glb.Buffer()
     meshes, nodes = [], []
     for name, lo, hi, material, bottom, top in PARTS:
         pos, nor, uv, col, idx = box(lo, hi, bottom, top)
-        attributes = {"POSITION": accessor("3f", pos, 5126, "VEC3", min_max=True),
-                      "NORMAL": accessor("3f", nor, 5126, "VEC3"),
-                      "TEXCOORD_0": accessor("2f", uv, 5126, "VEC2")}
+        attributes = {"POSITION": buf.rows("3f", pos, 5126, "VEC3", min_max=True),
+                      "NORMAL": buf.rows("3f", nor, 5126, "VEC3"),
+                      "TEXCOORD_0": buf.rows("2f", uv, 5126, "VEC2")}
         if col:
-            attributes["COLOR_0"] = accessor("4B", col, 5121, "VEC4", normalized=True)
-        indices = accessor("H", [(i,) for i in idx], 5123, "SCALAR", target=34963)
+            attributes["COLOR_0"] = buf.rows("4B", col, 5121, "VEC4", normalized=True)
+        indices = buf.rows("H", [(i,) for i in idx], 5123, "SCALAR",
+                           target=glb.ELEMENT_ARRAY_BUFFER)
         meshes.append({"name": name, "primitives": [
             {"attributes": attributes, "indices": indices, "material": material}]})
         nodes.append({"name": name, "mesh": len(meshes) - 1})
-    picture = view(png(SIGN))
+    picture = buf.view(png(SIGN))
 
     doc = {
         "asset": {"version": "2.0", "generator": "tools/gltf/make_sample_addon.py"},
@@ -135,17 +112,8 @@ def build():
         "textures": [{"source": 0, "sampler": 0}],
         "samplers": [{"magFilter": 9728, "minFilter": 9728}],
         "images": [{"bufferView": picture, "mimeType": "image/png", "name": "sign"}],
-        "accessors": accessors,
-        "bufferViews": views,
     }
-    while len(bin_) % 4:
-        bin_.append(0)
-    doc["buffers"] = [{"byteLength": len(bin_)}]
-    text = json.dumps(doc, separators=(",", ":")).encode()
-    text += b" " * (-len(text) % 4)
-    total = 12 + 8 + len(text) + 8 + len(bin_)
-    return (struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<II", len(text), 0x4E4F534A)
-            + text + struct.pack("<II", len(bin_), 0x004E4942) + bytes(bin_))
+    return glb.container(doc, buf)
 
 
 def write(out):

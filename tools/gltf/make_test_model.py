@@ -11,11 +11,12 @@ with a child "Cap" (moved, turned and scaled) under it:
     python3 -m tools gltf_fixture [--out DIR]
 """
 import argparse
-import json
 import math
 import os
 import struct
 import zlib
+
+from tools.gltf import glb
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MODEL = os.path.join("tests", "data", "gltf", "marker.glb")
@@ -65,43 +66,17 @@ def pyramid():
 
 
 def build():
-    bin_ = bytearray()
-    views, accessors = [], []
-
-    def view(data, target=None):
-        while len(bin_) % 4:
-            bin_.append(0)
-        v = {"buffer": 0, "byteOffset": len(bin_), "byteLength": len(data)}
-        if target:
-            v["target"] = target
-        bin_.extend(data)
-        views.append(v)
-        return len(views) - 1
-
-    def accessor(fmt, rows, component, kind, normalized=False, min_max=False):
-        data = b"".join(struct.pack("<" + fmt, *r) for r in rows)
-        a = {"bufferView": view(data, 34962), "componentType": component, "count": len(rows),
-             "type": kind}
-        if normalized:
-            a["normalized"] = True
-        if min_max:
-            a["min"] = [min(r[i] for r in rows) for i in range(len(rows[0]))]
-            a["max"] = [max(r[i] for r in rows) for i in range(len(rows[0]))]
-        accessors.append(a)
-        return len(accessors) - 1
+    buf = glb.Buffer()
 
     pos, nor, uv, col, idx = pyramid()
-    p = accessor("3f", pos, 5126, "VEC3", min_max=True)
-    n = accessor("3f", nor, 5126, "VEC3")
-    t = accessor("2f", uv, 5126, "VEC2")
-    c = accessor("4B", col, 5121, "VEC4", normalized=True)
-    data = struct.pack("<%dH" % len(idx), *idx)
-    accessors.append({"bufferView": view(data, 34963), "componentType": 5123,
-                      "count": len(idx), "type": "SCALAR"})
-    i = len(accessors) - 1
+    p = buf.rows("3f", pos, 5126, "VEC3", min_max=True)
+    n = buf.rows("3f", nor, 5126, "VEC3")
+    t = buf.rows("2f", uv, 5126, "VEC2")
+    c = buf.rows("4B", col, 5121, "VEC4", normalized=True)
+    i = buf.rows("H", [(k,) for k in idx], 5123, "SCALAR", target=glb.ELEMENT_ARRAY_BUFFER)
     cap = [(0.0, 0.0, 0.0), (0.5, 0.0, 0.0), (0.0, 0.5, 0.0)]
-    cp = accessor("3f", cap, 5126, "VEC3", min_max=True)
-    picture = view(png(PICTURE))
+    cp = buf.rows("3f", cap, 5126, "VEC3", min_max=True)
+    picture = buf.view(png(PICTURE))
 
     doc = {
         "asset": {"version": "2.0", "generator": "tools/gltf/make_test_model.py"},
@@ -129,17 +104,8 @@ def build():
         "textures": [{"source": 0, "sampler": 0}],
         "samplers": [{"magFilter": 9729, "minFilter": 9729}],
         "images": [{"bufferView": picture, "mimeType": "image/png", "name": "stripes"}],
-        "accessors": accessors,
-        "bufferViews": views,
     }
-    while len(bin_) % 4:
-        bin_.append(0)
-    doc["buffers"] = [{"byteLength": len(bin_)}]
-    text = json.dumps(doc, separators=(",", ":")).encode()
-    text += b" " * (-len(text) % 4)
-    total = 12 + 8 + len(text) + 8 + len(bin_)
-    return (struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<II", len(text), 0x4E4F534A)
-            + text + struct.pack("<II", len(bin_), 0x004E4942) + bytes(bin_))
+    return glb.container(doc, buf)
 
 
 def write(out):
