@@ -1,10 +1,12 @@
 #include "engine/settings/settings_store.h"
 
+#include "engine/settings/same_bits.h"
+
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,23 +23,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/registry/json_io.h"
 #include "engine/base/log.h"
+#include "engine/registry/json_io.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 using Value = SettingsStore::StoredValue;
-
-// Floats compare by bits so that -0.0 and 0.0 (and every NaN payload) count as different.
-bool sameBits(const Value& a, const Value& b) {
-    if (a.index() != b.index()) return false;
-    if (auto* f = std::get_if<float>(&a)) {
-        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
-    }
-    return a == b;
-}
 
 class SettingsStoreTest : public ::testing::Test {
   protected:

@@ -3,6 +3,8 @@
 #include "engine/settings/option_keys.h"
 #include "engine/settings/settings_store.h"
 
+#include "engine/settings/same_bits.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -24,14 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Value = SettingsStore::StoredValue;
 using Half = SettingsStore::Half;
-
-bool sameBits(const Value& a, const Value& b) {
-    if (a.index() != b.index()) return false;
-    if (auto* f = std::get_if<float>(&a)) {
-        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
-    }
-    return a == b;
-}
 
 void set(SettingsStore& s, const std::string& key, const Value& value) {
     bool stored = false;
