@@ -31,9 +31,13 @@
 #include "publisher/reward_node.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,18 +70,26 @@ Box boxOf(const ScreenCorners& c) {
 }
 
 // Advances in ems of the game font (WenQuanYi Micro Hei, as SDL_ttf measures it) for the
-// printable ASCII characters from the space on; CJK characters take one em.
-constexpr float kAsciiEms[95] = {
-    0.260f, 0.270f, 0.400f, 0.650f, 0.550f, 0.830f, 0.700f, 0.230f, 0.300f, 0.300f, 0.550f, 0.550f,
-    0.250f, 0.320f, 0.270f, 0.370f, 0.550f, 0.550f, 0.550f, 0.550f, 0.550f, 0.550f, 0.550f, 0.550f,
-    0.550f, 0.550f, 0.270f, 0.270f, 0.550f, 0.550f, 0.550f, 0.430f, 0.870f, 0.610f, 0.620f, 0.600f,
-    0.680f, 0.530f, 0.490f, 0.690f, 0.700f, 0.340f, 0.360f, 0.580f, 0.490f, 0.870f, 0.730f, 0.740f,
-    0.580f, 0.740f, 0.590f, 0.520f, 0.520f, 0.700f, 0.570f, 0.880f, 0.550f, 0.530f, 0.540f, 0.300f,
-    0.370f, 0.300f, 0.530f, 0.430f, 0.580f, 0.530f, 0.590f, 0.460f, 0.590f, 0.540f, 0.370f, 0.520f,
-    0.590f, 0.260f, 0.300f, 0.500f, 0.260f, 0.900f, 0.590f, 0.580f, 0.590f, 0.590f, 0.400f, 0.450f,
-    0.340f, 0.590f, 0.480f, 0.750f, 0.500f, 0.490f, 0.440f, 0.350f, 0.550f, 0.350f, 0.550f,
+// printable ASCII characters from the space on, and a line's height in ems: the table the HUD's
+// generator sizes its backings by (tools/scenes/font_ems.json). CJK characters take one em.
+struct FontEms {
+    std::array<float, 95> ascii{};
+    float line = 0;
 };
-constexpr float kLineEms = 1.18f;
+const FontEms& fontEms() {
+    static const FontEms ems = [] {
+        FontEms f;
+        std::ifstream in(std::string(BUSLINE_SOURCE_ASSETS) + "/../tools/scenes/font_ems.json");
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        const auto& ascii = doc.at("asciiEms");
+        if (ascii.size() != f.ascii.size())
+            throw std::runtime_error("font_ems.json: not 95 advances");
+        for (size_t i = 0; i < f.ascii.size(); ++i) f.ascii[i] = ascii[i].get<float>();
+        f.line = doc.at("lineEms").get<float>();
+        return f;
+    }();
+    return ems;
+}
 
 // The width in ems of the widest line of `text`.
 float estimateEms(const std::string& text) {
@@ -93,7 +105,7 @@ float estimateEms(const std::string& text) {
             ems += len >= 3 ? 1.0f : 0.6f;  // CJK a whole em; accented letters and symbols less
             i += len;
         } else {
-            ems += c >= 32 && c < 127 ? kAsciiEms[c - 32] : 0.0f;
+            ems += c >= 32 && c < 127 ? fontEms().ascii[c - 32] : 0.0f;
             ++i;
         }
     }
@@ -150,7 +162,7 @@ std::vector<std::string> problems(World& w, const Shape& s) {
         if (!text && !offScreenByDesign(path)) offScreen(b);
         if (text) {
             const float size = float(text->fontSize) * item.pixelScale;
-            const float line = size * kLineEms;
+            const float line = size * fontEms().line;
             const float width = estimateEms(text->text) * size;
             const bool oneLine = text->text.find('\n') == std::string::npos && b.h() < 2 * line;
             if (oneLine && width > b.w() + 1)

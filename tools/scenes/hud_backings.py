@@ -9,21 +9,16 @@ languages' texts, measured with the game font's advances, plus a margin.
     from tools.scenes import hud_backings
     hud_backings.HINT.size  # (w, h) in canvas units
 """
+import json
+import os
 from dataclasses import dataclass
 
-# Advances in ems of the game font (WenQuanYi Micro Hei, as SDL_ttf measures it) for the printable
-# ASCII characters from the space on; a CJK character takes one em. The same table as the
-# layout test's (tests/frontend/screen_shapes_test.cpp).
-ASCII_EMS = (
-    0.260, 0.270, 0.400, 0.650, 0.550, 0.830, 0.700, 0.230, 0.300, 0.300, 0.550, 0.550,
-    0.250, 0.320, 0.270, 0.370, 0.550, 0.550, 0.550, 0.550, 0.550, 0.550, 0.550, 0.550,
-    0.550, 0.550, 0.270, 0.270, 0.550, 0.550, 0.550, 0.430, 0.870, 0.610, 0.620, 0.600,
-    0.680, 0.530, 0.490, 0.690, 0.700, 0.340, 0.360, 0.580, 0.490, 0.870, 0.730, 0.740,
-    0.580, 0.740, 0.590, 0.520, 0.520, 0.700, 0.570, 0.880, 0.550, 0.530, 0.540, 0.300,
-    0.370, 0.300, 0.530, 0.430, 0.580, 0.530, 0.590, 0.460, 0.590, 0.540, 0.370, 0.520,
-    0.590, 0.260, 0.300, 0.500, 0.260, 0.900, 0.590, 0.580, 0.590, 0.590, 0.400, 0.450,
-    0.340, 0.590, 0.480, 0.750, 0.500, 0.490, 0.440, 0.350, 0.550, 0.350, 0.550,
-)
+# Advances in ems of the game font for the printable ASCII characters from the space on; a CJK
+# character takes one em. The layout test (tests/frontend/screen_shapes_test.cpp) reads the same
+# table.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "font_ems.json"),
+          encoding="utf-8") as _f:
+    ASCII_EMS = tuple(json.load(_f)["asciiEms"])
 
 # The backing's tint over the white picture: near black, a quarter see-through.
 COLOR = "#0a1018c0"
