@@ -891,19 +891,18 @@ def controller_page():
     return page("settingsController", "Controller", headers + rows + [vibration, files, reset, hint])
 
 
-def axis_capture():
-    """Over the dialog while an axis is awaited."""
-    return {"id": "axisCapture", "name": "AxisCapture", "active": False,
+def capture_panel(obj_id, name, prompt, subject):
+    """Over the dialog while a key or an axis is awaited: `prompt` (key, English, Chinese) and the
+    text naming what is being bound, `subject`; Escape or Cancel gives up."""
+    return {"id": obj_id, "name": name, "active": False,
             "components": [fill_parent()],
             "children": [
                 shade(),
                 {"name": "Panel", "components": [rect((0, 0), (620, 280)),
                                                  image("menu/panel", raycast=True)],
                  "children": [
-                     text_obj("Prompt", "settings.axis.prompt", "Move the axis for",
-                              "请移动要用于此项的轴：", 28, WHITE, pos=(0, 80), box=(560, 44)),
-                     text_obj("Role", AXIS_ROLES[0][1], AXIS_ROLES[0][2], AXIS_ROLES[0][3], 36,
-                              GOLD, pos=(0, 26), box=(560, 54), obj_id="axisCaptureRole"),
+                     text_obj("Prompt", *prompt, 28, WHITE, pos=(0, 80), box=(560, 44)),
+                     subject,
                      text_obj("Hint", "settings.capture.hint", "Escape cancels", "按 Esc 取消", 22,
                               MUTED, pos=(0, -30), box=(560, 36)),
                      button("Cancel", (0, -90), (240, 64), [settings_call("CancelRebind")],
@@ -911,25 +910,22 @@ def axis_capture():
                  ]}]}
 
 
+def axis_capture():
+    """Over the dialog while an axis is awaited."""
+    return capture_panel(
+        "axisCapture", "AxisCapture",
+        ("settings.axis.prompt", "Move the axis for", "请移动要用于此项的轴："),
+        text_obj("Role", AXIS_ROLES[0][1], AXIS_ROLES[0][2], AXIS_ROLES[0][3], 36, GOLD,
+                 pos=(0, 26), box=(560, 54), obj_id="axisCaptureRole"))
+
+
 def key_capture():
     """Over the dialog while a key is awaited, and the question when the key is taken."""
-    capture = {"id": "keyCapture", "name": "KeyCapture", "active": False,
-               "components": [fill_parent()],
-               "children": [
-                   shade(),
-                   {"name": "Panel", "components": [rect((0, 0), (620, 280)),
-                                                    image("menu/panel", raycast=True)],
-                    "children": [
-                        text_obj("Prompt", "settings.capture.prompt", "Press the new key for",
-                                 "请按下新的按键：", 28, WHITE, pos=(0, 80), box=(560, 44)),
-                        text_obj("Action", "settings.action.Accelerate", ACTIONS[0][2],
-                                 ACTIONS[0][3], 36, GOLD, pos=(0, 26), box=(560, 54),
-                                 obj_id="captureAction"),
-                        text_obj("Hint", "settings.capture.hint", "Escape cancels",
-                                 "按 Esc 取消", 22, MUTED, pos=(0, -30), box=(560, 36)),
-                        button("Cancel", (0, -90), (240, 64), [settings_call("CancelRebind")],
-                               "common.cancel", "Cancel", "取消", face=SECONDARY, font=26),
-                    ]}]}
+    capture = capture_panel(
+        "keyCapture", "KeyCapture",
+        ("settings.capture.prompt", "Press the new key for", "请按下新的按键："),
+        text_obj("Action", "settings.action.Accelerate", ACTIONS[0][2], ACTIONS[0][3], 36, GOLD,
+                 pos=(0, 26), box=(560, 54), obj_id="captureAction"))
     conflict = {"id": "keyConflict", "name": "KeyConflict", "active": False,
                 "components": [fill_parent()],
                 "children": [
