@@ -6,13 +6,10 @@
 #
 #   scripts/cockpit-screenshots.sh [before|after] [build/release/busline]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/shots.bash"
 suffix=${1:-}
 exe=$(realpath "${2:-$root/build/release/busline}")
-source "$root/tests/smoke/xvfb_env.bash"
-export SDL_AUDIODRIVER=dummy
-(cd "$tmp" && "$exe" --scenario "$root/tests/scenarios/vehicle/cockpit_views.jsonl" \
-   --prefs "$tmp/prefs.json" --width 1280 --height 720) | tee "$tmp/out.log" | grep -v '^{"ok"' | tail -n 6
+play_shots "$exe" vehicle/cockpit_views.jsonl
 if [ -n "$suffix" ]; then
   dest=$root/docs/images/fixes
   mkdir -p "$dest"

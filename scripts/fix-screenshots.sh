@@ -5,15 +5,12 @@
 #
 #   scripts/fix-screenshots.sh before|after [build/release/busline]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/shots.bash"
 suffix=${1:?say before or after}
 exe=$(realpath "${2:-$root/build/release/busline}")
 dest=$root/docs/images/fixes
-source "$root/tests/smoke/xvfb_env.bash"
-export SDL_AUDIODRIVER=dummy
 mkdir -p "$dest"
-(cd "$tmp" && "$exe" --scenario "$root/tests/scenarios/world/art_fixes.jsonl" \
-   --prefs "$tmp/prefs.json" --width 1280 --height 720) | tee "$tmp/out.log" | grep -v '^{"expect' | tail -n 8
+play_shots "$exe" world/art_fixes.jsonl
 for shot in snow_fields brake_lamps snow_embankment depot_board reverse_swing; do
   cp "$tmp/fix_$shot.png" "$dest/${shot}_$suffix.png"
 done

@@ -5,14 +5,11 @@
 #
 #   scripts/hud-screenshots.sh [build/release/busline] [docs/images]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/shots.bash"
 exe=$(realpath "${1:-$root/build/release/busline}")
 dest=$(realpath -m "${2:-$root/docs/images}")
-source "$root/tests/smoke/xvfb_env.bash"
-export SDL_AUDIODRIVER=dummy
 mkdir -p "$dest"
-(cd "$tmp" && "$exe" --scenario "$root/tests/scenarios/ui/hud_keyboard.jsonl" \
-   --prefs "$tmp/prefs.json" --width 1280 --height 720) | tee "$tmp/out.log" | tail -n 3
+play_shots "$exe" ui/hud_keyboard.jsonl
 for shot in hud_keyboard hud_keyboard_day; do
   cp "$tmp/$shot.png" "$dest/$shot.png"
 done

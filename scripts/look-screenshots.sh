@@ -5,14 +5,11 @@
 #
 #   scripts/look-screenshots.sh [build/release/busline] [docs/images]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/shots.bash"
 exe=$(realpath "${1:-$root/build/release/busline}")
 dest=$(realpath -m "${2:-$root/docs/images}")
-source "$root/tests/smoke/xvfb_env.bash"
-export SDL_AUDIODRIVER=dummy
 mkdir -p "$dest"
-(cd "$tmp" && "$exe" --scenario "$root/tests/scenarios/world/look_weathers.jsonl" \
-   --prefs "$tmp/prefs.json" --width 1280 --height 720) | tee "$tmp/out.log" | tail -n 3
+play_shots "$exe" world/look_weathers.jsonl
 for shot in day night snow rain rain_night; do
   cp "$tmp/look_$shot.png" "$dest/look_$shot.png"
 done
