@@ -2,9 +2,9 @@
 
 #include "app/crash_report.h"
 #include "engine/base/log.h"
+#include "engine/base/user_folders.h"
 
 #include <fmt/format.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,18 +33,8 @@ const bool kDeclared = [] {
 }  // namespace
 
 std::filesystem::path stateFolder() {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-        return std::filesystem::path(xdg) / "busline";
-    std::filesystem::path home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        home = pw->pw_dir;
-    } else {
-        home = ".";
-    }
-    return home / ".local" / "state" / "busline";
+    return engine::userFolder("XDG_STATE_HOME", std::filesystem::path(".local") / "state") /
+           "busline";
 }
 
 void startRunLog(const engine::AppOptions& opts, bool windowed) {

@@ -2,6 +2,7 @@
 
 #include "engine/app/app_options.h"
 #include "engine/base/log.h"
+#include "engine/base/user_folders.h"
 
 #include <nlohmann/json.hpp>
 
@@ -329,12 +330,8 @@ Catalogue scan(const fs::path& root) {
 
 fs::path defaultRoot() {
     if (auto given = engine::options().get("addons")) return fs::path(*given);
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "busline" / "addons" / "buses";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : ".") / ".local" / "share" / "busline" / "addons" /
-           "buses";
+    return engine::userFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "busline" /
+           "addons" / "buses";
 }
 
 const Catalogue& installed() {

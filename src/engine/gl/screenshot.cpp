@@ -1,6 +1,7 @@
 #include "engine/gl/screenshot.h"
 
 #include "engine/base/log.h"
+#include "engine/base/user_folders.h"
 
 #include <epoxy/gl.h>
 
@@ -45,12 +46,9 @@ bool writeScreenshot(const std::filesystem::path& file, glm::ivec2 size) {
 }
 
 std::filesystem::path newScreenshotPath() {
-    std::filesystem::path base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".local/share";
-    else base = std::filesystem::temp_directory_path();
-    std::filesystem::path dir = base / "busline" / "screenshots";
+    const std::filesystem::path dir =
+        userFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / "busline" /
+        "screenshots";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::time_t now = std::time(nullptr);

@@ -1,6 +1,7 @@
 #include "engine/input/controller_mappings.h"
 
 #include "engine/base/log.h"
+#include "engine/base/user_folders.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -60,15 +61,7 @@ std::string mappingPlatform(std::string_view line) {
 }
 
 std::filesystem::path controllerMappingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (config && *config) {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : ".") / ".config";
-    }
-    return base / "busline" / "gamecontrollerdb.txt";
+    return userFolder("XDG_CONFIG_HOME", ".config") / "busline" / "gamecontrollerdb.txt";
 }
 
 ControllerMappingFile readControllerMappings(const std::filesystem::path& path) {

@@ -1,7 +1,6 @@
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/base/user_folders.h"
 #include "engine/registry/json_io.h"
 #include "engine/settings/option_keys.h"
 
@@ -923,24 +923,6 @@ std::string render(const Values& values, std::size_t sizeHint) {
 
 namespace {
 
-// XDG: a relative value is invalid and ignored, as an unset one.
-fs::path baseFolder(const char* variable, const fs::path& underHome) {
-    if (const char* v = std::getenv(variable); v && *v) {
-        if (fs::path(v).is_absolute()) return v;
-        log::warn("settings: {} is '{}', not an absolute path; it is ignored", variable, shown(v));
-    }
-    fs::path home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        home = pw->pw_dir;
-    } else {
-        log::warn("settings: neither {} nor HOME is set; using the current folder", variable);
-        home = ".";
-    }
-    return home / underHome;
-}
-
 // Every missing folder down to `dir` is created private (0700), as the base directory rules ask
 // of the folders a program makes for its files. A folder that cannot be made is reported by the
 // load or the save that needs it, naming the file.
@@ -1251,9 +1233,9 @@ void SettingsStore::moveOver(const fs::path& single) {
 }
 
 SettingsStore::Files SettingsStore::defaultFiles() {
-    const fs::path data = baseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "busline";
+    const fs::path data = userFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "busline";
     Files f;
-    f.options = baseFolder("XDG_CONFIG_HOME", ".config") / "busline" / "options.json";
+    f.options = userFolder("XDG_CONFIG_HOME", ".config") / "busline" / "options.json";
     f.progress = data / "progress.json";
     f.single = data / "prefs.json";
     return f;

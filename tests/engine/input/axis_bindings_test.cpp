@@ -313,6 +313,13 @@ TEST(ControllerMappings, AMalformedLineIsReportedByNumberAndTheRestLoad) {
     setenv("XDG_CONFIG_HOME", "/somewhere", 1);
     EXPECT_EQ(controllerMappingsPath(),
               std::filesystem::path("/somewhere/busline/gamecontrollerdb.txt"));
+    // A relative value is ignored, as the base directory rules say: the file is under HOME.
+    setenv("XDG_CONFIG_HOME", "somewhere", 1);
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        EXPECT_EQ(controllerMappingsPath(),
+                  std::filesystem::path(home) / ".config/busline/gamecontrollerdb.txt");
+    }
     if (config)
         setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
     else
